@@ -1,0 +1,123 @@
+#include "app/TENKU10.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QMenuBar>
+#include <QVBoxLayout>
+
+#include "app/help_texts.h"
+#include "app/menu_table.h"
+#include "engine/map_geometry.h"
+
+static void InitResources() { Q_INIT_RESOURCE(soraz); }
+
+namespace soraz {
+
+namespace {
+// Twips to pixels at 15 twips per pixel.
+constexpr int Px(int twips) { return twips / 15; }
+}  // namespace
+
+Tenku10::Tenku10(Ui& ui, QWidget* parent) : QMainWindow(parent), ui_(ui) {
+  setObjectName(QStringLiteral("Tenku10"));
+  setWindowTitle(QString::fromUtf8(kProgramName));
+  InitResources();
+  setWindowIcon(QIcon(QStringLiteral(":/soraz.png")));
+
+  // Grid constants, counts, isobar settings, colours, station table and
+  // map outline.
+  store_.Initialise();
+
+  auto* central = new QWidget(this);
+  auto* layout = new QVBoxLayout(central);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  Picture1 = new PictureBox(central);
+  Picture1->setFixedHeight(Px(6375));
+  Picture1->canvas().SetBackColour(store_.IroSettei[1]);
+  Picture1->canvas().SetForeColour(store_.IroSettei[2]);
+  layout->addWidget(Picture1);
+  layout->addStretch(1);
+  setCentralWidget(central);
+  connect(Picture1, &PictureBox::pressed, this, &Tenku10::OnPicturePressed);
+
+  BuildMenu();
+  move(Px(75), Px(735));
+  resize(Px(9525), Px(5340));
+}
+
+Tenku10::~Tenku10() = default;
+
+void Tenku10::Welcome() { ui_.Message(WelcomeText(), kWelcomeTitle); }
+
+void Tenku10::BuildMenu() {
+  commands_ = {
+      {"cntTizu", [this] { DrawOutlineMap(); }},
+      {"cntClsLine", [this] { EraseDrawing(); }},
+      {"cntClsBMP", [this] { RemoveSatelliteImage(); }},
+      {"entEnd2", [this] { End(); }},
+      {"cntHelp", [this] { ShowMenuHelp(); }},
+  };
+
+  QMenu* menus[3] = {nullptr, nullptr, nullptr};
+  const int count = static_cast<int>(std::size(kMenuTable));
+  for (int i = 0; i < count; ++i) {
+    const MenuEntry& e = kMenuTable[i];
+    const QString name = QString::fromUtf8(e.name);
+    const QString caption = QString::fromUtf8(e.caption);
+    const bool has_children = i + 1 < count && kMenuTable[i + 1].depth > e.depth;
+    QAction* action = nullptr;
+    if (caption == QLatin1String("-")) {
+      action = menus[e.depth - 1]->addSeparator();
+    } else if (has_children) {
+      QMenu* menu = e.depth == 0 ? menuBar()->addMenu(caption) : menus[e.depth - 1]->addMenu(caption);
+      menu->setObjectName(name);
+      menus[e.depth] = menu;
+      action = menu->menuAction();
+    } else {
+      action = e.depth == 0 ? menuBar()->addAction(caption) : menus[e.depth - 1]->addAction(caption);
+      connect(action, &QAction::triggered, this, [this, name] { Run(name); });
+    }
+    action->setObjectName(name);
+    actions_.insert(name, action);
+  }
+}
+
+QAction* Tenku10::Action(const QString& name) const { return actions_.value(name, nullptr); }
+
+void Tenku10::Run(const QString& name) {
+  auto it = commands_.find(name);
+  if (it != commands_.end()) (*it)();
+}
+
+void Tenku10::DrawOutlineMap() { DrawMap(store_, canvas()); }
+
+void Tenku10::EraseDrawing() { ClearMap(canvas()); }
+
+void Tenku10::RemoveSatelliteImage() { canvas().RemoveBackgroundPicture(); }
+
+void Tenku10::ShowMenuHelp() {
+  for (const HelpPage& page : MenuHelpPages()) {
+    if (!page.ask_for_next) {
+      ui_.Message(page.text, page.title);
+      break;
+    }
+    if (!ui_.Question(page.text, page.title)) break;
+  }
+}
+
+void Tenku10::End() { QApplication::exit(0); }
+
+void Tenku10::closeEvent(QCloseEvent* event) {
+  // The entry and tool windows are top-level windows of their own; closing
+  // the map window ends the whole program, as choosing "終了ｏｋ？" does.
+  event->accept();
+  QApplication::exit(0);
+}
+
+void Tenku10::OnPicturePressed(Qt::MouseButton, Qt::KeyboardModifiers, int, int) {
+  if (ClickMode.empty()) return;
+}
+
+}  // namespace soraz

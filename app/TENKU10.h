@@ -1,0 +1,62 @@
+// Tenku10: the main window. A menu bar over the map area Picture1; it owns
+// the observation store, starts the program and dispatches every command.
+#pragma once
+
+#include <QHash>
+#include <QMainWindow>
+#include <functional>
+#include <string>
+
+#include "app/picture_box.h"
+#include "app/ui.h"
+#include "store/observation_store.h"
+
+class QAction;
+
+namespace soraz {
+
+class Tenku10 : public QMainWindow {
+  Q_OBJECT
+ public:
+  // Start-up steps up to loading the entry windows; nothing is shown yet.
+  explicit Tenku10(Ui& ui, QWidget* parent = nullptr);
+  ~Tenku10() override;
+
+  // The last start-up step: the welcome message.
+  void Welcome();
+
+  ObservationStore& store() { return store_; }
+  Ui& ui() { return ui_; }
+  PictureBox* picture() { return Picture1; }
+  ImageCanvas& canvas() { return Picture1->canvas(); }
+
+  // What a press on the map does: "" nothing, "?" "+" "-" isobar
+  // correction, "H" "V" cross-section.
+  std::string ClickMode;
+
+  // Runs the command of the menu item `name` (as choosing it does).
+  void Run(const QString& name);
+  QAction* Action(const QString& name) const;
+
+  // Commands.
+  void DrawOutlineMap();        // cntTizu
+  void EraseDrawing();          // cntClsLine
+  void RemoveSatelliteImage();  // cntClsBMP
+  void ShowMenuHelp();          // cntHelp
+  void End();                   // entEnd2
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void BuildMenu();
+  void OnPicturePressed(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x, int y);
+
+  Ui& ui_;
+  ObservationStore store_;
+  PictureBox* Picture1 = nullptr;
+  QHash<QString, std::function<void()>> commands_;
+  QHash<QString, QAction*> actions_;
+};
+
+}  // namespace soraz

@@ -1,0 +1,23 @@
+// The program's own words: the welcome message and the four pages behind
+// "説明する？". Lines are joined with CR LF.
+#pragma once
+
+#include <array>
+#include <string>
+
+namespace soraz {
+
+struct HelpPage {
+  std::string title;
+  std::string text;
+  bool ask_for_next;  // Yes/No (No ends the sequence) rather than OK only
+};
+
+extern const char* const kProgramName;  // "Soraz": caption and question title
+
+std::string WelcomeText();
+extern const char* const kWelcomeTitle;
+
+const std::array<HelpPage, 4>& MenuHelpPages();
+
+}  // namespace soraz

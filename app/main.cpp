@@ -1,0 +1,14 @@
+#include <QApplication>
+
+#include "app/TENKU10.h"
+#include "app/qt_ui.h"
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  soraz::QtUi ui;
+  soraz::Tenku10 window(ui);
+  ui.SetParent(&window);
+  window.Welcome();
+  window.show();
+  return app.exec();
+}

@@ -1,0 +1,79 @@
+#include "app/qt_ui.h"
+
+#include <QInputDialog>
+#include <QMessageBox>
+
+#include "dialogs/OPENSAVE.h"
+
+namespace soraz {
+
+QString DisplayText(const std::string& text) {
+  QString s = QString::fromStdString(text);
+  s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  return s;
+}
+
+namespace {
+
+QMessageBox* MakeBox(QWidget* parent, const std::string& text, const std::string& title, MessageIcon icon) {
+  auto* box = new QMessageBox(parent);
+  box->setAttribute(Qt::WA_DeleteOnClose, false);
+  box->setWindowTitle(QString::fromStdString(title));
+  box->setTextFormat(Qt::PlainText);
+  box->setText(DisplayText(text));
+  box->setIcon(icon == MessageIcon::Warning ? QMessageBox::Warning : QMessageBox::NoIcon);
+  return box;
+}
+
+}  // namespace
+
+void QtUi::Message(const std::string& text, const std::string& title, MessageIcon icon) {
+  QMessageBox* box = MakeBox(parent_, text, title, icon);
+  box->setStandardButtons(QMessageBox::Ok);
+  box->exec();
+  delete box;
+}
+
+bool QtUi::Question(const std::string& text, const std::string& title, MessageIcon icon) {
+  QMessageBox* box = MakeBox(parent_, text, title, icon);
+  box->setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+  box->setDefaultButton(QMessageBox::Yes);
+  bool yes = box->exec() == QMessageBox::Yes;
+  delete box;
+  return yes;
+}
+
+std::string QtUi::Input(const std::string& prompt, const std::string& title, const std::string& default_text) {
+  QInputDialog dialog(parent_);
+  dialog.setWindowTitle(QString::fromStdString(title));
+  dialog.setLabelText(DisplayText(prompt));
+  dialog.setTextValue(QString::fromStdString(default_text));
+  if (dialog.exec() != QDialog::Accepted) return std::string();
+  return dialog.textValue().toStdString();
+}
+
+FileChoice QtUi::ChooseFile(const FileRequest& request) { return RunOpenSaveDialog(request, parent_); }
+
+void QtUi::BeginWait(const std::string& caption) {
+  if (wait_depth_++ == 0 || !wait_) {
+    // Every use starts from the design values.
+    wait_ = new MATTENE();
+    wait_->show();
+    wait_->Centre();
+  }
+  wait_->SetCaption(QString::fromStdString(caption));
+}
+
+void QtUi::SetWaitCaption(const std::string& caption) {
+  if (wait_) wait_->SetCaption(QString::fromStdString(caption));
+}
+
+void QtUi::EndWait() {
+  if (wait_depth_ > 0) --wait_depth_;
+  if (wait_depth_ == 0 && wait_) {
+    wait_->close();  // deletes itself
+    wait_ = nullptr;
+  }
+}
+
+}  // namespace soraz

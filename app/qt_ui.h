@@ -1,0 +1,38 @@
+// The real boxes: QMessageBox, QInputDialog, the program's file dialog and
+// the please-wait window.
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include "app/ui.h"
+#include "dialogs/MATTENE.h"
+
+namespace soraz {
+
+class QtUi : public Ui {
+ public:
+  void Message(const std::string& text, const std::string& title, MessageIcon icon) override;
+  bool Question(const std::string& text, const std::string& title, MessageIcon icon) override;
+  std::string Input(const std::string& prompt, const std::string& title, const std::string& default_text) override;
+  FileChoice ChooseFile(const FileRequest& request) override;
+  void BeginWait(const std::string& caption) override;
+  void SetWaitCaption(const std::string& caption) override;
+  void EndWait() override;
+
+  // The please-wait window while a task runs (for tests and the screen).
+  MATTENE* waitWindow() const { return wait_; }
+
+  // Boxes are shown over this window.
+  void SetParent(QWidget* parent) { parent_ = parent; }
+
+ private:
+  QPointer<QWidget> parent_;
+  QPointer<MATTENE> wait_;
+  int wait_depth_ = 0;
+};
+
+// Message texts are written with CR LF; the label wants plain line feeds.
+QString DisplayText(const std::string& text);
+
+}  // namespace soraz

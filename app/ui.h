@@ -1,0 +1,83 @@
+// Everything a command asks of the person at the screen goes through Ui:
+// message boxes, Yes/No questions, the one-line input box, the file dialog
+// and the please-wait window. The program shows the real boxes (QtUi); the
+// tests answer from a script (ScriptedUi) and check what was asked.
+#pragma once
+
+#include <array>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "store/observation_store.h"
+
+namespace soraz {
+
+enum class MessageIcon { None, Warning };
+
+// What a caller sets on the file dialog before showing it.
+struct FileRequest {
+  std::string title;
+  std::string pattern;  // "*.dat", "*.cnt", "*.bmp"
+  Colour back_colour = Rgb(255, 192, 255);  // the dialog's design colour
+  bool image_options = false;               // show Option1..Option3, Option1 selected
+  int16_t DialogMode = 0;                   // 0, or 1 for the repeating delete loops
+};
+
+// What the dialog leaves behind when it closes.
+struct FileChoice {
+  int16_t DialogMode = -1;  // -1 after Cancel, else unchanged
+  std::string FileMei;      // the chosen path
+  // States of the three image options (bitmap, beta planes, weather sensor).
+  std::array<bool, 3> ImageKind{true, false, false};
+  bool Cancelled() const { return DialogMode == -1; }
+};
+
+class Ui {
+ public:
+  virtual ~Ui() = default;
+
+  // Message box with an OK button.
+  virtual void Message(const std::string& text, const std::string& title, MessageIcon icon = MessageIcon::None) = 0;
+  // Yes/No question; true for Yes.
+  virtual bool Question(const std::string& text, const std::string& title, MessageIcon icon = MessageIcon::None) = 0;
+  // One-line input box; empty text for Cancel, as the input box has always
+  // answered.
+  virtual std::string Input(const std::string& prompt, const std::string& title, const std::string& default_text) = 0;
+  // The program's own modal file dialog.
+  virtual FileChoice ChooseFile(const FileRequest& request) = 0;
+
+  // The please-wait window: shown with a caption naming the task, the caption
+  // changed while it runs, closed at the end. Calls nest; the outermost End
+  // closes it.
+  virtual void BeginWait(const std::string& caption) = 0;
+  virtual void SetWaitCaption(const std::string& caption) = 0;
+  virtual void EndWait() = 0;
+};
+
+// Shows the please-wait window for the life of the scope.
+class WaitScope {
+ public:
+  WaitScope(Ui& ui, const std::string& caption) : ui_(ui) { ui_.BeginWait(caption); }
+  ~WaitScope() { ui_.EndWait(); }
+  WaitScope(const WaitScope&) = delete;
+  WaitScope& operator=(const WaitScope&) = delete;
+
+ private:
+  Ui& ui_;
+};
+
+// Text lines joined by CR LF, as every message of the program is written.
+inline std::string JoinLines(std::initializer_list<std::string_view> lines, bool trailing_break = false) {
+  std::string text;
+  bool first = true;
+  for (std::string_view line : lines) {
+    if (!first) text += "\r\n";
+    text += line;
+    first = false;
+  }
+  if (trailing_break) text += "\r\n";
+  return text;
+}
+
+}  // namespace soraz

@@ -1,0 +1,25 @@
+// MATTENE: the please-wait window. A caption on blue that tells the user a
+// long task is running; it takes no input.
+#pragma once
+
+#include <QWidget>
+
+namespace soraz {
+
+class MATTENE : public QWidget {
+  Q_OBJECT
+ public:
+  static constexpr const char* kDesignCaption = "ちょっと待ってね（計算中）";
+
+  MATTENE();
+
+  // Sets the caption and makes sure it is painted before the task goes on.
+  void SetCaption(const QString& caption);
+  // Left and top so that the window sits in the middle of the screen.
+  void Centre();
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+};
+
+}  // namespace soraz

@@ -1,0 +1,93 @@
+// The drawing surface the engine paints on: the map picture area of the main
+// window, the recording canvas of the tests, the SVG writer of the renderer.
+//
+// Coordinates are map pixels (x right, y down) passed exactly as computed;
+// each implementation rounds them the way its medium needs. Colours are
+// 0x00BBGGRR.
+#pragma once
+
+#include <string>
+
+#include "store/observation_store.h"
+
+namespace soraz {
+
+class Canvas {
+ public:
+  virtual ~Canvas() = default;
+
+  // A straight line; the current position moves to its end.
+  void Line(double x1, double y1, double x2, double y2, Colour colour) {
+    DrawLine(x1, y1, x2, y2, colour);
+    current_x_ = x2;
+    current_y_ = y2;
+  }
+  // A line from the current position.
+  void LineTo(double x2, double y2, Colour colour) { Line(current_x_, current_y_, x2, y2, colour); }
+
+  // Circle outline.
+  void Circle(double cx, double cy, double radius, Colour colour) {
+    DrawCircle(cx, cy, radius, colour);
+    current_x_ = cx;
+    current_y_ = cy;
+  }
+  // Arc outline from `start` to `end` (radians, counter-clockwise as seen on
+  // the screen, 0 towards +x); the flags join an end to the centre by a radius.
+  void Arc(double cx, double cy, double radius, double start, double end, bool radius_at_start,
+           bool radius_at_end, Colour colour) {
+    DrawArc(cx, cy, radius, start, end, radius_at_start, radius_at_end, colour);
+    current_x_ = cx;
+    current_y_ = cy;
+  }
+  // Filled box with both corners included.
+  void FillBox(double x1, double y1, double x2, double y2, Colour colour) {
+    DrawFilledBox(x1, y1, x2, y2, colour);
+    current_x_ = x2;
+    current_y_ = y2;
+  }
+  // Text in the fore colour with its top left corner at (x, y).
+  void Text(double x, double y, const std::string& utf8) {
+    DrawText(x, y, utf8);
+    current_x_ = x;
+    current_y_ = y;
+  }
+  // Erases every drawing; a background picture stays and shows again.
+  void Clear() {
+    EraseDrawing();
+    current_x_ = 0;
+    current_y_ = 0;
+  }
+
+  double CurrentX() const { return current_x_; }
+  double CurrentY() const { return current_y_; }
+
+  Colour ForeColour() const { return fore_colour_; }
+  void SetForeColour(Colour c) { fore_colour_ = c; }
+  Colour BackColour() const { return back_colour_; }
+  // A new back colour erases the drawing, as the picture area does.
+  void SetBackColour(Colour c) {
+    back_colour_ = c;
+    Clear();
+  }
+
+  // Colour of the background at (x, y): the background picture's pixel where
+  // there is one, the back colour elsewhere.
+  virtual Colour BackgroundPixel(int x, int y) const = 0;
+
+ protected:
+  virtual void DrawLine(double x1, double y1, double x2, double y2, Colour colour) = 0;
+  virtual void DrawCircle(double cx, double cy, double radius, Colour colour) = 0;
+  virtual void DrawArc(double cx, double cy, double radius, double start, double end, bool radius_at_start,
+                       bool radius_at_end, Colour colour) = 0;
+  virtual void DrawFilledBox(double x1, double y1, double x2, double y2, Colour colour) = 0;
+  virtual void DrawText(double x, double y, const std::string& utf8) = 0;
+  virtual void EraseDrawing() = 0;
+
+ private:
+  double current_x_ = 0;
+  double current_y_ = 0;
+  Colour fore_colour_ = Rgb(0, 0, 0);
+  Colour back_colour_ = Rgb(255, 255, 255);
+};
+
+}  // namespace soraz

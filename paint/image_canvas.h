@@ -1,0 +1,69 @@
+// The engine's canvas on images: a transparent drawing layer over an optional
+// background picture (the satellite image) over the back colour. The map
+// window shows the composed picture; the renderer saves it as PNG.
+#pragma once
+
+#include <QFont>
+#include <QImage>
+#include <functional>
+
+#include "engine/canvas.h"
+
+namespace soraz {
+
+class ImageCanvas : public Canvas {
+ public:
+  // The map picture area: 400 x 400 map pixels and the room to the right and
+  // below that the 3-D view uses.
+  static constexpr int kWidth = 640;
+  static constexpr int kHeight = 425;
+
+  ImageCanvas(int width = kWidth, int height = kHeight);
+
+  int Width() const { return drawing_.width(); }
+  int Height() const { return drawing_.height(); }
+
+  // Background picture, drawn at its natural size from the top left corner.
+  void SetBackgroundPicture(const QImage& image);
+  void RemoveBackgroundPicture();
+  bool HasBackgroundPicture() const { return !background_.isNull(); }
+  const QImage& BackgroundPicture() const { return background_; }
+
+  Colour BackgroundPixel(int x, int y) const override;
+
+  // Back colour, background picture and drawing, as the window shows them.
+  QImage Composed() const;
+  const QImage& DrawingLayer() const { return drawing_; }
+
+  // Label font (fixed-pitch Japanese).
+  void SetFont(const QFont& font) { font_ = font; }
+
+  // Called after every change, so a window can repaint.
+  std::function<void()> changed;
+
+ protected:
+  void DrawLine(double x1, double y1, double x2, double y2, Colour colour) override;
+  void DrawCircle(double cx, double cy, double radius, Colour colour) override;
+  void DrawArc(double cx, double cy, double radius, double start, double end, bool radius_at_start,
+               bool radius_at_end, Colour colour) override;
+  void DrawFilledBox(double x1, double y1, double x2, double y2, Colour colour) override;
+  void DrawText(double x, double y, const std::string& utf8) override;
+  void EraseDrawing() override;
+
+ private:
+  void Changed() {
+    if (changed) changed();
+  }
+
+  QImage drawing_;
+  QImage background_;
+  QFont font_;
+};
+
+QColor ToQColor(Colour c);
+Colour FromQColor(const QColor& c);
+
+// The fixed-pitch Japanese font of lists, columns and labels.
+QFont FixedJapaneseFont(int pixel_size = 12);
+
+}  // namespace soraz

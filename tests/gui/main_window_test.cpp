@@ -1,0 +1,238 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QTimer>
+#include <QAbstractButton>
+#include <QtTest/QTest>
+#include <QScreen>
+#include <QPointer>
+#include <algorithm>
+
+#include "app/TENKU10.h"
+#include "app/qt_ui.h"
+#include "engine/map_geometry.h"
+#include "support/scripted_ui.h"
+
+namespace soraz {
+namespace {
+
+struct Item {
+  const char* name;
+  const char* caption;
+};
+
+// The menu tree as the user sees it, menu by menu.
+std::vector<std::pair<QString, QStringList>> MenuContents(QMenu* menu) {
+  std::vector<std::pair<QString, QStringList>> out;
+  QStringList items;
+  for (QAction* a : menu->actions()) items << a->objectName() + "=" + (a->isSeparator() ? "-" : a->text());
+  out.push_back({menu->objectName(), items});
+  for (QAction* a : menu->actions())
+    if (a->menu()) {
+      auto sub = MenuContents(a->menu());
+      out.insert(out.end(), sub.begin(), sub.end());
+    }
+  return out;
+}
+
+TEST(MainWindow, HasCaptionPlacementAndPictureArea) {
+  ScriptedUi ui;
+  Tenku10 w(ui);
+  EXPECT_EQ(w.objectName(), "Tenku10");
+  EXPECT_EQ(w.windowTitle(), "Soraz");
+  EXPECT_EQ(w.width(), 635);
+  EXPECT_EQ(w.height(), 356);
+  EXPECT_EQ(w.pos(), QPoint(5, 49));
+  EXPECT_FALSE(w.windowIcon().isNull());
+  auto* picture = w.findChild<PictureBox*>("Picture1");
+  ASSERT_NE(picture, nullptr);
+  EXPECT_EQ(picture->height(), 425);
+  EXPECT_EQ(picture->y(), 0);
+  // Nothing is drawn until the user asks.
+  EXPECT_TRUE(ui.asked.empty());
+  QImage shown = w.canvas().Composed();
+  EXPECT_EQ(shown.pixel(100, 100), QColor(255, 255, 255).rgb());
+}
+
+TEST(MainWindow, MenuTreeHasEveryItemInOrder) {
+  ScriptedUi ui;
+  Tenku10 w(ui);
+  QStringList bar;
+  for (QAction* a : w.menuBar()->actions()) bar << a->objectName() + "=" + a->text();
+  EXPECT_EQ(bar, QStringList({"cntFile=ファイル", "cntInput=データ入力", "cntLine=天気図", "cntHim=気象衛星画像",
+                              "cntEnd=終了", "cntHelp=説明する？"}));
+  std::vector<std::pair<QString, QStringList>> menus;
+  for (QAction* a : w.menuBar()->actions())
+    if (a->menu()) {
+      auto m = MenuContents(a->menu());
+      menus.insert(menus.end(), m.begin(), m.end());
+    }
+  const std::vector<std::pair<QString, QStringList>> expected = {
+      {"cntFile",
+       {"cntLoad=気象観測データ読みこみ", "cntSave=気象観測データ保存", "cntDel=気象観測データ削除", "cntS1=-",
+        "cntTLoad=等圧線データ読みこみ", "cntTSave=等圧線データ保存", "cntTDel=等圧線データ削除"}},
+      {"cntInput",
+       {"cntTenki=各地の天気", "cntSenpaku=船舶の報告", "cntGyogyou=漁業気象", "cntS2=-", "cntNew=データを消す"}},
+      {"cntNew", {"cntNew2=消えますよｏｋ？"}},
+      {"cntLine",
+       {"cntTizu=地図を表示", "cntTouatu2=等圧線の表示", "cntKigou=天気記号の表示", "cntHuuryoku=風力の表示",
+        "cntZensen=前線の表示", "cntCls=画面の消去", "cntS4=-", "cntRittai=気圧の立体表示",
+        "cntTKankaku=等圧線の間隔の変更", "cntSyusei=等圧線の修正、保存", "cntRenzoku=等圧線の連続表示",
+        "cntColor=表示色の指定"}},
+      {"cntCls", {"cntClsLine=地図、等圧線や記号を消す", "cntS5=-", "cntClsBMP=気象衛星画像も消します"}},
+      {"cntHim",
+       {"cntDanmen=雲の断面図", "cntS3=-", "cntHimawari=画像読みこみ", "cntGazou=画像の保存", "cntGDel=画像の削除"}},
+      {"cntEnd", {"entEnd2=終了ｏｋ？"}},
+  };
+  ASSERT_EQ(menus.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(menus[i].first, expected[i].first);
+    EXPECT_EQ(menus[i].second, expected[i].second) << expected[i].first.toStdString();
+  }
+}
+
+TEST(MainWindow, WelcomeMessageHasItsFourteenLines) {
+  ScriptedUi ui;
+  Tenku10 w(ui);
+  w.Welcome();
+  ASSERT_EQ(ui.asked.size(), 1u);
+  const Asked& a = ui.asked[0];
+  EXPECT_EQ(a.kind, Asked::Kind::Message);
+  EXPECT_EQ(a.title, "はじめに");
+  EXPECT_EQ(a.text,
+            "　天気図作成ソフト「Ｓｏｒａｚ (Sorazu for Windows)」を\r\n"
+            "　ご利用いただきありがとうございます。さて、このソフトで何が\r\n"
+            "できるかといいますと・・・\r\n"
+            "\r\n"
+            "　１、ラジオの気象観測データから等圧線を描く。\r\n"
+            "　２、観測データの保存、読みこみができる。\r\n"
+            "　３、等圧線の修正ができる。\r\n"
+            "　４、気象衛星ひまわりの画像と等圧線を重ねる。\r\n"
+            "\r\n"
+            "マウスを使う場合・・・メニューの項目をクリックして下さい。\r\n"
+            "\r\n"
+            "キーボードの場合・・・「ＧＲＰＨ」キーを押してから、カーソル\r\n"
+            "                      キー（->）で項目を選びリターンキーを押\r\n"
+            "　　　　　　　　　　　して下さい。");
+}
+
+TEST(MainWindow, ExplanationPagesStopAtNoAndEndWithOk) {
+  {
+    ScriptedUi ui;
+    Tenku10 w(ui);
+    ui.answers = {false};
+    w.Run("cntHelp");
+    ASSERT_EQ(ui.asked.size(), 1u);
+    EXPECT_EQ(ui.asked[0].kind, Asked::Kind::Question);
+    EXPECT_EQ(ui.asked[0].title, "メニュー説明(1/4)");
+    EXPECT_TRUE(ui.asked[0].text.starts_with("ファイル・・気象観測データ読みこみ：観測データを読みこみます\r\n"));
+    EXPECT_TRUE(ui.asked[0].text.ends_with("\r\n\r\n　　つぎの説明を表示しますか？\r\n"));
+  }
+  ScriptedUi ui;
+  Tenku10 w(ui);
+  ui.answers = {true, true, true};
+  w.Run("cntHelp");
+  ASSERT_EQ(ui.asked.size(), 4u);
+  EXPECT_EQ(ui.asked[1].title, "メニュー説明(2/4)");
+  EXPECT_EQ(ui.asked[2].title, "メニュー説明(3/4)");
+  EXPECT_EQ(ui.asked[3].title, "メニュー説明 (4/4)");
+  EXPECT_EQ(ui.asked[3].kind, Asked::Kind::Message);
+  EXPECT_TRUE(ui.asked[1].text.ends_with("画像を削除します\r\n　　つぎの説明を表示しますか？"));
+  EXPECT_TRUE(ui.asked[2].text.starts_with("　このたびは、等圧線作成ソフト　「Ｔｅｎｋｕ２」 を\r\n"));
+  EXPECT_EQ(ui.asked[3].text,
+            "「地図表示」、「等圧線表示」　さらに「天気記号表示」、\r\n"
+            "「風力表示」「前線表示」と画像の重ね合わせができます。\r\n"
+            "\r\n"
+            "「気象衛星画像」で「画像読みこみ」をしてから、\r\n"
+            "「等圧線表示」を行うと、衛星画像と天気図の重ね合わせが\r\n"
+            "できます！。\r\n"
+            "\r\n"
+            "　なお、読みこめる画像はＢＭＰファイルです");
+  // Page 2 has sixteen lines and no empty one.
+  EXPECT_EQ(std::count(ui.asked[1].text.begin(), ui.asked[1].text.end(), '\n'), 15);
+  EXPECT_EQ(ui.asked[1].text.find("\r\n\r\n"), std::string::npos);
+}
+
+TEST(MainWindow, MapIsDrawnAndClearedAndTheBackgroundPictureKept) {
+  ScriptedUi ui;
+  Tenku10 w(ui);
+  QImage satellite(400, 400, QImage::Format_RGB32);
+  satellite.fill(QColor(10, 20, 30));
+  w.canvas().SetBackgroundPicture(satellite);
+  w.Run("cntTizu");
+  // 潮岬 is an outline vertex: blue now.
+  EXPECT_EQ(QColor(w.canvas().Composed().pixel(267, 197)), QColor(0, 0, 255));
+  w.Run("cntClsLine");
+  EXPECT_EQ(QColor(w.canvas().Composed().pixel(267, 197)), QColor(10, 20, 30));
+  w.Run("cntClsBMP");
+  EXPECT_FALSE(w.canvas().HasBackgroundPicture());
+  EXPECT_EQ(QColor(w.canvas().Composed().pixel(267, 197)), QColor(255, 255, 255));
+  EXPECT_TRUE(ui.asked.empty());
+}
+
+TEST(MainWindow, PressWithNoClickModeDoesNothing) {
+  ScriptedUi ui;
+  Tenku10 w(ui);
+  w.Run("cntTizu");
+  QImage before = w.canvas().Composed();
+  QTest::mouseClick(w.picture(), Qt::LeftButton, {}, QPoint(100, 100));
+  EXPECT_EQ(w.canvas().Composed(), before);
+  EXPECT_TRUE(ui.asked.empty());
+}
+
+TEST(QtUi, RealMessageBoxShowsTheExactTitleAndText) {
+  QtUi ui;
+  QString title, text;
+  QMessageBox::Icon icon = QMessageBox::Information;
+  bool has_ok = false;
+  QTimer::singleShot(0, [&] {
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+      auto* box = qobject_cast<QMessageBox*>(top);
+      if (!box || !box->isVisible()) continue;
+      title = box->windowTitle();
+      text = box->text();
+      icon = box->icon();
+      has_ok = box->button(QMessageBox::Ok) != nullptr && box->buttons().size() == 1;
+      box->button(QMessageBox::Ok)->click();
+    }
+  });
+  ui.Message("気圧が入力されていません\r\n二行目", "注　意", MessageIcon::None);
+  EXPECT_EQ(title, "注　意");
+  EXPECT_EQ(text, "気圧が入力されていません\n二行目");
+  EXPECT_EQ(icon, QMessageBox::NoIcon);
+  EXPECT_TRUE(has_ok);
+}
+
+TEST(QtUi, PleaseWaitWindowPaintsItsCaptionWhileTheTaskRuns) {
+  QtUi ui;
+  ui.BeginWait("ちょっと待ってね。（計算中）");
+  MATTENE* wait = ui.waitWindow();
+  ASSERT_NE(wait, nullptr);
+  EXPECT_EQ(wait->objectName(), "MATTENE");
+  EXPECT_TRUE(wait->isVisible());
+  EXPECT_FALSE(wait->isEnabled());
+  EXPECT_EQ(wait->windowTitle(), "ちょっと待ってね。（計算中）");
+  EXPECT_EQ(wait->size(), QSize(292, 36));
+  QRect screen = wait->screen()->geometry();
+  EXPECT_EQ(wait->x(), screen.width() / 2 - wait->width() / 2);
+  EXPECT_EQ(wait->y(), screen.height() / 2 - wait->height() / 2);
+  // Blue back, white caption text painted into the window.
+  QImage shot = wait->grab().toImage();
+  EXPECT_EQ(QColor(shot.pixel(1, 1)), QColor(0, 0, 255));
+  int white = 0;
+  for (int y = 0; y < shot.height(); ++y)
+    for (int x = 0; x < shot.width(); ++x) white += QColor(shot.pixel(x, y)).lightness() > 200;
+  EXPECT_GT(white, 20);
+  QPointer<MATTENE> guard(wait);
+  ui.EndWait();
+  QApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(guard.isNull());
+}
+
+}  // namespace
+}  // namespace soraz

@@ -1,0 +1,64 @@
+#include "support/scripted_ui.h"
+
+namespace soraz {
+
+void ScriptedUi::Message(const std::string& text, const std::string& title, MessageIcon icon) {
+  asked.push_back({Asked::Kind::Message, text, title, icon, {}, {}});
+}
+
+bool ScriptedUi::Question(const std::string& text, const std::string& title, MessageIcon icon) {
+  asked.push_back({Asked::Kind::Question, text, title, icon, {}, {}});
+  if (answers.empty()) return false;
+  bool a = answers.front();
+  answers.pop_front();
+  return a;
+}
+
+std::string ScriptedUi::Input(const std::string& prompt, const std::string& title, const std::string& default_text) {
+  asked.push_back({Asked::Kind::Input, prompt, title, MessageIcon::None, {}, default_text});
+  if (inputs.empty()) return std::string();
+  std::string a = inputs.front();
+  inputs.pop_front();
+  return a;
+}
+
+FileChoice ScriptedUi::ChooseFile(const FileRequest& request) {
+  asked.push_back({Asked::Kind::File, {}, request.title, MessageIcon::None, request, {}});
+  if (files.empty()) return Cancel();
+  FileChoice c = files.front();
+  files.pop_front();
+  if (!c.Cancelled()) c.DialogMode = request.DialogMode;
+  return c;
+}
+
+void ScriptedUi::BeginWait(const std::string& caption) {
+  ++wait_depth;
+  if (wait_depth > wait_max_depth) wait_max_depth = wait_depth;
+  wait_captions.push_back(caption);
+}
+
+void ScriptedUi::SetWaitCaption(const std::string& caption) { wait_captions.push_back(caption); }
+
+void ScriptedUi::EndWait() { --wait_depth; }
+
+FileChoice ScriptedUi::Chosen(const std::string& path, int16_t mode) {
+  FileChoice c;
+  c.DialogMode = mode;
+  c.FileMei = path;
+  return c;
+}
+
+FileChoice ScriptedUi::Cancel() {
+  FileChoice c;
+  c.DialogMode = -1;
+  return c;
+}
+
+std::vector<Asked> ScriptedUi::Messages() const {
+  std::vector<Asked> out;
+  for (const auto& a : asked)
+    if (a.kind == Asked::Kind::Message) out.push_back(a);
+  return out;
+}
+
+}  // namespace soraz

@@ -1,0 +1,52 @@
+// A Ui that answers from a script and keeps everything it was asked, so
+// commands can run without a person at the screen.
+#pragma once
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "app/ui.h"
+
+namespace soraz {
+
+struct Asked {
+  enum class Kind { Message, Question, Input, File, Wait };
+  Kind kind;
+  std::string text;   // message, question or prompt; wait caption
+  std::string title;  // title; file dialog title
+  MessageIcon icon = MessageIcon::None;
+  FileRequest request;  // for File
+  std::string default_text;
+};
+
+class ScriptedUi : public Ui {
+ public:
+  // Answers, used in order; a question with none left is answered No, an
+  // input box gets empty text and the file dialog is cancelled.
+  std::deque<bool> answers;
+  std::deque<std::string> inputs;
+  std::deque<FileChoice> files;
+
+  std::vector<Asked> asked;
+  // Every caption the please-wait window showed, in order.
+  std::vector<std::string> wait_captions;
+  int wait_depth = 0;
+  int wait_max_depth = 0;
+
+  void Message(const std::string& text, const std::string& title, MessageIcon icon) override;
+  bool Question(const std::string& text, const std::string& title, MessageIcon icon) override;
+  std::string Input(const std::string& prompt, const std::string& title, const std::string& default_text) override;
+  FileChoice ChooseFile(const FileRequest& request) override;
+  void BeginWait(const std::string& caption) override;
+  void SetWaitCaption(const std::string& caption) override;
+  void EndWait() override;
+
+  // Convenience for tests: a file accepted in the dialog.
+  static FileChoice Chosen(const std::string& path, int16_t mode = 0);
+  static FileChoice Cancel();
+
+  std::vector<Asked> Messages() const;
+};
+
+}  // namespace soraz

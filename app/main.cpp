@@ -1,10 +1,12 @@
 #include <QApplication>
 
 #include "app/TENKU10.h"
+#include "app/program_style.h"
 #include "app/qt_ui.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  soraz::ApplyProgramStyle(app);
   soraz::QtUi ui;
   soraz::Tenku10 window(ui);
   ui.SetParent(&window);

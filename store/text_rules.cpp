@@ -16,22 +16,17 @@ std::string ShortNumber(double value) {
   // original number rule; "-0" is not a thing the user should ever see.
   if (value == 0.0) value = 0.0;
   char buf[64];
-  std::snprintf(buf, sizeof buf, "%.7G", value);
-  std::string s = buf;
-  std::string sign = " ";
-  if (!s.empty() && s[0] == '-') {
-    sign = "-";
-    s.erase(0, 1);
-  }
-  // Exponent form: mantissa digits, "E", sign and two digits ("1.234568E+07").
-  std::string::size_type e = s.find('E');
-  std::string exponent;
-  if (e != std::string::npos) {
-    exponent = s.substr(e);
-    s.erase(e);
-  }
-  if (s.size() > 1 && s[0] == '0' && s[1] == '.') s.erase(0, 1);
-  return sign + s + exponent;
+  int n = std::snprintf(buf, sizeof buf, "%.7G", value);
+  std::string_view digits(buf, n > 0 ? static_cast<std::size_t>(n) : 0);
+  const bool negative = !digits.empty() && digits[0] == '-';
+  if (negative) digits.remove_prefix(1);
+  // Exponent form keeps its "E+07" as it is; only a leading "0." loses its 0.
+  if (digits.size() > 1 && digits[0] == '0' && digits[1] == '.') digits.remove_prefix(1);
+  std::string out;
+  out.reserve(digits.size() + 1);
+  out.push_back(negative ? '-' : ' ');
+  out.append(digits);
+  return out;
 }
 
 std::string ListItem(double value) { return ShortNumber(value) + " "; }

@@ -15,7 +15,7 @@ class ImageCanvas : public Canvas {
  public:
   // The map picture area: 400 x 400 map pixels and the room to the right and
   // below that the 3-D view uses.
-  static constexpr int kWidth = 640;
+  static constexpr int kWidth = 635;
   static constexpr int kHeight = 425;
 
   ImageCanvas(int width = kWidth, int height = kHeight);

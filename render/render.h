@@ -1,0 +1,17 @@
+// soraz-render: the weather map of an observation or isobar file, without
+// the window. It runs the same engine steps the menu commands run, in their
+// order, and writes the picture as PNG and/or SVG and the field as an isobar
+// file.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace soraz {
+
+// Exit status: 0 done, 1 the input or an output failed, 2 wrong arguments.
+// Messages go to `err`; on failure no output file is left behind.
+int RenderMain(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+}  // namespace soraz

@@ -42,6 +42,9 @@ FileError SaveError(int error) {
       return {"ディスクの空きが足りません。"};
     case EISDIR:
       return {"同じ名前のフォルダーがあります。"};
+    case ENAMETOOLONG:
+      // Also when only the temporary name beside the file is too long.
+      return {"ファイル名が長すぎます。"};
     default:
       return {"ファイルを保存できませんでした。"};
   }

@@ -26,16 +26,26 @@ std::string SvgColour(Colour c) {
 
 namespace {
 
-std::string Attribute(const char* name, double value) { return std::string(" ") + name + "=\"" + SvgNumber(value) + "\""; }
+std::string Attribute(const char* name, double value) {
+  return std::string(" ") + name + "=\"" + SvgNumber(value) + "\"";
+}
 
 std::string Escaped(const std::string& text) {
   std::string out;
   for (char ch : text) {
     switch (ch) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
       default:
         // XML has no place for other control characters.
         if (static_cast<unsigned char>(ch) >= 0x20 || ch == '\t' || ch == '\n') out += ch;
@@ -98,8 +108,8 @@ void SvgCanvas::DrawText(double x, double y, const std::string& utf8) {
 std::string SvgCanvas::Document(int width, int height, Colour back) const {
   std::string w = std::to_string(width), h = std::to_string(height);
   std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-  out += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + w + "\" height=\"" + h + "\" viewBox=\"0 0 " + w +
-         " " + h + "\" font-family=\"IPAGothic, monospace\" font-size=\"12\" xml:space=\"preserve\">\n";
+  out += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + w + "\" height=\"" + h + "\" viewBox=\"0 0 " + w + " " +
+         h + "\" font-family=\"IPAGothic, monospace\" font-size=\"12\" xml:space=\"preserve\">\n";
   out += "<rect x=\"0\" y=\"0\" width=\"" + w + "\" height=\"" + h + "\" fill=\"" + SvgColour(back) + "\"/>\n";
   for (const auto& e : elements_) out += e + "\n";
   out += "</svg>\n";

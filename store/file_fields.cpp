@@ -4,9 +4,7 @@
 
 namespace soraz {
 
-std::string IntegerText(int64_t value) {
-  return (value < 0 ? "-" : " ") + std::to_string(value < 0 ? -value : value);
-}
+std::string IntegerText(int64_t value) { return (value < 0 ? "-" : " ") + std::to_string(value < 0 ? -value : value); }
 
 std::string IntegerItem(int64_t value) { return IntegerText(value) + " "; }
 
@@ -21,7 +19,8 @@ FieldStream::FieldStream(std::string_view text) {
     std::size_t start = 0;
     while (true) {
       std::size_t comma = line.find(',', start);
-      fields_.push_back(Trim(line.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start)));
+      fields_.push_back(
+          Trim(line.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start)));
       if (comma == std::string_view::npos) break;
       start = comma + 1;
     }
@@ -42,7 +41,11 @@ std::string ShiftJisForFile(std::string_view utf8) {
   std::size_t i = 0;
   while (i < utf8.size()) {
     unsigned char lead = static_cast<unsigned char>(utf8[i]);
-    std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 1;
+    std::size_t length = lead < 0x80           ? 1
+                         : (lead >> 5) == 0x6  ? 2
+                         : (lead >> 4) == 0xE  ? 3
+                         : (lead >> 3) == 0x1E ? 4
+                                               : 1;
     auto one = ToShiftJis(utf8.substr(i, length));
     out += one ? *one : std::string("?");
     i += length;

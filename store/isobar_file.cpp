@@ -12,9 +12,7 @@ namespace {
 
 bool IsSavedItem(std::string_view name) { return IsPressureCentre(name) || IsFront(name); }
 
-FileError CutShort(std::string_view part) {
-  return {"ファイルが途中で終わっています（" + std::string(part) + "）。"};
-}
+FileError CutShort(std::string_view part) { return {"ファイルが途中で終わっています（" + std::string(part) + "）。"}; }
 
 constexpr std::string_view kGridPart = "気圧の格子";
 constexpr std::string_view kItemPart = "高気圧・低気圧・前線";

@@ -39,9 +39,7 @@ std::string_view FileDirection(const std::array<int32_t, 6>& d) {
   return d[2] == 0 ? std::string_view() : DirectionName(d[1]);
 }
 
-std::string_view RowDirection(const std::array<int32_t, 6>& d) {
-  return d[2] == 0 ? kCalmInRow : DirectionName(d[1]);
-}
+std::string_view RowDirection(const std::array<int32_t, 6>& d) { return d[2] == 0 ? kCalmInRow : DirectionName(d[1]); }
 
 template <std::size_t N>
 int32_t CodeOf(const std::array<std::string_view, N>& names, std::string_view name, int32_t otherwise) {

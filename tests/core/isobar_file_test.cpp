@@ -52,7 +52,7 @@ ObservationStore MapWithSystems() {
   struct Entry {
     const char* name;
     int x, y;
-  } entries[] = {{"高気圧", 123, 45},   {"等圧線", 200, 200}, {"低気圧", 300, 120}, {"温暖前線", 300, 120},
+  } entries[] = {{"高気圧", 123, 45},    {"等圧線", 200, 200},   {"低気圧", 300, 120},   {"温暖前線", 300, 120},
                  {"温暖前線", 320, 140}, {"温暖前線", 340, 165}, {"中心から", 340, 165}, {"高気圧", 90, 250}};
   int k = 56;
   for (const auto& e : entries) {
@@ -152,18 +152,21 @@ TEST(IsobarFileRead, RefusesBrokenFilesNamingTheProblem) {
        "高気圧・低気圧・前線の件数 61 が多すぎます（60 件まで）。"},
       {"count -1", grid + "-1 \r\n", 54, "高気圧・低気圧・前線の件数 -1 は正しくありません。"},
       {"count abc", grid + "abc\r\n", 54, "高気圧・低気圧・前線の件数が数字ではありません。"},
-      {"not Shift-JIS", good.substr(0, good.size() - 3) + "\xFD\r\n", 54, "Shift-JIS のテキストファイルではありません。"},
+      {"not Shift-JIS", good.substr(0, good.size() - 3) + "\xFD\r\n", 54,
+       "Shift-JIS のテキストファイルではありません。"},
   };
   for (const auto& c : cases) {
     auto result = ParseIsobarFile(c.bytes, c.first_item_index);
     ASSERT_TRUE(std::holds_alternative<FileError>(result)) << c.what;
     EXPECT_EQ(std::get<FileError>(result).message, c.message) << c.what;
   }
-  EXPECT_EQ(Parsed(grid + " 46 \r\n" + [] {
-              std::string lines;
-              for (int i = 0; i < 46; ++i) lines += "停滞前線, 1 , 2 \r\n";
-              return Sjis(lines);
-            }()).items.size(),
+  EXPECT_EQ(Parsed(grid + " 46 \r\n" +
+                   [] {
+                     std::string lines;
+                     for (int i = 0; i < 46; ++i) lines += "停滞前線, 1 , 2 \r\n";
+                     return Sjis(lines);
+                   }())
+                .items.size(),
             46u);
 }
 

@@ -27,15 +27,15 @@ ObservationStore SmallBulletin() {
   ObservationStore s;
   s.TitenSu = 4;
   s.TitenMei[3] = "富士山";
-  s.TenkiData[0] = {0, 14, 3, 1, 1012, 25};   // the layout's own example line
-  s.TenkiData[1] = {0, 5, 0, 2, 1010, 3};     // calm: no direction written
-  s.TenkiData[2] = {0, 7, 0, 3, 0, 0};        // no report: "不明"
-  s.TenkiData[3] = {0, 4, 12, 4, 640, -15};   // summit: pressure left out
+  s.TenkiData[0] = {0, 14, 3, 1, 1012, 25};  // the layout's own example line
+  s.TenkiData[1] = {0, 5, 0, 2, 1010, 3};    // calm: no direction written
+  s.TenkiData[2] = {0, 7, 0, 3, 0, 0};       // no report: "不明"
+  s.TenkiData[3] = {0, 4, 12, 4, 640, -15};  // summit: pressure left out
   s.SenpakuSu = 3;
   s.SenpakuIti[0] = {135, 30};
   s.SenpakuData[0] = {0, 7, 5, 3, 1002, 0};
   s.SenpakuIti[1] = {128, 25};
-  s.SenpakuData[1] = {0, 2, 0, 1, 0, 0};      // no report: "不明"
+  s.SenpakuData[1] = {0, 2, 0, 1, 0, 0};  // no report: "不明"
   s.SenpakuIti[2] = {140, 36};
   s.SenpakuData[2] = {0, 0, 3, 11, 1008, 0};  // a weather name the list lacks
   s.GyogyouSu = 2;
@@ -106,8 +106,7 @@ TEST(ObservationFileRoundTrip, GivesBackTheObservationsWithTheKnownExceptions) {
   ObservationStore before;
   before.SenpakuSu = 2;
   before.GyogyouSu = 3;
-  for (int i = 0; i < before.TitenSu; ++i)
-    before.TenkiData[i] = {0, i % 16, (i % 12) + 1, i % 10, 990 + i, i - 20};
+  for (int i = 0; i < before.TitenSu; ++i) before.TenkiData[i] = {0, i % 16, (i % 12) + 1, i % 10, 990 + i, i - 20};
   before.TenkiData[5] = {0, -1, -1, -1, -1, 4};   // nothing chosen
   before.TenkiData[6] = {0, 9, 0, 2, 1004, 8};    // calm
   before.TenkiData[7] = {0, 3, 0, 6, 0, 0};       // no report
@@ -205,13 +204,12 @@ TEST(ObservationFileApply, ReplacesTheBulletinAndKeepsStationsBeyondTheFile) {
   s.KiatuGrid[0][0] = 101300;
   s.KiatuTenSu = 70;
 
-  ApplyObservationFile(s, Parsed(Sjis(
-                              "a,2\nh\n"
-                              "石垣島,北東,3,晴れ,1012,25\n"
-                              "那覇,,,,,\n"
-                              "\nb,1\nh\n"
-                              "30,135,南,4,雨,1000\n"
-                              "\nc,0\nh\n")));
+  ApplyObservationFile(s, Parsed(Sjis("a,2\nh\n"
+                                      "石垣島,北東,3,晴れ,1012,25\n"
+                                      "那覇,,,,,\n"
+                                      "\nb,1\nh\n"
+                                      "30,135,南,4,雨,1000\n"
+                                      "\nc,0\nh\n")));
   EXPECT_EQ(s.TitenSu, 2);
   EXPECT_EQ(s.TitenMei[1], "那覇");
   EXPECT_EQ(s.TitenXY[1][0], 207);
@@ -274,7 +272,8 @@ TEST(ObservationFileRead, RefusesBrokenFilesNamingTheProblem) {
       {"cut among the ships", FirstLines(good, 60), "ファイルが途中で終わっています（船舶の報告）。"},
       {"no fishery heading", FirstLines(good, 63), "ファイルが途中で終わっています（漁業気象）。"},
       {"cut among the items", FirstLines(good, 65), "ファイルが途中で終わっています（漁業気象）。"},
-      {"station count 200", ReplaceLine(good, 0, "各地の天気, 200 "), "各地の天気の件数 200 が多すぎます（100 件まで）。"},
+      {"station count 200", ReplaceLine(good, 0, "各地の天気, 200 "),
+       "各地の天気の件数 200 が多すぎます（100 件まで）。"},
       {"station count -1", ReplaceLine(good, 0, "各地の天気,-1 "), "各地の天気の件数 -1 は正しくありません。"},
       {"station count abc", ReplaceLine(good, 0, "各地の天気,abc"), "各地の天気の件数が数字ではありません。"},
       {"station count 54abc", ReplaceLine(good, 0, "各地の天気, 54abc"), "各地の天気の件数が数字ではありません。"},

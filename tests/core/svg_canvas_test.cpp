@@ -74,8 +74,8 @@ TEST(SvgNumber, KeepsThreeFractionalDigitsAndDropsTrailingZeros) {
   struct Case {
     double value;
     const char* text;
-  } cases[] = {{0, "0"},          {12, "12"},        {12.5, "12.5"},  {-0.125, "-0.125"}, {0.1 + 0.2, "0.3"},
-               {2.0005, "2.001"}, {-0.0004, "0"},    {1e6, "1000000"}, {399.9996, "400"}};
+  } cases[] = {{0, "0"},          {12, "12"},     {12.5, "12.5"},   {-0.125, "-0.125"}, {0.1 + 0.2, "0.3"},
+               {2.0005, "2.001"}, {-0.0004, "0"}, {1e6, "1000000"}, {399.9996, "400"}};
   for (const auto& c : cases) EXPECT_EQ(SvgNumber(c.value), c.text) << c.value;
 }
 

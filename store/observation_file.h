@@ -73,7 +73,7 @@ std::variant<ObservationFileData, FileError> ParseObservationFile(std::string_vi
 void ApplyObservationFile(ObservationStore& store, const ObservationFileData& data);
 
 // The entry windows' list rows as rebuilt after a read (UTF-8; widths count
-// Shift-JIS bytes).
+// Shift-JIS bytes), for station, ship or item i (0 <= i < kCapacity).
 std::string StationRowAfterRead(const ObservationStore& store, int i);
 std::string ShipRowAfterRead(const ObservationStore& store, int i);
 std::string FisheryRowAfterRead(const ObservationStore& store, int i);

@@ -1,0 +1,61 @@
+// The engine's canvas as an SVG document, for the renderer and for tests that
+// want to look at a drawing. One element per drawing primitive, in drawing
+// order, with the coordinates exactly as the engine passed them (up to three
+// fractional digits) and no transforms, so that the file can be compared
+// with what the engine computed.
+//
+//   Line     <line x1 y1 x2 y2 stroke>
+//   Circle   <circle cx cy r stroke fill="none">
+//   Arc      <path d="..." stroke fill="none">: the rim counter-clockwise
+//            on the screen from start to end, one "A" command, or two
+//            halves for a span over half a turn; a radius to
+//            the start or to the end is part of the same path ("M centre L
+//            rim ..." and "... L centre").
+//   FillBox  <rect x y width height fill>, both corners included, so a box
+//            from x1 to x2 is |x2 - x1| + 1 wide.
+//   Text     <text x y fill>, hanging from its top left corner.
+//
+// Clear() erases the drawing: the element list starts again.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/canvas.h"
+
+namespace soraz {
+
+class SvgCanvas : public Canvas {
+ public:
+  // The elements drawn since the last Clear(), one per primitive.
+  const std::vector<std::string>& Elements() const { return elements_; }
+
+  // The whole document: the page (a rect of the back colour covering it,
+  // not one of the drawing's elements) and then the elements. The text
+  // font is the fixed-pitch Japanese one of the picture area.
+  std::string Document(int width, int height, Colour back) const;
+
+  // There is no background picture in SVG.
+  Colour BackgroundPixel(int, int) const override { return BackColour(); }
+
+ protected:
+  void DrawLine(double x1, double y1, double x2, double y2, Colour colour) override;
+  void DrawCircle(double cx, double cy, double radius, Colour colour) override;
+  void DrawArc(double cx, double cy, double radius, double start, double end, bool radius_at_start, bool radius_at_end,
+               Colour colour) override;
+  void DrawFilledBox(double x1, double y1, double x2, double y2, Colour colour) override;
+  void DrawText(double x, double y, const std::string& utf8) override;
+  void EraseDrawing() override { elements_.clear(); }
+
+ private:
+  std::vector<std::string> elements_;
+};
+
+// A coordinate as written: at most three fractional digits, trailing zeros
+// and a bare point dropped ("12", "12.5", "-0.125").
+std::string SvgNumber(double value);
+
+// "#rrggbb" of a 0x00BBGGRR colour.
+std::string SvgColour(Colour colour);
+
+}  // namespace soraz

@@ -1,0 +1,163 @@
+#include "store/file_io.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace soraz {
+namespace {
+
+namespace fs = std::filesystem;
+
+class FileIo : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = ::testing::TempDir() + "soraz_file_io_XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ignored);
+    fs::remove_all(dir_, ignored);
+  }
+
+  std::string PathOf(const std::string& name) const { return (dir_ / name).string(); }
+
+  void Put(const std::string& name, const std::string& bytes) const {
+    std::ofstream(PathOf(name), std::ios::binary) << bytes;
+  }
+
+  std::string Bytes(const std::string& name) const {
+    auto read = ReadWholeFile(PathOf(name));
+    return std::holds_alternative<std::string>(read) ? std::get<std::string>(read) : "<unreadable>";
+  }
+
+  std::vector<std::string> Names() const {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir_)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  // Root passes every permission check, so a protection cannot stop it.
+  static bool PermissionsApply() { return ::geteuid() != 0; }
+
+  fs::path dir_;
+};
+
+TEST_F(FileIo, ReadsEveryByte) {
+  const std::string bytes("a\0b\r\n\x81\x40\xFF", 8);
+  Put("X.DAT", bytes);
+  auto read = ReadWholeFile(PathOf("X.DAT"));
+  ASSERT_TRUE(std::holds_alternative<std::string>(read));
+  EXPECT_EQ(std::get<std::string>(read), bytes);
+}
+
+TEST_F(FileIo, ReadingSaysWhatIsWrong) {
+  fs::create_directory(dir_ / "SUB.DAT");
+  struct Case {
+    std::string path;
+    const char* message;
+  } cases[] = {
+      {PathOf("NONE.DAT"), "ファイルが見つかりません。"},
+      {PathOf("nodir/NONE.DAT"), "ファイルが見つかりません。"},
+      {PathOf("SUB.DAT"), "フォルダーです。ファイルを選んでください。"},
+  };
+  for (const auto& c : cases) {
+    auto read = ReadWholeFile(c.path);
+    ASSERT_TRUE(std::holds_alternative<FileError>(read)) << c.path;
+    EXPECT_EQ(std::get<FileError>(read).message, c.message) << c.path;
+  }
+}
+
+TEST_F(FileIo, SavingCreatesOrReplacesTheFileAndLeavesNothingElse) {
+  EXPECT_EQ(SaveAtomically(PathOf("A.DAT"), "first"), std::nullopt);
+  EXPECT_EQ(Bytes("A.DAT"), "first");
+  EXPECT_EQ(SaveAtomically(PathOf("A.DAT"), "second, longer"), std::nullopt);
+  EXPECT_EQ(Bytes("A.DAT"), "second, longer");
+  EXPECT_EQ(SaveAtomically(PathOf("A.DAT"), ""), std::nullopt);
+  EXPECT_EQ(Bytes("A.DAT"), "");
+  EXPECT_EQ(Names(), std::vector<std::string>{"A.DAT"});
+}
+
+TEST_F(FileIo, SavingKeepsTheReplacedFilesPermissionsAndFollowsALink) {
+  Put("A.DAT", "old");
+  ::chmod(PathOf("A.DAT").c_str(), 0640);
+  fs::create_symlink(PathOf("A.DAT"), dir_ / "LINK.DAT");
+  EXPECT_EQ(SaveAtomically(PathOf("LINK.DAT"), "new"), std::nullopt);
+  EXPECT_TRUE(fs::is_symlink(dir_ / "LINK.DAT"));
+  EXPECT_EQ(Bytes("A.DAT"), "new");
+  struct stat info;
+  ASSERT_EQ(::stat(PathOf("A.DAT").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0640u);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"A.DAT", "LINK.DAT"}));
+}
+
+TEST_F(FileIo, AFailedSaveKeepsTheOldFileAndLeavesNoTemporaryFile) {
+  Put("A.DAT", "precious");
+  // A name so long that no temporary name fits beside it: the save fails
+  // before the target is touched, for root as for anyone.
+  const std::string long_name(250, 'L');
+  Put(long_name, "precious too");
+  auto failed = SaveAtomically(PathOf(long_name), "new");
+  ASSERT_TRUE(failed.has_value());
+  EXPECT_EQ(failed->message, "ファイル名が長すぎます。");
+  EXPECT_EQ(Bytes(long_name), "precious too");
+
+  auto missing = SaveAtomically(PathOf("nodir/A.DAT"), "new");
+  ASSERT_TRUE(missing.has_value());
+  EXPECT_EQ(missing->message, "保存先のフォルダーが見つかりません。");
+
+  fs::create_directory(dir_ / "SUB.DAT");
+  auto onto_directory = SaveAtomically(PathOf("SUB.DAT"), "new");
+  ASSERT_TRUE(onto_directory.has_value());
+  EXPECT_EQ(onto_directory->message, "同じ名前のフォルダーがあります。");
+
+  EXPECT_EQ(Bytes("A.DAT"), "precious");
+  EXPECT_EQ(Names(), (std::vector<std::string>{"A.DAT", long_name, "SUB.DAT"}));
+}
+
+TEST_F(FileIo, AProtectedFileOrDirectoryIsNotOverwritten) {
+  if (!PermissionsApply()) GTEST_SKIP() << "running as root: permissions do not stop a save";
+  Put("A.DAT", "precious");
+  ::chmod(PathOf("A.DAT").c_str(), 0444);
+  auto protected_file = SaveAtomically(PathOf("A.DAT"), "new");
+  ASSERT_TRUE(protected_file.has_value());
+  EXPECT_EQ(protected_file->message, "ファイルが書きこみ禁止になっています。");
+  ::chmod(PathOf("A.DAT").c_str(), 0644);
+
+  ::chmod(dir_.c_str(), 0555);
+  auto protected_dir = SaveAtomically(PathOf("A.DAT"), "new");
+  ::chmod(dir_.c_str(), 0755);
+  ASSERT_TRUE(protected_dir.has_value());
+  EXPECT_EQ(protected_dir->message, "保存先に書きこむ権限がありません。");
+  EXPECT_EQ(Bytes("A.DAT"), "precious");
+  EXPECT_EQ(Names(), std::vector<std::string>{"A.DAT"});
+}
+
+TEST(FixExtension, AppliesTheDotRuleToTheFileNameOnly) {
+  struct Case {
+    const char* path;
+    std::optional<std::string> fixed;
+  } cases[] = {
+      {"DATA1", "DATA1.DAT"},
+      {"DATA1.TXT", "DATA1.DAT"},
+      {"DATA1.", "DATA1.DAT"},
+      {"a.b.c", "a.DAT"},
+      {"/home/u/my.maps/obs", "/home/u/my.maps/obs.DAT"},
+      {"/home/u/my.maps/obs.old.dat", "/home/u/my.maps/obs.DAT"},
+      {"/x/.hidden", std::nullopt},
+      {".DAT", std::nullopt},
+      {"/x/", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FixExtension(c.path, ".DAT"), c.fixed) << c.path;
+  EXPECT_EQ(FixExtension("/maps/0215.map", ".CNT"), "/maps/0215.CNT");
+}
+
+}  // namespace
+}  // namespace soraz

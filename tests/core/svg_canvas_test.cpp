@@ -1,0 +1,83 @@
+#include "engine/svg_canvas.h"
+
+#include <gtest/gtest.h>
+
+#include <numbers>
+
+namespace soraz {
+namespace {
+
+constexpr double kPiHere = std::numbers::pi;
+
+TEST(SvgCanvas, WritesOneElementPerPrimitiveWithTheEnginesCoordinates) {
+  SvgCanvas c;
+  c.Line(1, 2.5, 399.125, 0.0004, Rgb(0, 0, 255));
+  c.Circle(200, 100.3333333, 4, Rgb(255, 0, 0));
+  c.FillBox(10, 25, 5, 20, Rgb(1, 2, 3));
+  c.SetForeColour(Rgb(0x12, 0x34, 0x56));
+  c.Text(16.5, 32, "高 <&> \"x\"");
+  const std::vector<std::string> expected = {
+      R"(<line x1="1" y1="2.5" x2="399.125" y2="0" stroke="#0000ff"/>)",
+      R"(<circle cx="200" cy="100.333" r="4" stroke="#ff0000" fill="none"/>)",
+      R"(<rect x="5" y="20" width="6" height="6" fill="#010203"/>)",
+      R"(<text x="16.5" y="32" fill="#123456" dominant-baseline="hanging">高 &lt;&amp;&gt; &quot;x&quot;</text>)",
+  };
+  EXPECT_EQ(c.Elements(), expected);
+}
+
+TEST(SvgCanvas, DrawsArcsCounterClockwiseOnTheScreenWithTheirRadii) {
+  struct Case {
+    double start, end;
+    bool radius_at_start, radius_at_end;
+    const char* path;
+  } cases[] = {
+      // A quarter from +x up to the top of the screen.
+      {0, kPiHere / 2, false, false, "M 110 100 A 10 10 0 0 0 100 90"},
+      {0, kPiHere / 2, true, true, "M 100 100 L 110 100 A 10 10 0 0 0 100 90 L 100 100"},
+      {kPiHere / 2, kPiHere, false, true, "M 100 90 A 10 10 0 0 0 90 100 L 100 100"},
+      // From the bottom round past +x: an end angle below the start wraps.
+      {3 * kPiHere / 2, kPiHere / 4, false, false, "M 100 110 A 10 10 0 0 0 107.071 92.929"},
+      // Over half a turn, and a whole turn, go as two halves.
+      {0, 3 * kPiHere / 2, false, false, "M 110 100 A 10 10 0 0 0 92.929 92.929 A 10 10 0 0 0 100 110"},
+      {0, 2 * kPiHere, false, false, "M 110 100 A 10 10 0 0 0 90 100 A 10 10 0 0 0 110 100"},
+  };
+  for (const auto& a : cases) {
+    SvgCanvas c;
+    c.Arc(100, 100, 10, a.start, a.end, a.radius_at_start, a.radius_at_end, Rgb(255, 0, 0));
+    ASSERT_EQ(c.Elements().size(), 1u);
+    EXPECT_EQ(c.Elements()[0], std::string("<path d=\"") + a.path + "\" stroke=\"#ff0000\" fill=\"none\"/>")
+        << a.start << " " << a.end;
+  }
+}
+
+TEST(SvgCanvas, ClearErasesTheDrawingAndTheDocumentHasItsPage) {
+  SvgCanvas c;
+  c.SetBackColour(Rgb(255, 255, 224));
+  EXPECT_EQ(c.BackgroundPixel(3, 4), Rgb(255, 255, 224));
+  c.Line(0, 0, 1, 1, 0);
+  c.Clear();
+  EXPECT_TRUE(c.Elements().empty());
+  c.Line(0, 0, 1, 1, 0);
+  c.Circle(5, 5, 2, 0);
+  const std::string doc = c.Document(400, 300, Rgb(255, 255, 255));
+  EXPECT_EQ(doc,
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+            "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"400\" height=\"300\" viewBox=\"0 0 400 300\" "
+            "font-family=\"IPAGothic, monospace\" font-size=\"12\" xml:space=\"preserve\">\n"
+            "<rect x=\"0\" y=\"0\" width=\"400\" height=\"300\" fill=\"#ffffff\"/>\n"
+            "<line x1=\"0\" y1=\"0\" x2=\"1\" y2=\"1\" stroke=\"#000000\"/>\n"
+            "<circle cx=\"5\" cy=\"5\" r=\"2\" stroke=\"#000000\" fill=\"none\"/>\n"
+            "</svg>\n");
+}
+
+TEST(SvgNumber, KeepsThreeFractionalDigitsAndDropsTrailingZeros) {
+  struct Case {
+    double value;
+    const char* text;
+  } cases[] = {{0, "0"},          {12, "12"},     {12.5, "12.5"},   {-0.125, "-0.125"}, {0.1 + 0.2, "0.3"},
+               {2.0005, "2.001"}, {-0.0004, "0"}, {1e6, "1000000"}, {399.9996, "400"}};
+  for (const auto& c : cases) EXPECT_EQ(SvgNumber(c.value), c.text) << c.value;
+}
+
+}  // namespace
+}  // namespace soraz

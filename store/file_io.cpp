@@ -12,6 +12,10 @@ namespace soraz {
 
 namespace {
 
+// Far beyond any file of the program (an observation file is a few
+// kilobytes, a satellite picture well under a megabyte).
+constexpr off_t kMaxReadBytes = 64 << 20;
+
 FileError ReadError(int error) {
   switch (error) {
     case ENOENT:
@@ -106,11 +110,16 @@ int CreateTemporary(const std::string& target, mode_t mode, std::string& temp_pa
 }  // namespace
 
 std::variant<std::string, FileError> ReadWholeFile(const std::string& path) {
-  Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  // Non-blocking open: a named pipe or device picked by mistake must not
+  // hang the program; only plain files are read.
+  Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   if (fd.get() < 0) return ReadError(errno);
   struct stat info;
   if (::fstat(fd.get(), &info) != 0) return ReadError(errno);
   if (S_ISDIR(info.st_mode)) return ReadError(EISDIR);
+  if (!S_ISREG(info.st_mode)) return FileError{"普通のファイルではないので読みこめません。"};
+  if (info.st_size > kMaxReadBytes) return FileError{"ファイルが大きすぎます。"};
+  ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
   std::string bytes;
   char buffer[65536];
   while (true) {
@@ -121,6 +130,7 @@ std::variant<std::string, FileError> ReadWholeFile(const std::string& path) {
     }
     if (n == 0) break;
     bytes.append(buffer, static_cast<std::size_t>(n));
+    if (bytes.size() > static_cast<std::size_t>(kMaxReadBytes)) return FileError{"ファイルが大きすぎます。"};
   }
   return bytes;
 }

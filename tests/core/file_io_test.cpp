@@ -59,6 +59,7 @@ TEST_F(FileIo, ReadsEveryByte) {
 
 TEST_F(FileIo, ReadingSaysWhatIsWrong) {
   fs::create_directory(dir_ / "SUB.DAT");
+  ASSERT_EQ(::mkfifo(PathOf("PIPE.DAT").c_str(), 0600), 0);
   struct Case {
     std::string path;
     const char* message;
@@ -66,6 +67,8 @@ TEST_F(FileIo, ReadingSaysWhatIsWrong) {
       {PathOf("NONE.DAT"), "ファイルが見つかりません。"},
       {PathOf("nodir/NONE.DAT"), "ファイルが見つかりません。"},
       {PathOf("SUB.DAT"), "フォルダーです。ファイルを選んでください。"},
+      // A named pipe would block a plain open until someone writes to it.
+      {PathOf("PIPE.DAT"), "普通のファイルではないので読みこめません。"},
   };
   for (const auto& c : cases) {
     auto read = ReadWholeFile(c.path);

@@ -15,6 +15,10 @@ class QAction;
 
 namespace soraz {
 
+class Tenki1;
+class Kaiyou1;
+class Gyogyou;
+
 class Tenku10 : public QMainWindow {
   Q_OBJECT
  public:
@@ -38,10 +42,27 @@ class Tenku10 : public QMainWindow {
   void Run(const QString& name);
   QAction* Action(const QString& name) const;
 
-  // Commands.
+  Tenki1* tenki() const { return tenki_; }
+  Kaiyou1* kaiyou() const { return kaiyou_; }
+  Gyogyou* gyogyou() const { return gyogyou_; }
+
+  // Commands, by menu item.
+  void LoadObservations();      // cntLoad
+  void SaveObservations();      // cntSave
+  void DeleteObservations();    // cntDel
+  void LoadIsobars();           // cntTLoad
+  void SaveIsobars();           // cntTSave
+  void DeleteIsobars();         // cntTDel
+  void OpenEntryWindow(QWidget* window);  // cntTenki, cntSenpaku, cntGyogyou
+  void ClearAllObservations();  // cntNew2
   void DrawOutlineMap();        // cntTizu
+  void ShowIsobars();           // cntTouatu2
+  void ShowWeatherSymbols();    // cntKigou
+  void ShowWindSymbols();       // cntHuuryoku
+  void ShowFronts();            // cntZensen
   void EraseDrawing();          // cntClsLine
   void RemoveSatelliteImage();  // cntClsBMP
+  void ChangeIsobarInterval();  // cntTKankaku
   void ShowMenuHelp();          // cntHelp
   void End();                   // entEnd2
 
@@ -50,11 +71,18 @@ class Tenku10 : public QMainWindow {
 
  private:
   void BuildMenu();
+  void EnsurePointList();
+  void ReportUnreadable(const std::string& path, const std::string& problem, const std::string& title);
+  bool SaveChosenFile(const std::string& path, const std::string& bytes, const std::string& title);
+  void DeleteFilesLoop(const std::string& title, const std::string& pattern);
   void OnPicturePressed(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x, int y);
 
   Ui& ui_;
   ObservationStore store_;
   PictureBox* Picture1 = nullptr;
+  Tenki1* tenki_ = nullptr;
+  Kaiyou1* kaiyou_ = nullptr;
+  Gyogyou* gyogyou_ = nullptr;
   QHash<QString, std::function<void()>> commands_;
   QHash<QString, QAction*> actions_;
 };

@@ -1,0 +1,140 @@
+// The file menu: observation files (.DAT) and isobar files (.CNT).
+//
+// A read parses the whole file before anything changes; a save goes to a
+// temporary file that replaces the target only when complete.
+#include <cstdio>
+
+#include "app/TENKU10.h"
+#include "engine/isobars.h"
+#include "entry/GYOGYOU.h"
+#include "entry/KAIYOU.h"
+#include "entry/TENKI.h"
+#include "store/file_io.h"
+#include "store/isobar_file.h"
+#include "store/observation_file.h"
+
+namespace soraz {
+
+namespace {
+
+// Dialog colours of the file commands: reading light blue, saving light
+// pink, deleting light violet.
+constexpr Colour kReadColour = Rgb(192, 192, 255);
+constexpr Colour kSaveColour = Rgb(255, 192, 192);
+constexpr Colour kDeleteColour = Rgb(255, 192, 255);
+
+std::string Quoted(const std::string& path) { return "「" + path + "」"; }
+
+}  // namespace
+
+void Tenku10::ReportUnreadable(const std::string& path, const std::string& problem, const std::string& title) {
+  ui_.Message(JoinLines({Quoted(path) + "を読みこめませんでした。", problem}), title, MessageIcon::Warning);
+}
+
+bool Tenku10::SaveChosenFile(const std::string& path, const std::string& bytes, const std::string& title) {
+  if (auto e = SaveAtomically(path, bytes)) {
+    ui_.Message(JoinLines({Quoted(path) + "に保存できませんでした。", e->message}), title, MessageIcon::Warning);
+    return false;
+  }
+  return true;
+}
+
+void Tenku10::DeleteFilesLoop(const std::string& title, const std::string& pattern) {
+  while (true) {
+    FileChoice choice = ui_.ChooseFile({title, pattern, kDeleteColour, false, 1});
+    if (choice.Cancelled()) return;
+    if (std::remove(choice.FileMei.c_str()) != 0) {
+      ui_.Message(Quoted(choice.FileMei) + "を削除できませんでした。", title, MessageIcon::Warning);
+      return;
+    }
+  }
+}
+
+void Tenku10::SaveObservations() {
+  FileChoice choice = ui_.ChooseFile({"観測データ保存", "*.dat", kSaveColour, false, 0});
+  if (choice.Cancelled()) return;
+  std::optional<std::string> path = FixExtension(choice.FileMei, ".DAT");
+  if (!path) return;
+  std::string bytes;
+  {
+    WaitScope wait(ui_, "データ保存中");
+    // The rows of the entry windows are the reports; the counts follow them.
+    store_.TitenSu = static_cast<int16_t>(tenki_->RowCount());
+    store_.SenpakuSu = static_cast<int16_t>(kaiyou_->RowCount());
+    store_.GyogyouSu = static_cast<int16_t>(gyogyou_->RowCount());
+    NormaliseNegatives(store_);
+    bytes = WriteObservationFile(store_);
+  }
+  SaveChosenFile(*path, bytes, "観測データ保存のエラー");
+}
+
+void Tenku10::LoadObservations() {
+  FileChoice choice = ui_.ChooseFile({"観測データ読みこみ", "*.dat", kReadColour, false, 0});
+  if (choice.Cancelled()) return;
+  std::string problem;
+  {
+    WaitScope wait(ui_, "データ読みこみ中！");
+    auto bytes = ReadWholeFile(choice.FileMei);
+    auto parsed = std::holds_alternative<std::string>(bytes)
+                      ? ParseObservationFile(std::get<std::string>(bytes))
+                      : std::variant<ObservationFileData, FileError>(std::get<FileError>(bytes));
+    if (auto* e = std::get_if<FileError>(&parsed)) {
+      problem = e->message;
+    } else {
+      // Only a file read completely replaces the reports and the rows.
+      kaiyou_->RemoveAllRows();
+      gyogyou_->RemoveAllRows();
+      ApplyObservationFile(store_, std::get<ObservationFileData>(parsed));
+      for (int i = 0; i < store_.TitenSu; ++i)
+        tenki_->SetRow(i, QString::fromStdString(StationRowAfterRead(store_, i)));
+      for (int i = 0; i < store_.SenpakuSu; ++i)
+        kaiyou_->AppendRow(QString::fromStdString(ShipRowAfterRead(store_, i)));
+      kaiyou_->ClearSelection();
+      for (int i = 0; i < store_.GyogyouSu; ++i)
+        gyogyou_->AppendRow(QString::fromStdString(FisheryRowAfterRead(store_, i)));
+      gyogyou_->ClearSelection();
+      store_.InvalidatePressureField();
+    }
+  }
+  if (!problem.empty()) ReportUnreadable(choice.FileMei, problem, "観測データ読みこみのエラー");
+}
+
+void Tenku10::DeleteObservations() { DeleteFilesLoop("観測データ削除", "*.dat"); }
+
+void Tenku10::SaveIsobars() {
+  FileChoice choice = ui_.ChooseFile({"等圧線データ保存", "*.cnt", kSaveColour, false, 0});
+  if (choice.Cancelled()) return;
+  std::optional<std::string> path = FixExtension(choice.FileMei, ".CNT");
+  if (!path) return;
+  std::string bytes;
+  {
+    WaitScope wait(ui_, "データ保存中!");
+    bytes = WriteIsobarFile(store_);
+  }
+  SaveChosenFile(*path, bytes, "等圧線データ保存のエラー");
+}
+
+void Tenku10::LoadIsobars() {
+  FileChoice choice = ui_.ChooseFile({"等圧線データ読みこみ", "*.cnt", kReadColour, false, 0});
+  if (choice.Cancelled()) return;
+  std::string problem;
+  {
+    WaitScope wait(ui_, "データ読みこみ中！");
+    auto bytes = ReadWholeFile(choice.FileMei);
+    // The ship reports drop out of the point list: the items follow the stations.
+    auto parsed = std::holds_alternative<std::string>(bytes)
+                      ? ParseIsobarFile(std::get<std::string>(bytes), store_.TitenSu)
+                      : std::variant<IsobarFileData, FileError>(std::get<FileError>(bytes));
+    if (auto* e = std::get_if<FileError>(&parsed)) {
+      problem = e->message;
+    } else {
+      ApplyIsobarFile(store_, std::get<IsobarFileData>(parsed));
+      DrawIsobars(store_, canvas(), store_.TouatuKankaku, store_.TouatuHanbun);
+    }
+  }
+  if (!problem.empty()) ReportUnreadable(choice.FileMei, problem, "等圧線データ読みこみのエラー");
+}
+
+void Tenku10::DeleteIsobars() { DeleteFilesLoop("等圧線データ削除", "*.cnt"); }
+
+}  // namespace soraz

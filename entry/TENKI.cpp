@@ -11,7 +11,7 @@ namespace soraz {
 namespace {
 
 constexpr Colour kBack = Rgb(192, 255, 192);
-constexpr WindowSpec kWindow{"Tenki1", "気象データの入力", kBack, 45, 375, 9510, 5595, true};
+constexpr WindowLayout kWindow{"Tenki1", "気象データの入力", kBack, 45, 375, 9510, 5595, true};
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 std::string S(const QString& s) { return s.toStdString(); }
@@ -99,29 +99,29 @@ void Tenki1::Tugi() {
   d[5] = LeadingInteger(temperature);
   d[3] = (d[2] == 0 && d[4] == 0 && d[5] == 0) ? 0 : tenki->Selected();
 
-  Rows()->SetItem(i, Q(StationRowFromTugi(store_.TitenMei[i], S(huukou->Text()), force, S(tenki->Text()), pressure,
-                                          temperature)));
+  Rows()->SetItem(
+      i, Q(StationRowFromTugi(store_.TitenMei[i], S(huukou->Text()), force, S(tenki->Text()), pressure, temperature)));
   Rows()->Select(i + 1 < n ? i + 1 : i);
 }
 
 void Tenki1::Setumei() {
   ShowHelp(" 「各地の天気」の説明 ", {
-                                     "マウスを使うとき",
-                                     "　　矢印をクリックするか、ドラッグ（ボタンをおして移動する）",
-                                     "　　すると数値が変わります。",
-                                     "　　「データの入力」をクリックすると入力されます。",
-                                     "",
-                                     "キーボードから入力するとき",
-                                     "　　［ＴＡＢ］キーを押すと次の項目に移ります。",
-                                     "　　(SHIFT+TABで前の項目に戻ります)",
-                                     "　　風向、天気はカーソルキーで選んで［ＴＡＢ］",
-                                     "　　風力、気圧、気温は数値を入力して［ＴＡＢ］",
-                                     "　　「データの入力」のところで「リターン」キーを押すと入力。",
-                                     "　　なれるとキーボードからのほうが速いです。",
-                                     "",
-                                     "入力してある行で「データの入力」をｸﾘｯｸすると変更されます。",
-                                     "データがないときにはマウスで地名を選んでとばして下さい。",
-                                 });
+                                         "マウスを使うとき",
+                                         "　　矢印をクリックするか、ドラッグ（ボタンをおして移動する）",
+                                         "　　すると数値が変わります。",
+                                         "　　「データの入力」をクリックすると入力されます。",
+                                         "",
+                                         "キーボードから入力するとき",
+                                         "　　［ＴＡＢ］キーを押すと次の項目に移ります。",
+                                         "　　(SHIFT+TABで前の項目に戻ります)",
+                                         "　　風向、天気はカーソルキーで選んで［ＴＡＢ］",
+                                         "　　風力、気圧、気温は数値を入力して［ＴＡＢ］",
+                                         "　　「データの入力」のところで「リターン」キーを押すと入力。",
+                                         "　　なれるとキーボードからのほうが速いです。",
+                                         "",
+                                         "入力してある行で「データの入力」をｸﾘｯｸすると変更されます。",
+                                         "データがないときにはマウスで地名を選んでとばして下さい。",
+                                     });
 }
 
 }  // namespace soraz

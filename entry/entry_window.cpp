@@ -4,7 +4,6 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
 
 #include "paint/image_canvas.h"
@@ -31,23 +30,23 @@ void SetBack(QWidget* w, QPalette::ColorRole role, Colour back) {
 
 }  // namespace
 
-EntryWindow::EntryWindow(ObservationStore& store, Ui& ui, const WindowSpec& spec, QWidget* parent)
-    : QWidget(parent, Qt::Window), store_(store), ui_(ui), closable_(spec.closable) {
-  setObjectName(QString::fromLatin1(spec.name));
-  setWindowTitle(QString::fromUtf8(spec.caption));
+EntryWindow::EntryWindow(ObservationStore& store, Ui& ui, const WindowLayout& layout, QWidget* parent)
+    : QWidget(parent, Qt::Window), store_(store), ui_(ui), closable_(layout.closable) {
+  setObjectName(QString::fromLatin1(layout.name));
+  setWindowTitle(QString::fromUtf8(layout.caption));
   Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
   if (closable_) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint;
   setWindowFlags(flags);
-  SetBack(this, QPalette::Window, spec.back);
+  SetBack(this, QPalette::Window, layout.back);
   // Full-width characters twice as wide as half-width ones keep the columns
   // of the rows in line.
   setFont(FixedJapaneseFont(12));
-  move(Px(spec.left), Px(spec.top));
-  setFixedSize(Px(spec.width), Px(spec.height));
+  move(Px(layout.left), Px(layout.top));
+  setFixedSize(Px(layout.width), Px(layout.height));
 }
 
-void EntryWindow::AddControls(std::initializer_list<ControlSpec> controls) {
-  for (const ControlSpec& c : controls) {
+void EntryWindow::AddControls(std::initializer_list<ControlLayout> controls) {
+  for (const ControlLayout& c : controls) {
     const QString caption = QString::fromUtf8(c.caption);
     QWidget* w = nullptr;
     switch (c.kind) {
@@ -89,8 +88,8 @@ void EntryWindow::AddControls(std::initializer_list<ControlSpec> controls) {
   }
 }
 
-void EntryWindow::AddNumericBoxes(std::initializer_list<NumericSpec> boxes) {
-  for (const NumericSpec& n : boxes) {
+void EntryWindow::AddNumericBoxes(std::initializer_list<NumericLayout> boxes) {
+  for (const NumericLayout& n : boxes) {
     auto* bar = new RisingScrollBar(n.bar_top_value, n.bar_bottom_value, this);
     bar->setObjectName(QString::fromLatin1(n.bar));
     Place(bar, n.bar_left, n.bar_top, n.bar_width, n.bar_height);
@@ -161,6 +160,11 @@ bool EntryWindow::HasRoom(int ships, int items) {
   if (PointListHasRoom(store_, ships, items)) return true;
   ui_.Message(TablesFullMessage(store_), std::string(kTablesFullTitle), MessageIcon::Warning);
   return false;
+}
+
+void EntryWindow::showEvent(QShowEvent* event) {
+  EnsureLoaded();
+  QWidget::showEvent(event);
 }
 
 void EntryWindow::closeEvent(QCloseEvent* event) {

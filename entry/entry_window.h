@@ -23,7 +23,7 @@ namespace soraz {
 inline constexpr Colour kDefaultBack = 0xFFFFFFFFu;
 inline constexpr Colour kGrey = Rgb(192, 192, 192);
 
-struct WindowSpec {
+struct WindowLayout {
   const char* name;
   const char* caption;
   Colour back;
@@ -34,15 +34,15 @@ struct WindowSpec {
 };
 
 enum class ControlKind {
-  TextBox,   // a plain one-line text box (`kansokubi`)
-  Button,    // a command button that is no tab stop
-  TabButton, // `Tugi`: a tab stop that Return and the space bar press
+  TextBox,    // a plain one-line text box (`kansokubi`)
+  Button,     // a command button that is no tab stop
+  TabButton,  // `Tugi`: a tab stop that Return and the space bar press
   Label,
   RowList,   // `KansokuData`
   CodeList,  // `Huukou`, `Tenki`, `Syurui`
 };
 
-struct ControlSpec {
+struct ControlLayout {
   const char* name;
   ControlKind kind;
   const char* caption;
@@ -50,7 +50,7 @@ struct ControlSpec {
   Colour back = kDefaultBack;
 };
 
-struct NumericSpec {
+struct NumericLayout {
   const char* box;
   int left, top, width, height;  // twips
   const char* bar;
@@ -73,10 +73,10 @@ class EntryWindow : public QWidget {
   QString RowText(int i) const;
 
  protected:
-  EntryWindow(ObservationStore& store, Ui& ui, const WindowSpec& spec, QWidget* parent);
+  EntryWindow(ObservationStore& store, Ui& ui, const WindowLayout& layout, QWidget* parent);
 
-  void AddControls(std::initializer_list<ControlSpec> controls);
-  void AddNumericBoxes(std::initializer_list<NumericSpec> boxes);
+  void AddControls(std::initializer_list<ControlLayout> controls);
+  void AddNumericBoxes(std::initializer_list<NumericLayout> boxes);
   // The tab cycle, in order; the last leads back to the first.
   void SetTabCycle(std::initializer_list<const char*> names);
 
@@ -97,6 +97,8 @@ class EntryWindow : public QWidget {
   // Refuses an entry the tables cannot take; false when refused.
   bool HasRoom(int ships, int items);
 
+  // Showing a window that was closed loads it first.
+  void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   bool focusNextPrevChild(bool next) override;
 

@@ -77,7 +77,8 @@ TEST(StationRow, LaysOutTheColumnsInShiftJisBytes) {
   // Calm: three full-width blanks for the direction; with pressure and
   // temperature 0 as well, no weather.
   EXPECT_EQ(StationRowFromTugi("ﾎﾟﾛﾅｲｽｸ", "北", "0", "雨", " 1002", "-3"), "ﾎﾟﾛﾅｲｽｸ   　　　  0 雨     1002 -3");
-  EXPECT_EQ(StationRowFromTugi("那覇", "北", "0", "雨", "0", "0"), "那覇      　　　  0" + std::string(11, ' ') + "0  0");
+  EXPECT_EQ(StationRowFromTugi("那覇", "北", "0", "雨", "0", "0"),
+            "那覇      　　　  0" + std::string(11, ' ') + "0  0");
   // A temperature typed with a fraction is not cut.
   EXPECT_EQ(StationRowFromTugi("那覇", "北", "3", "晴れ", "1013", "12.5"), "那覇      北      3 晴れ   101312.5");
 }

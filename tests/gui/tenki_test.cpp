@@ -270,8 +270,7 @@ TEST_F(Tenki1Test, ArrowKeysInTheRowsOnlyMoveTheSelection) {
   EXPECT_EQ(store.TenkiData[3][2], 5);
   // A click on a row selects it too.
   QListWidget* list = Rows()->List();
-  QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
-                    list->visualItemRect(list->item(2)).center());
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(list->item(2)).center());
   EXPECT_EQ(Rows()->Selected(), 2);
   EXPECT_EQ(Focused(w.get()), "KansokuData");
 }
@@ -355,6 +354,12 @@ TEST_F(Tenki1Test, ClosingThroughTheSystemMenuUnloadsTheWindow) {
   EXPECT_EQ(store.TenkiData[1][2], 4);
   EXPECT_EQ(Box("Huuryoku")->text(), "0");
   EXPECT_EQ(List("Huukou")->Selected(), 7);
+
+  // Opened again without anything touching it first: loaded as it shows.
+  w->close();
+  ShowActive(w.get());
+  EXPECT_EQ(Rows()->Count(), 54);
+  EXPECT_EQ(Focused(w.get()), "Huukou");
 }
 
 TEST_F(Tenki1Test, ModoruOnlyHidesTheWindow) {

@@ -37,6 +37,8 @@ EntryWindow::EntryWindow(ObservationStore& store, Ui& ui, const WindowLayout& la
   Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
   if (closable_) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint;
   setWindowFlags(flags);
+  // Only the map window ends the program.
+  setAttribute(Qt::WA_QuitOnClose, false);
   SetBack(this, QPalette::Window, layout.back);
   // Full-width characters twice as wide as half-width ones keep the columns
   // of the rows in line.

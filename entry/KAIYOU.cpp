@@ -1,0 +1,159 @@
+#include "entry/KAIYOU.h"
+
+#include <QPushButton>
+#include <algorithm>
+
+#include "store/entry_rows.h"
+#include "store/text_rules.h"
+
+namespace soraz {
+
+namespace {
+
+constexpr Colour kBack = Rgb(192, 255, 255);
+constexpr WindowLayout kWindow{"Kaiyou1", "船舶からの報告データの入力", kBack, 60, 390, 9510, 5640, false};
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+std::string S(const QString& s) { return s.toStdString(); }
+
+}  // namespace
+
+Kaiyou1::Kaiyou1(ObservationStore& store, Ui& ui, QWidget* parent) : EntryWindow(store, ui, kWindow, parent) {
+  AddControls({
+      {"kansokubi", ControlKind::TextBox, "", 0, 0, 2250, 585, kBack},
+      {"Tugi", ControlKind::TabButton, "データ入力", 4440, 0, 1635, 495, Rgb(255, 255, 0)},
+      {"cmdDelete", ControlKind::Button, "削除", 6120, 0, 1005, 495, kGrey},
+      {"Setumei", ControlKind::Button, "説明", 7200, 0, 975, 495, kGrey},
+      {"Modoru", ControlKind::Button, "もどる", 8280, 0, 960, 495, Rgb(255, 255, 255)},
+      {"Label1", ControlKind::Label, "北緯", 3960, 480, 645, 255, kGrey},
+      {"Label2", ControlKind::Label, "東経", 4560, 480, 585, 255, kGrey},
+      {"Label5", ControlKind::Label, "風　向", 5520, 480, 855, 255},
+      {"Label3", ControlKind::Label, "風力", 6600, 480, 585, 255, kGrey},
+      {"Label6", ControlKind::Label, "天　気", 7320, 480, 975, 255},
+      {"Label4", ControlKind::Label, "気圧", 8520, 480, 615, 255, kGrey},
+      {"KansokuData", ControlKind::RowList, "", 0, 720, 3855, 4815},
+      {"Huukou", ControlKind::CodeList, "", 5280, 720, 1335, 4815},
+      {"Tenki", ControlKind::CodeList, "", 7200, 720, 1335, 3495},
+  });
+  AddNumericBoxes({
+      {"Hokui", 3960, 720, 510, 405, "HokuiVS", 4080, 1200, 270, 2730, 60, 14, kHokuiLimits},
+      {"Toukei", 4560, 720, 660, 405, "ToukeiVS", 4800, 1200, 270, 2730, 168, 100, kToukeiLimits},
+      {"Huuryoku", 6600, 720, 585, 405, "HuuryokuVS", 6720, 1200, 270, 2730, 12, 0, kHuuryokuLimits},
+      {"Kiatu", 8520, 720, 750, 405, "KiatuVS", 8760, 1200, 270, 2730, 1070, 900, kKiatuLimits},
+  });
+  SetTabCycle({"Hokui", "Toukei", "Huukou", "Huuryoku", "Tenki", "Kiatu", "Tugi", "KansokuData"});
+  connect(Button("Tugi"), &QPushButton::clicked, this, &Kaiyou1::Tugi);
+  connect(Button("cmdDelete"), &QPushButton::clicked, this, &Kaiyou1::Delete);
+  connect(Button("Setumei"), &QPushButton::clicked, this, &Kaiyou1::Setumei);
+  connect(Button("Modoru"), &QPushButton::clicked, this, &Kaiyou1::Modoru);
+}
+
+void Kaiyou1::Load() {
+  BeginLoad();
+  FillDirections(List("Huukou"));
+  List("Huukou")->Select(7);
+  Box("Huuryoku")->SetInitial("0", 0);
+  FillWeathers(List("Tenki"));
+  List("Tenki")->Select(0);
+  Box("Kiatu")->SetInitial("1013", 1013);
+  Box("Hokui")->SetInitial("34", 34);
+  Box("Toukei")->SetInitial("135", 135);
+  const int reports = std::clamp<int>(store_.SenpakuSu, 0, kCapacity);
+  for (int k = 0; k < reports; ++k) Rows()->AddItem(Q(ShipRowAtLoad(store_, k)));
+  Rows()->Select(Rows()->Count() - 1);
+  Box("Hokui")->setFocus();
+}
+
+bool Kaiyou1::AppendRow(const QString& text) {
+  EnsureLoaded();
+  if (Rows()->Count() >= kCapacity) return false;
+  Rows()->AddItem(text);
+  return true;
+}
+
+void Kaiyou1::ClearSelection() {
+  EnsureLoaded();
+  Rows()->Select(-1);
+}
+
+void Kaiyou1::RemoveAllRows() {
+  EnsureLoaded();
+  for (int i = Rows()->Count() - 1; i >= 0; --i) {
+    if (i < kCapacity)
+      for (int f = 1; f <= 4; ++f) store_.SenpakuData[i][f] = 0;
+    Rows()->RemoveItem(i);
+  }
+}
+
+void Kaiyou1::Tugi() {
+  ComboList* huukou = List("Huukou");
+  ComboList* tenki = List("Tenki");
+  huukou->Settle();
+  tenki->Settle();
+  const int n = Rows()->Count();
+  const int selected = Rows()->Selected();
+  const int r = std::max(selected, 0);
+  // The last row is never changed in place: with it selected the report is
+  // a new one.
+  const int t = (n == 0 || r == n - 1) ? n : r;
+  if (t == n && !HasRoom(n + 1, FisheryEntriesInUse(store_))) return;
+
+  const std::string latitude = S(Box("Hokui")->text());
+  const std::string longitude = S(Box("Toukei")->text());
+  const std::string force = S(Box("Huuryoku")->text());
+  const std::string pressure = S(Box("Kiatu")->text());
+  store_.SenpakuIti[t][1] = LeadingInteger(latitude);
+  store_.SenpakuIti[t][0] = LeadingInteger(longitude);
+  auto& d = store_.SenpakuData[t];
+  d[1] = huukou->Selected();
+  d[2] = LeadingInteger(force);
+  d[3] = tenki->Selected();
+  d[4] = LeadingInteger(pressure);
+
+  const QString row = Q(ShipRow(latitude, longitude, S(huukou->Text()), force, S(tenki->Text()), pressure));
+  if (t == n) {
+    Rows()->AddItem(row);
+  } else {
+    Rows()->SetItem(t, row);
+  }
+  Rows()->Select(std::min(selected + 1, Rows()->Count() - 1));
+  store_.SenpakuSu = static_cast<int16_t>(Rows()->Count());
+}
+
+void Kaiyou1::Delete() {
+  const int d = Rows()->Selected();
+  if (d >= 0) {
+    RemoveShipEntry(store_, d, Rows()->Count());
+    Rows()->RemoveItem(d);
+    Rows()->Select(d - 1);
+  }
+  store_.SenpakuSu = static_cast<int16_t>(Rows()->Count());
+}
+
+void Kaiyou1::Modoru() {
+  store_.SenpakuSu = static_cast<int16_t>(Rows()->Count());
+  hide();
+}
+
+void Kaiyou1::Setumei() {
+  ShowHelp(" 「船舶、海洋ブイからの報告」の説明 ", {
+                                                       "マウスを使うとき",
+                                                       "　　矢印をクリックするか、ドラッグ（ボタンをおして移動する）",
+                                                       "　　すると数値が変わります。",
+                                                       "　　「データの入力」をクリックすると入力されます。",
+                                                       "",
+                                                       "キーボードから入力するとき",
+                                                       "　　［ＴＡＢ］キーを押すと次の項目に移ります。",
+                                                       "　　(SHIFT+TABで前の項目に戻ります）",
+                                                       "　　北緯、東経、気圧は数値を入力して［ＴＡＢ］",
+                                                       "　　風向、天気はカーソルキーで選んで［ＴＡＢ］",
+                                                       "　　「データの入力」のところで「リターン」キーを押すと入力。",
+                                                       "　　なれるとキーボードからのほうが速いです。",
+                                                       "",
+                                                       "「削除」で現在カーソルがある行が消えます。",
+                                                       "入力してある行で「データの入力」をｸﾘｯｸすると変更できます。",
+                                                       "最後の行のデータは変更できません。削除して入力してください。",
+                                                   });
+}
+
+}  // namespace soraz

@@ -1,0 +1,193 @@
+#include "entry/entry_window.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "paint/image_canvas.h"
+#include "store/codes.h"
+#include "store/entry_rows.h"
+
+namespace soraz {
+
+namespace {
+
+constexpr int Px(int twips) { return twips / 15; }
+
+void Place(QWidget* w, int left, int top, int width, int height) {
+  w->setGeometry(Px(left), Px(top), Px(width), Px(height));
+}
+
+void SetBack(QWidget* w, QPalette::ColorRole role, Colour back) {
+  if (back == kDefaultBack) return;
+  QPalette p = w->palette();
+  p.setColor(role, ToQColor(back));
+  w->setPalette(p);
+  w->setAutoFillBackground(role == QPalette::Window);
+}
+
+}  // namespace
+
+EntryWindow::EntryWindow(ObservationStore& store, Ui& ui, const WindowLayout& layout, QWidget* parent)
+    : QWidget(parent, Qt::Window), store_(store), ui_(ui), closable_(layout.closable) {
+  setObjectName(QString::fromLatin1(layout.name));
+  setWindowTitle(QString::fromUtf8(layout.caption));
+  Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+  if (closable_) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint;
+  setWindowFlags(flags);
+  // Only the map window ends the program.
+  setAttribute(Qt::WA_QuitOnClose, false);
+  SetBack(this, QPalette::Window, layout.back);
+  // Full-width characters twice as wide as half-width ones keep the columns
+  // of the rows in line.
+  setFont(FixedJapaneseFont(12));
+  move(Px(layout.left), Px(layout.top));
+  setFixedSize(Px(layout.width), Px(layout.height));
+}
+
+void EntryWindow::AddControls(std::initializer_list<ControlLayout> controls) {
+  for (const ControlLayout& c : controls) {
+    const QString caption = QString::fromUtf8(c.caption);
+    QWidget* w = nullptr;
+    switch (c.kind) {
+      case ControlKind::TextBox: {
+        auto* box = new QLineEdit(caption, this);
+        box->setFocusPolicy(Qt::ClickFocus);
+        SetBack(box, QPalette::Base, c.back);
+        w = box;
+        break;
+      }
+      case ControlKind::Button:
+      case ControlKind::TabButton: {
+        auto* button = new QPushButton(caption, this);
+        if (c.kind == ControlKind::TabButton) {
+          button->setFocusPolicy(Qt::StrongFocus);
+          // Outside a dialog only an auto-default button answers Return.
+          button->setAutoDefault(true);
+        } else {
+          button->setFocusPolicy(Qt::ClickFocus);
+        }
+        SetBack(button, QPalette::Button, c.back);
+        w = button;
+        break;
+      }
+      case ControlKind::Label: {
+        auto* label = new QLabel(caption, this);
+        SetBack(label, QPalette::Window, c.back);
+        w = label;
+        break;
+      }
+      case ControlKind::RowList:
+      case ControlKind::CodeList:
+        w = new ComboList(c.kind == ControlKind::RowList ? ComboList::Kind::Rows : ComboList::Kind::Codes, this);
+        break;
+    }
+    w->setObjectName(QString::fromLatin1(c.name));
+    Place(w, c.left, c.top, c.width, c.height);
+    controls_.insert(w->objectName(), w);
+  }
+}
+
+void EntryWindow::AddNumericBoxes(std::initializer_list<NumericLayout> boxes) {
+  for (const NumericLayout& n : boxes) {
+    auto* bar = new RisingScrollBar(n.bar_top_value, n.bar_bottom_value, this);
+    bar->setObjectName(QString::fromLatin1(n.bar));
+    Place(bar, n.bar_left, n.bar_top, n.bar_width, n.bar_height);
+    auto* box = new NumericBox(n.limits, bar, &MaeText, this);
+    box->setObjectName(QString::fromLatin1(n.box));
+    Place(box, n.left, n.top, n.width, n.height);
+    controls_.insert(bar->objectName(), bar);
+    controls_.insert(box->objectName(), box);
+  }
+}
+
+void EntryWindow::SetTabCycle(std::initializer_list<const char*> names) {
+  tab_cycle_.clear();
+  for (const char* name : names) tab_cycle_.push_back(controls_.value(QString::fromLatin1(name)));
+}
+
+bool EntryWindow::focusNextPrevChild(bool next) {
+  const int n = static_cast<int>(tab_cycle_.size());
+  if (n == 0) return QWidget::focusNextPrevChild(next);
+  // Qt's focus chain has no clean place for the lists, which are compound
+  // widgets, so the window walks its own cycle. From a control outside it
+  // (a button that was clicked) Tab starts at the beginning.
+  QWidget* focus = QApplication::focusWidget();
+  int at = -1;
+  for (int i = 0; i < n; ++i)
+    if (tab_cycle_[i] == focus || tab_cycle_[i]->isAncestorOf(focus)) at = i;
+  int target = at < 0 ? (next ? 0 : n - 1) : (at + (next ? 1 : n - 1)) % n;
+  for (int tries = 0; tries < n; ++tries, target = (target + (next ? 1 : n - 1)) % n) {
+    QWidget* w = tab_cycle_[target];
+    if (w->isEnabled() && w->isVisibleTo(this)) {
+      w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+      return true;
+    }
+  }
+  return false;
+}
+
+QPushButton* EntryWindow::Button(const char* name) const { return Control<QPushButton>(name); }
+
+void EntryWindow::EnsureLoaded() {
+  if (!loaded_) Load();
+}
+
+// Reading a closed window's rows loads it first, as touching any of its
+// controls always has; the rows read are then those of the fresh window.
+int EntryWindow::RowCount() const {
+  const_cast<EntryWindow*>(this)->EnsureLoaded();
+  return Rows()->Count();
+}
+
+QString EntryWindow::RowText(int i) const {
+  const_cast<EntryWindow*>(this)->EnsureLoaded();
+  return Rows()->Item(i);
+}
+
+void EntryWindow::BeginLoad() {
+  for (QWidget* w : controls_)
+    if (auto* list = qobject_cast<ComboList*>(w)) list->Clear();
+  MaeText.clear();
+  loaded_ = true;
+}
+
+void EntryWindow::ShowHelp(const char* title, std::initializer_list<std::string_view> lines) {
+  ui_.Message(JoinLines(lines, true), title);
+}
+
+bool EntryWindow::HasRoom(int ships, int items) {
+  if (PointListHasRoom(store_, ships, items)) return true;
+  ui_.Message(TablesFullMessage(store_), std::string(kTablesFullTitle), MessageIcon::Warning);
+  return false;
+}
+
+void EntryWindow::showEvent(QShowEvent* event) {
+  EnsureLoaded();
+  QWidget::showEvent(event);
+}
+
+void EntryWindow::closeEvent(QCloseEvent* event) {
+  if (!closable_) {
+    event->ignore();
+    return;
+  }
+  // Closing unloads the window: its rows are gone (the store keeps its
+  // values) and the next use loads it afresh.
+  for (QWidget* w : controls_)
+    if (auto* list = qobject_cast<ComboList*>(w)) list->Clear();
+  loaded_ = false;
+  event->accept();
+}
+
+void FillDirections(ComboList* list) {
+  for (std::string_view name : kDirectionNames) list->AddItem(QString::fromUtf8(name.data(), name.size()));
+}
+
+void FillWeathers(ComboList* list) {
+  for (std::string_view name : kWeatherNames) list->AddItem(QString::fromUtf8(name.data(), name.size()));
+}
+
+}  // namespace soraz

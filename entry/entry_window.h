@@ -1,0 +1,120 @@
+// What the three entry windows share: the window and its controls built from
+// a layout table (twips, 15 to a pixel), the one MaeText of the numeric
+// boxes, the tab cycle, the fixed-pitch font of the lists, and loading on
+// first use again after the window was closed through its system menu.
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <QWidget>
+#include <initializer_list>
+#include <vector>
+
+#include "app/ui.h"
+#include "entry/combo_list.h"
+#include "entry/numeric_box.h"
+#include "store/observation_store.h"
+
+class QPushButton;
+
+namespace soraz {
+
+// No colour of its own: the control keeps the toolkit's.
+inline constexpr Colour kDefaultBack = 0xFFFFFFFFu;
+inline constexpr Colour kGrey = Rgb(192, 192, 192);
+
+struct WindowLayout {
+  const char* name;
+  const char* caption;
+  Colour back;
+  int left, top, width, height;  // twips
+  // Tenki1 and Gyogyou have a system menu, and closing through it unloads
+  // them; Kaiyou1 leaves the screen only through `Modoru`.
+  bool closable;
+};
+
+enum class ControlKind {
+  TextBox,    // a plain one-line text box (`kansokubi`)
+  Button,     // a command button that is no tab stop
+  TabButton,  // `Tugi`: a tab stop that Return and the space bar press
+  Label,
+  RowList,   // `KansokuData`
+  CodeList,  // `Huukou`, `Tenki`, `Syurui`
+};
+
+struct ControlLayout {
+  const char* name;
+  ControlKind kind;
+  const char* caption;
+  int left, top, width, height;  // twips
+  Colour back = kDefaultBack;
+};
+
+struct NumericLayout {
+  const char* box;
+  int left, top, width, height;  // twips
+  const char* bar;
+  int bar_left, bar_top, bar_width, bar_height;
+  int bar_top_value, bar_bottom_value;
+  NumericLimits limits;
+};
+
+class EntryWindow : public QWidget {
+  Q_OBJECT
+ public:
+  // Fills the lists and sets the design values of the input controls.
+  virtual void Load() = 0;
+  // Runs Load again when the window was closed through its system menu;
+  // every public operation of a window calls it first.
+  void EnsureLoaded();
+
+  // The rows of `KansokuData` (a closed window is loaded first).
+  int RowCount() const;
+  QString RowText(int i) const;
+
+ protected:
+  EntryWindow(ObservationStore& store, Ui& ui, const WindowLayout& layout, QWidget* parent);
+
+  void AddControls(std::initializer_list<ControlLayout> controls);
+  void AddNumericBoxes(std::initializer_list<NumericLayout> boxes);
+  // The tab cycle, in order; the last leads back to the first.
+  void SetTabCycle(std::initializer_list<const char*> names);
+
+  template <class T>
+  T* Control(const char* name) const {
+    return qobject_cast<T*>(controls_.value(QString::fromLatin1(name)));
+  }
+  QPushButton* Button(const char* name) const;
+  ComboList* List(const char* name) const { return Control<ComboList>(name); }
+  NumericBox* Box(const char* name) const { return Control<NumericBox>(name); }
+  ComboList* Rows() const { return List("KansokuData"); }
+
+  // Called by Load before it fills anything: everything a fresh window would
+  // not have is gone.
+  void BeginLoad();
+  // Shows the help message with its lines, each followed by CR LF.
+  void ShowHelp(const char* title, std::initializer_list<std::string_view> lines);
+  // Refuses an entry the tables cannot take; false when refused.
+  bool HasRoom(int ships, int items);
+
+  // Showing a window that was closed loads it first.
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  bool focusNextPrevChild(bool next) override;
+
+  ObservationStore& store_;
+  Ui& ui_;
+  QString MaeText;
+
+ private:
+  bool closable_;
+  bool loaded_ = false;
+  QHash<QString, QWidget*> controls_;
+  std::vector<QWidget*> tab_cycle_;
+};
+
+// The direction and weather lists, filled in code order.
+void FillDirections(ComboList* list);
+void FillWeathers(ComboList* list);
+
+}  // namespace soraz

@@ -1,0 +1,76 @@
+// The pressure field: from the scattered reports (stations, ships, centres of
+// highs, lows and typhoons, isobar points) to a full 26 x 26 grid of
+// pressures in KiatuGrid, hundredths of hPa, 0 meaning "no value yet".
+//
+// The filling and smoothing steps read KiatuGrid and write the work grid
+// KiatuGrid2, then copy back, so no step sees its own results within one
+// pass. Each step below is the one ComputePressureField runs; the correction
+// window uses SmoothGrid on its own.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "store/observation_store.h"
+
+namespace soraz {
+
+// Distances (in nodes) to the first filled node per direction, indexed like a
+// numeric keypad with y downwards: 6 = +x, 4 = -x, 2 = +y, 8 = -y, 3 = (+x,+y),
+// 7 = (-x,-y), 9 = (+x,-y), 1 = (-x,+y); 0 = none found.
+using Kyori = std::array<int32_t, 10>;
+
+struct FieldResult {
+  // The extrapolation filled the inner grid. False when the reports were too
+  // few or too badly placed for the fill to get anywhere; the grid is then
+  // smoothed as far as it got and the caller says so.
+  bool complete = false;
+  // Rounds of extrapolation and interpolation that were needed.
+  int passes = 0;
+};
+
+// Stations, ship reports and fishery items into KiatuTen / KiatuTenData /
+// TitenMei, projected to map pixels; both grids cleared.
+void BuildPointList(ObservationStore& store);
+
+// Averages every report onto the node at the lower right corner of its cell;
+// marks in KoteiGrid the nodes that took a pressure-system centre.
+void BinObservations(ObservationStore& store);
+
+// Writes the isobar points ("等圧線") onto their nearest nodes and joins
+// consecutive points of equal pressure by a chain of nodes.
+void RasterizeIsobarPoints(ObservationStore& store);
+
+// For an empty node: the distances of the first filled node in each
+// direction, up to maxd on the axes and maxd - 2 on the diagonals. A filled
+// node is copied into KiatuGrid2 instead and `kyori` is left alone.
+void FindNeighbours(ObservationStore& store, int32_t ix, int32_t iy, int32_t maxd, Kyori& kyori);
+
+// Fills each empty node by linear interpolation between the closest opposite
+// pair of filled nodes.
+void InterpolatePairs(ObservationStore& store);
+
+// Spreads ring averages around the centres of highs, lows and typhoons onto
+// the empty nodes of rings 1..radius.
+void FillCentreRings(ObservationStore& store, int16_t radius);
+
+// Writes the ring averages around each centre onto every node of rings
+// 1..radius in KiatuGrid2; they reach KiatuGrid through the next smoothing.
+void AverageCentreRings(ObservationStore& store, int16_t radius);
+
+// Damped linear extrapolation into KiatuGrid2(ix, iy) from the filled lines
+// of two nodes that end next to it.
+void ExtrapolateNode(ObservationStore& store, int32_t ix, int32_t iy);
+
+// One extrapolation round over every empty inner node, outwards from the
+// grid's centre. status: -1 when the inner grid is complete, 1 otherwise.
+void ExtrapolateSpiral(ObservationStore& store, int32_t& status);
+
+// One averaging pass ("データの平均"); nodes marked in KoteiGrid take
+// whatever KiatuGrid2 holds for them.
+void SmoothGrid(ObservationStore& store);
+
+// The whole computation, from the point list to the smoothed grid.
+FieldResult ComputePressureField(ObservationStore& store);
+
+}  // namespace soraz

@@ -9,6 +9,9 @@
 #include "app/help_texts.h"
 #include "app/menu_table.h"
 #include "engine/map_geometry.h"
+#include "entry/GYOGYOU.h"
+#include "entry/KAIYOU.h"
+#include "entry/TENKI.h"
 
 static void InitResources() { Q_INIT_RESOURCE(soraz); }
 
@@ -45,14 +48,42 @@ Tenku10::Tenku10(Ui& ui, QWidget* parent) : QMainWindow(parent), ui_(ui) {
   BuildMenu();
   move(Px(75), Px(735));
   resize(Px(9525), Px(5340));
+
+  // The entry windows are loaded hidden: each fills its own lists now and
+  // keeps them while hidden.
+  tenki_ = new Tenki1(store_, ui_);
+  kaiyou_ = new Kaiyou1(store_, ui_);
+  gyogyou_ = new Gyogyou(store_, ui_);
+  for (EntryWindow* w : {static_cast<EntryWindow*>(tenki_), static_cast<EntryWindow*>(kaiyou_),
+                         static_cast<EntryWindow*>(gyogyou_)})
+    w->Load();
 }
 
-Tenku10::~Tenku10() = default;
+Tenku10::~Tenku10() {
+  delete tenki_;
+  delete kaiyou_;
+  delete gyogyou_;
+}
 
 void Tenku10::Welcome() { ui_.Message(WelcomeText(), kWelcomeTitle); }
 
 void Tenku10::BuildMenu() {
   commands_ = {
+      {"cntLoad", [this] { LoadObservations(); }},
+      {"cntSave", [this] { SaveObservations(); }},
+      {"cntDel", [this] { DeleteObservations(); }},
+      {"cntTLoad", [this] { LoadIsobars(); }},
+      {"cntTSave", [this] { SaveIsobars(); }},
+      {"cntTDel", [this] { DeleteIsobars(); }},
+      {"cntTenki", [this] { OpenEntryWindow(tenki_); }},
+      {"cntSenpaku", [this] { OpenEntryWindow(kaiyou_); }},
+      {"cntGyogyou", [this] { OpenEntryWindow(gyogyou_); }},
+      {"cntNew2", [this] { ClearAllObservations(); }},
+      {"cntTouatu2", [this] { ShowIsobars(); }},
+      {"cntKigou", [this] { ShowWeatherSymbols(); }},
+      {"cntHuuryoku", [this] { ShowWindSymbols(); }},
+      {"cntZensen", [this] { ShowFronts(); }},
+      {"cntTKankaku", [this] { ChangeIsobarInterval(); }},
       {"cntTizu", [this] { DrawOutlineMap(); }},
       {"cntClsLine", [this] { EraseDrawing(); }},
       {"cntClsBMP", [this] { RemoveSatelliteImage(); }},
@@ -89,6 +120,27 @@ QAction* Tenku10::Action(const QString& name) const { return actions_.value(name
 void Tenku10::Run(const QString& name) {
   auto it = commands_.find(name);
   if (it != commands_.end()) (*it)();
+}
+
+void Tenku10::OpenEntryWindow(EntryWindow* window) {
+  // Any edit may follow: the next isobar command computes the field afresh.
+  store_.InvalidatePressureField();
+  window->EnsureLoaded();
+  window->show();
+  window->raise();
+  window->activateWindow();
+}
+
+void Tenku10::ClearAllObservations() {
+  store_.ClearAllObservations();
+  tenki_->ClearAll();
+  kaiyou_->ClearAll();
+  gyogyou_->ClearAll();
+  // The ship and fishery lists are empty now; counts that still named the
+  // removed reports would bring them back on the map as blank symbols at
+  // their old positions.
+  store_.SenpakuSu = static_cast<int16_t>(kaiyou_->RowCount());
+  store_.GyogyouSu = static_cast<int16_t>(gyogyou_->RowCount());
 }
 
 void Tenku10::DrawOutlineMap() { DrawMap(store_, canvas()); }

@@ -15,6 +15,7 @@ class QAction;
 
 namespace soraz {
 
+class EntryWindow;
 class Tenki1;
 class Kaiyou1;
 class Gyogyou;
@@ -53,7 +54,7 @@ class Tenku10 : public QMainWindow {
   void LoadIsobars();           // cntTLoad
   void SaveIsobars();           // cntTSave
   void DeleteIsobars();         // cntTDel
-  void OpenEntryWindow(QWidget* window);  // cntTenki, cntSenpaku, cntGyogyou
+  void OpenEntryWindow(EntryWindow* window);  // cntTenki, cntSenpaku, cntGyogyou
   void ClearAllObservations();  // cntNew2
   void DrawOutlineMap();        // cntTizu
   void ShowIsobars();           // cntTouatu2

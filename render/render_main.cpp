@@ -3,9 +3,20 @@
 
 #include "render/render.h"
 
+namespace {
+
+// Standard error carries the renderer's own messages about the files; the
+// toolkit's notes about its environment would only bury them.
+void QuietToolkit(QtMsgType type, const QMessageLogContext&, const QString& message) {
+  if (type == QtCriticalMsg || type == QtFatalMsg) std::cerr << message.toStdString() << '\n';
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   // Fonts for the labels need a GUI application; no display is needed.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  qInstallMessageHandler(QuietToolkit);
   QGuiApplication app(argc, argv);
   std::vector<std::string> args(argv + 1, argv + argc);
   return soraz::RenderMain(args, std::cout, std::cerr);

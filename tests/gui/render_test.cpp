@@ -1,0 +1,126 @@
+// soraz-render end to end on the sample bulletins and on broken input.
+#include "render/render.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QTemporaryDir>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "store/file_io.h"
+#include "store/isobar_file.h"
+
+namespace soraz {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kSamples = std::string(SORAZ_SOURCE_DIR) + "/samples/";
+
+struct Outcome {
+  int status;
+  std::string err;
+};
+
+Outcome Render(std::vector<std::string> args) {
+  std::ostringstream out, err;
+  int status = RenderMain(args, out, err);
+  return {status, err.str()};
+}
+
+int Count(const std::string& text, const std::string& what) {
+  int n = 0;
+  for (std::size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;
+  return n;
+}
+
+class RenderTest : public ::testing::Test {
+ protected:
+  QTemporaryDir dir;
+  std::string Path(const std::string& name) { return (fs::path(dir.path().toStdString()) / name).string(); }
+  std::string Bytes(const std::string& path) {
+    auto r = ReadWholeFile(path);
+    return std::holds_alternative<std::string>(r) ? std::get<std::string>(r) : "";
+  }
+  int FilesInDir() {
+    return static_cast<int>(std::distance(fs::directory_iterator(dir.path().toStdString()), fs::directory_iterator()));
+  }
+};
+
+TEST_F(RenderTest, DrawsASampleBulletinAsPngSvgAndIsobarFile) {
+  Outcome r = Render({"--png", Path("w.png"), "--svg", Path("w.svg"), "--cnt", Path("w.cnt"), kSamples + "WINTER.DAT"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  QImage png(QString::fromStdString(Path("w.png")));
+  ASSERT_FALSE(png.isNull());
+  EXPECT_EQ(png.size(), QSize(635, 425));
+  EXPECT_EQ(QColor(png.pixel(267, 197)), QColor(0, 0, 255));  // the outline
+  const std::string svg = Bytes(Path("w.svg"));
+  EXPECT_TRUE(svg.starts_with("<?xml"));
+  EXPECT_GT(Count(svg, "<line "), 274);                        // map and isobars
+  EXPECT_GE(Count(svg, "<circle "), 24);                        // weather symbols
+  EXPECT_NE(svg.find(">高</text>"), std::string::npos);          // the winter high
+  EXPECT_NE(svg.find("stroke=\"#ff0000\""), std::string::npos);  // its fronts
+  auto cnt = ParseIsobarFile(Bytes(Path("w.cnt")), 54);
+  ASSERT_TRUE(std::holds_alternative<IsobarFileData>(cnt));
+  EXPECT_GT(std::get<IsobarFileData>(cnt).grid[12][12], 90000);
+  // The isobar file draws the same isobars back without the observations.
+  Outcome again = Render({"--svg", Path("c.svg"), "--layers", "isobars", Path("w.cnt")});
+  ASSERT_EQ(again.status, 0) << again.err;
+  EXPECT_GT(Count(Bytes(Path("c.svg")), "<line "), 100);
+  EXPECT_EQ(Count(Bytes(Path("c.svg")), "<circle "), 0);
+}
+
+TEST_F(RenderTest, LayersChooseWhatIsDrawn) {
+  ASSERT_EQ(Render({"--svg", Path("m.svg"), "--layers", "map", kSamples + "SPRING.DAT"}).status, 0);
+  const std::string svg = Bytes(Path("m.svg"));
+  EXPECT_EQ(Count(svg, "<line "), 274);
+  EXPECT_EQ(Count(svg, "stroke=\"#0000ff\""), 274);
+  EXPECT_EQ(Count(svg, "<text"), 0);
+}
+
+TEST_F(RenderTest, ABrokenFileIsNamedAndLeavesNoOutput) {
+  std::ofstream(Path("BAD.DAT"), std::ios::binary) << "各地の天気";
+  Outcome r = Render({"--png", Path("o.png"), "--svg", Path("o.svg"), Path("BAD.DAT")});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find(Path("BAD.DAT")), std::string::npos);
+  Outcome missing = Render({"--png", Path("o.png"), Path("NONE.DAT")});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_NE(missing.err.find("NONE.DAT"), std::string::npos);
+  // An output that cannot be written takes the others with it.
+  Outcome unwritable = Render({"--png", Path("o.png"), "--svg", Path("nodir/o.svg"), kSamples + "TYPHOON.DAT"});
+  EXPECT_EQ(unwritable.status, 1);
+  EXPECT_NE(unwritable.err.find("nodir/o.svg"), std::string::npos);
+  EXPECT_EQ(FilesInDir(), 1);  // only BAD.DAT
+}
+
+TEST_F(RenderTest, WrongArgumentsGiveStatusTwo) {
+  const std::vector<std::vector<std::string>> cases = {
+      {},
+      {"--png", Path("a.png")},
+      {kSamples + "WINTER.DAT"},
+      {"--png", Path("a.png"), "--interval", "0.4", kSamples + "WINTER.DAT"},
+      {"--png", Path("a.png"), "--interval", "x", kSamples + "WINTER.DAT"},
+      {"--png", Path("a.png"), "--layers", "map,clouds", kSamples + "WINTER.DAT"},
+      {"--png", Path("a.png"), "--colour", kSamples + "WINTER.DAT"},
+      {"--png", Path("a.png"), kSamples + "README.md"},
+      {"--png"},
+  };
+  for (const auto& args : cases) {
+    Outcome r = Render(args);
+    EXPECT_EQ(r.status, 2) << (args.empty() ? "" : args.back());
+    EXPECT_NE(r.err.find("usage"), std::string::npos);
+  }
+  EXPECT_EQ(FilesInDir(), 0);
+}
+
+TEST_F(RenderTest, TheIntervalChangesTheIsobars) {
+  ASSERT_EQ(Render({"--svg", Path("2.svg"), "--layers", "isobars", kSamples + "WINTER.DAT"}).status, 0);
+  ASSERT_EQ(Render({"--svg", Path("4.svg"), "--layers", "isobars", "--interval", "4", kSamples + "WINTER.DAT"}).status,
+            0);
+  EXPECT_GT(Count(Bytes(Path("2.svg")), "<line "), Count(Bytes(Path("4.svg")), "<line ") * 3 / 2);
+}
+
+}  // namespace
+}  // namespace soraz

@@ -83,6 +83,7 @@ void Tenku10::BuildMenu() {
       {"cntKigou", [this] { ShowWeatherSymbols(); }},
       {"cntHuuryoku", [this] { ShowWindSymbols(); }},
       {"cntZensen", [this] { ShowFronts(); }},
+      {"cntRittai", [this] { ShowPressureRelief(); }},
       {"cntTKankaku", [this] { ChangeIsobarInterval(); }},
       {"cntTizu", [this] { DrawOutlineMap(); }},
       {"cntClsLine", [this] { EraseDrawing(); }},

@@ -63,6 +63,7 @@ class Tenku10 : public QMainWindow {
   void ShowFronts();            // cntZensen
   void EraseDrawing();          // cntClsLine
   void RemoveSatelliteImage();  // cntClsBMP
+  void ShowPressureRelief();    // cntRittai
   void ChangeIsobarInterval();  // cntTKankaku
   void ShowMenuHelp();          // cntHelp
   void End();                   // entEnd2

@@ -5,6 +5,7 @@
 #include "engine/isobars.h"
 #include "engine/map_geometry.h"
 #include "engine/pressure_field.h"
+#include "engine/view3d.h"
 #include "store/text_rules.h"
 
 namespace soraz {
@@ -53,6 +54,18 @@ void Tenku10::ShowIsobars() {
     ui_.Message(JoinLines({"観測データが少ないため、気圧の分布を地図全体には", "計算できませんでした。",
                            "等圧線の描けない所があります。"}),
                 "注　意");
+}
+
+void Tenku10::ShowPressureRelief() {
+  if (!store_.FieldComputed()) {
+    ui_.Message(JoinLines({"「天気図」の「等圧線」で計算してから", "「立体表示」を選んでください。"}), "注　意");
+    return;
+  }
+  // The view reaches over the whole picture; a satellite image under it
+  // would only confuse the wire frame.
+  RemoveSatelliteImage();
+  WaitScope wait(ui_, "ちょっと待ってね。（計算中）");
+  Draw3DView(store_, canvas());
 }
 
 void Tenku10::ChangeIsobarInterval() {

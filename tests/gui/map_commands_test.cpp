@@ -200,3 +200,31 @@ TEST_F(MapCommands, SymbolsAndFrontsBeforeAnyComputationUseProjectedPositions) {
 
 }  // namespace
 }  // namespace soraz
+
+namespace soraz {
+namespace {
+
+TEST_F(MapCommands, ReliefNeedsAComputedFieldAndRemovesTheSatelliteImage) {
+  QImage satellite(400, 400, QImage::Format_RGB32);
+  satellite.fill(QColor(40, 40, 40));
+  w.canvas().SetBackgroundPicture(satellite);
+  w.Run("cntRittai");
+  ASSERT_EQ(ui.asked.size(), 1u);
+  EXPECT_EQ(ui.asked[0].text, "「天気図」の「等圧線」で計算してから\r\n「立体表示」を選んでください。");
+  EXPECT_EQ(ui.asked[0].title, "注　意");
+  EXPECT_TRUE(w.canvas().HasBackgroundPicture());
+  EXPECT_TRUE(ui.wait_captions.empty());
+
+  GivePressures(s, 53);
+  w.Run("cntTouatu2");
+  w.canvas().Line(620, 5, 630, 5, Rgb(255, 0, 0));
+  w.Run("cntRittai");
+  EXPECT_FALSE(w.canvas().HasBackgroundPicture());
+  EXPECT_EQ(ui.wait_captions.back(), "ちょっと待ってね。（計算中）");
+  QImage shown = Picture();
+  EXPECT_EQ(QColor(shown.pixel(625, 5)), QColor(255, 0, 0));  // drawn over, not erased
+  EXPECT_EQ(QColor(shown.pixel(208, 73)), QColor(0, 0, 255));  // the base box's corner
+}
+
+}  // namespace
+}  // namespace soraz

@@ -14,8 +14,6 @@ namespace {
 constexpr Colour kBack = Rgb(255, 255, 224);
 constexpr WindowLayout kWindow{"Gyogyou", "漁業気象データの入力", kBack, 45, 390, 9495, 5610, true};
 
-QString Q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
-std::string S(const QString& s) { return s.toStdString(); }
 
 }  // namespace
 
@@ -60,18 +58,6 @@ void Gyogyou::Load() {
   for (int k = 0; k < items; ++k) Rows()->AddItem(Q(FisheryRowAtLoad(store_, k)));
   Rows()->Select(Rows()->Count() - 1);
   Box("Hokui")->setFocus();
-}
-
-bool Gyogyou::AppendRow(const QString& text) {
-  EnsureLoaded();
-  if (Rows()->Count() >= kCapacity) return false;
-  Rows()->AddItem(text);
-  return true;
-}
-
-void Gyogyou::ClearSelection() {
-  EnsureLoaded();
-  Rows()->Select(-1);
 }
 
 void Gyogyou::RemoveAllRows() {

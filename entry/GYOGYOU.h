@@ -21,9 +21,6 @@ class Gyogyou : public EntryWindow {
   // focus in `Hokui`.
   void Load() override;
 
-  // For the observation file, as in Kaiyou1.
-  bool AppendRow(const QString& text);
-  void ClearSelection();
   // Removes every row from the last to the first, setting GyogyouKiatu(i) to
   // 0 for each removed row i; GyogyouSu is left alone.
   void RemoveAllRows();

@@ -13,8 +13,6 @@ namespace {
 constexpr Colour kBack = Rgb(192, 255, 255);
 constexpr WindowLayout kWindow{"Kaiyou1", "船舶からの報告データの入力", kBack, 60, 390, 9510, 5640, false};
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-std::string S(const QString& s) { return s.toStdString(); }
 
 }  // namespace
 
@@ -62,18 +60,6 @@ void Kaiyou1::Load() {
   for (int k = 0; k < reports; ++k) Rows()->AddItem(Q(ShipRowAtLoad(store_, k)));
   Rows()->Select(Rows()->Count() - 1);
   Box("Hokui")->setFocus();
-}
-
-bool Kaiyou1::AppendRow(const QString& text) {
-  EnsureLoaded();
-  if (Rows()->Count() >= kCapacity) return false;
-  Rows()->AddItem(text);
-  return true;
-}
-
-void Kaiyou1::ClearSelection() {
-  EnsureLoaded();
-  Rows()->Select(-1);
 }
 
 void Kaiyou1::RemoveAllRows() {

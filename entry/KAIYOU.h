@@ -16,10 +16,6 @@ class Kaiyou1 : public EntryWindow {
   // selected, the focus in `Hokui`.
   void Load() override;
 
-  // For the observation file: rows are added after the last (false when the
-  // list is full and the row was not added), the selection can be cleared.
-  bool AppendRow(const QString& text);
-  void ClearSelection();
   // Removes every row from the last to the first, setting SenpakuData(i,
   // 1..4) to 0 for each removed row i; SenpakuSu is left alone.
   void RemoveAllRows();

@@ -13,8 +13,6 @@ namespace {
 constexpr Colour kBack = Rgb(192, 255, 192);
 constexpr WindowLayout kWindow{"Tenki1", "気象データの入力", kBack, 45, 375, 9510, 5595, true};
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-std::string S(const QString& s) { return s.toStdString(); }
 
 }  // namespace
 

@@ -147,6 +147,18 @@ QString EntryWindow::RowText(int i) const {
   return Rows()->Item(i);
 }
 
+bool EntryWindow::AppendRow(const QString& text) {
+  EnsureLoaded();
+  if (Rows()->Count() >= kCapacity) return false;
+  Rows()->AddItem(text);
+  return true;
+}
+
+void EntryWindow::ClearSelection() {
+  EnsureLoaded();
+  Rows()->Select(-1);
+}
+
 void EntryWindow::BeginLoad() {
   for (QWidget* w : controls_)
     if (auto* list = qobject_cast<ComboList*>(w)) list->Clear();

@@ -71,6 +71,10 @@ class EntryWindow : public QWidget {
   // The rows of `KansokuData` (a closed window is loaded first).
   int RowCount() const;
   QString RowText(int i) const;
+  // For the observation file: a row added after the last (false when the
+  // list is full and the row was not added), and no row selected.
+  bool AppendRow(const QString& text);
+  void ClearSelection();
 
  protected:
   EntryWindow(ObservationStore& store, Ui& ui, const WindowLayout& layout, QWidget* parent);
@@ -112,6 +116,10 @@ class EntryWindow : public QWidget {
   QHash<QString, QWidget*> controls_;
   std::vector<QWidget*> tab_cycle_;
 };
+
+// UTF-8 texts of the core and the windows' QStrings.
+inline QString Q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+inline std::string S(const QString& s) { return s.toStdString(); }
 
 // The direction and weather lists, filled in code order.
 void FillDirections(ComboList* list);

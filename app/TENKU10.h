@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QMainWindow>
+#include <QPointer>
 #include <functional>
 #include <string>
 
@@ -19,6 +20,7 @@ class EntryWindow;
 class Tenki1;
 class Kaiyou1;
 class Gyogyou;
+class frmColor;
 
 class Tenku10 : public QMainWindow {
   Q_OBJECT
@@ -64,6 +66,7 @@ class Tenku10 : public QMainWindow {
   void EraseDrawing();          // cntClsLine
   void RemoveSatelliteImage();  // cntClsBMP
   void ChangeIsobarInterval();  // cntTKankaku
+  void ShowColourWindow();      // cntColor
   void ShowMenuHelp();          // cntHelp
   void End();                   // entEnd2
 
@@ -84,6 +87,7 @@ class Tenku10 : public QMainWindow {
   Tenki1* tenki_ = nullptr;
   Kaiyou1* kaiyou_ = nullptr;
   Gyogyou* gyogyou_ = nullptr;
+  QPointer<frmColor> colour_window_;  // while it is open
   QHash<QString, std::function<void()>> commands_;
   QHash<QString, QAction*> actions_;
 };

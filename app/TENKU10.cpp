@@ -8,6 +8,7 @@
 
 #include "app/help_texts.h"
 #include "app/menu_table.h"
+#include "dialogs/FRMCOLOR.h"
 #include "engine/map_geometry.h"
 #include "entry/GYOGYOU.h"
 #include "entry/KAIYOU.h"
@@ -60,6 +61,7 @@ Tenku10::Tenku10(Ui& ui, QWidget* parent) : QMainWindow(parent), ui_(ui) {
 }
 
 Tenku10::~Tenku10() {
+  delete colour_window_;
   delete tenki_;
   delete kaiyou_;
   delete gyogyou_;
@@ -88,6 +90,7 @@ void Tenku10::BuildMenu() {
       {"cntTizu", [this] { DrawOutlineMap(); }},
       {"cntClsLine", [this] { EraseDrawing(); }},
       {"cntClsBMP", [this] { RemoveSatelliteImage(); }},
+      {"cntColor", [this] { ShowColourWindow(); }},
       {"entEnd2", [this] { End(); }},
       {"cntHelp", [this] { ShowMenuHelp(); }},
   };
@@ -130,6 +133,14 @@ void Tenku10::OpenEntryWindow(EntryWindow* window) {
   window->show();
   window->raise();
   window->activateWindow();
+}
+
+void Tenku10::ShowColourWindow() {
+  // One window at a time; it loads afresh from IroSettei after OK or Cancel.
+  if (!colour_window_) colour_window_ = new frmColor(store_, canvas(), ui_, this);
+  colour_window_->show();
+  colour_window_->raise();
+  colour_window_->activateWindow();
 }
 
 void Tenku10::ClearAllObservations() {

@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QMainWindow>
+#include <QPointer>
 #include <functional>
 #include <string>
 
@@ -19,6 +20,7 @@ class EntryWindow;
 class Tenki1;
 class Kaiyou1;
 class Gyogyou;
+class frmColor;
 
 class Tenku10 : public QMainWindow {
   Q_OBJECT
@@ -65,6 +67,7 @@ class Tenku10 : public QMainWindow {
   void RemoveSatelliteImage();  // cntClsBMP
   void ShowPressureRelief();    // cntRittai
   void ChangeIsobarInterval();  // cntTKankaku
+  void ShowColourWindow();      // cntColor
   void ShowMenuHelp();          // cntHelp
   void End();                   // entEnd2
 
@@ -85,6 +88,7 @@ class Tenku10 : public QMainWindow {
   Tenki1* tenki_ = nullptr;
   Kaiyou1* kaiyou_ = nullptr;
   Gyogyou* gyogyou_ = nullptr;
+  QPointer<frmColor> colour_window_;  // while it is open
   QHash<QString, std::function<void()>> commands_;
   QHash<QString, QAction*> actions_;
 };

@@ -165,6 +165,12 @@ TEST_F(ContWindow, BackOnlyHidesAndTheListStaysForTheNextOpening) {
   EXPECT_EQ(c(), first);
   EXPECT_TRUE(c()->isVisible());
   EXPECT_EQ(Entries(), (QStringList{"A", "B"}));
+  // Closed by the window system it is only hidden too.
+  c()->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  w.Run("cntRenzoku");
+  EXPECT_EQ(c(), first);
+  EXPECT_EQ(Entries(), (QStringList{"A", "B"}));
 }
 
 TEST_F(ContWindow, AnEmptyListHidesTheWindowAndDrawsNothing) {

@@ -13,6 +13,8 @@
 #include "entry/GYOGYOU.h"
 #include "entry/KAIYOU.h"
 #include "entry/TENKI.h"
+#include "isobar_edit/CONT.h"
+#include "isobar_edit/TEISEI.h"
 
 static void InitResources() { Q_INIT_RESOURCE(soraz); }
 
@@ -62,6 +64,8 @@ Tenku10::Tenku10(Ui& ui, QWidget* parent) : QMainWindow(parent), ui_(ui) {
 
 Tenku10::~Tenku10() {
   delete colour_window_;
+  delete teisei_.data();
+  delete cont_;
   delete tenki_;
   delete kaiyou_;
   delete gyogyou_;
@@ -87,6 +91,8 @@ void Tenku10::BuildMenu() {
       {"cntZensen", [this] { ShowFronts(); }},
       {"cntRittai", [this] { ShowPressureRelief(); }},
       {"cntTKankaku", [this] { ChangeIsobarInterval(); }},
+      {"cntSyusei", [this] { OpenCorrection(); }},
+      {"cntRenzoku", [this] { OpenIsobarFileList(); }},
       {"cntTizu", [this] { DrawOutlineMap(); }},
       {"cntClsLine", [this] { EraseDrawing(); }},
       {"cntClsBMP", [this] { RemoveSatelliteImage(); }},
@@ -180,8 +186,9 @@ void Tenku10::closeEvent(QCloseEvent* event) {
   QApplication::exit(0);
 }
 
-void Tenku10::OnPicturePressed(Qt::MouseButton, Qt::KeyboardModifiers, int, int) {
+void Tenku10::OnPicturePressed(Qt::MouseButton button, Qt::KeyboardModifiers, int x, int y) {
   if (ClickMode.empty()) return;
+  if (ClickMode == "+" || ClickMode == "-" || ClickMode == "?") CorrectPressedNode(button, x, y);
 }
 
 }  // namespace soraz

@@ -21,6 +21,8 @@ class Tenki1;
 class Kaiyou1;
 class Gyogyou;
 class frmColor;
+class Teisei;
+class Cont;
 
 class Tenku10 : public QMainWindow {
   Q_OBJECT
@@ -48,6 +50,9 @@ class Tenku10 : public QMainWindow {
   Tenki1* tenki() const { return tenki_; }
   Kaiyou1* kaiyou() const { return kaiyou_; }
   Gyogyou* gyogyou() const { return gyogyou_; }
+  // The correction window while it is open; the file list once opened.
+  Teisei* teisei() const;
+  Cont* cont() const { return cont_; }
 
   // Commands, by menu item.
   void LoadObservations();      // cntLoad
@@ -68,6 +73,8 @@ class Tenku10 : public QMainWindow {
   void ShowPressureRelief();    // cntRittai
   void ChangeIsobarInterval();  // cntTKankaku
   void ShowColourWindow();      // cntColor
+  void OpenCorrection();        // cntSyusei
+  void OpenIsobarFileList();    // cntRenzoku
   void ShowMenuHelp();          // cntHelp
   void End();                   // entEnd2
 
@@ -81,6 +88,7 @@ class Tenku10 : public QMainWindow {
   bool SaveChosenFile(const std::string& path, const std::string& bytes, const std::string& title);
   void DeleteFilesLoop(const std::string& title, const std::string& pattern);
   void OnPicturePressed(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x, int y);
+  void CorrectPressedNode(Qt::MouseButton button, int x, int y);
 
   Ui& ui_;
   ObservationStore store_;
@@ -89,6 +97,9 @@ class Tenku10 : public QMainWindow {
   Kaiyou1* kaiyou_ = nullptr;
   Gyogyou* gyogyou_ = nullptr;
   QPointer<frmColor> colour_window_;  // while it is open
+  // Teisei deletes itself when closed; the next opening builds a fresh one.
+  QPointer<Teisei> teisei_;
+  Cont* cont_ = nullptr;
   QHash<QString, std::function<void()>> commands_;
   QHash<QString, QAction*> actions_;
 };

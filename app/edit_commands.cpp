@@ -1,0 +1,42 @@
+// The isobar editing commands: the correction window with the presses on
+// the map that it asks for, and the isobar file list.
+#include "app/TENKU10.h"
+#include "engine/correction.h"
+#include "isobar_edit/CONT.h"
+#include "isobar_edit/TEISEI.h"
+
+namespace soraz {
+
+namespace {
+void BringToFront(QWidget* w) {
+  w->show();
+  w->raise();
+  w->activateWindow();
+}
+}  // namespace
+
+Teisei* Tenku10::teisei() const { return teisei_.data(); }
+
+void Tenku10::OpenCorrection() {
+  // The user corrects what is on the map, so the map shows the grid as it is.
+  RedrawMapAndIsobars(store_, canvas());
+  if (!teisei_) teisei_ = new Teisei(store_, ui_, canvas(), ClickMode);
+  BringToFront(teisei_);
+}
+
+void Tenku10::OpenIsobarFileList() {
+  if (!cont_) cont_ = new Cont(store_, ui_, canvas(), this);
+  BringToFront(cont_);
+}
+
+void Tenku10::CorrectPressedNode(Qt::MouseButton button, int x, int y) {
+  const auto value = CorrectAtPoint(store_, canvas(), ClickMode.front(), button == Qt::LeftButton, x, y);
+  if (!teisei_) return;
+  if (value) teisei_->ShowPressure(*value);
+  // The press brought the map window forward; the correction window stays
+  // in front of it.
+  teisei_->show();
+  teisei_->raise();
+}
+
+}  // namespace soraz

@@ -87,6 +87,10 @@ void Tenku10::BuildMenu() {
       {"cntTizu", [this] { DrawOutlineMap(); }},
       {"cntClsLine", [this] { EraseDrawing(); }},
       {"cntClsBMP", [this] { RemoveSatelliteImage(); }},
+      {"cntDanmen", [this] { ShowDanmen(); }},
+      {"cntHimawari", [this] { LoadSatelliteImage(); }},
+      {"cntGazou", [this] { SaveSatelliteImage(); }},
+      {"cntGDel", [this] { DeleteSatelliteImages(); }},
       {"entEnd2", [this] { End(); }},
       {"cntHelp", [this] { ShowMenuHelp(); }},
   };
@@ -168,8 +172,12 @@ void Tenku10::closeEvent(QCloseEvent* event) {
   QApplication::exit(0);
 }
 
-void Tenku10::OnPicturePressed(Qt::MouseButton, Qt::KeyboardModifiers, int, int) {
+void Tenku10::OnPicturePressed(Qt::MouseButton, Qt::KeyboardModifiers, int x, int y) {
   if (ClickMode.empty()) return;
+  if (ClickMode == "H" || ClickMode == "V") {
+    DrawCrossSection(x, y);
+    return;
+  }
 }
 
 }  // namespace soraz

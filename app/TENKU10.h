@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QMainWindow>
+#include <QPointer>
 #include <functional>
 #include <string>
 
@@ -15,6 +16,7 @@ class QAction;
 
 namespace soraz {
 
+class Danmen;
 class EntryWindow;
 class Tenki1;
 class Kaiyou1;
@@ -66,6 +68,13 @@ class Tenku10 : public QMainWindow {
   void ChangeIsobarInterval();  // cntTKankaku
   void ShowMenuHelp();          // cntHelp
   void End();                   // entEnd2
+  void LoadSatelliteImage();    // cntHimawari
+  void SaveSatelliteImage();    // cntGazou
+  void DeleteSatelliteImages(); // cntGDel
+  void ShowDanmen();            // cntDanmen
+
+  // The cross-section window while it is loaded.
+  Danmen* danmen() const;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -76,6 +85,8 @@ class Tenku10 : public QMainWindow {
   void ReportUnreadable(const std::string& path, const std::string& problem, const std::string& title);
   bool SaveChosenFile(const std::string& path, const std::string& bytes, const std::string& title);
   void DeleteFilesLoop(const std::string& title, const std::string& pattern);
+  // The section through the pressed point in the direction of ClickMode.
+  void DrawCrossSection(int x, int y);
   void OnPicturePressed(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x, int y);
 
   Ui& ui_;
@@ -84,6 +95,7 @@ class Tenku10 : public QMainWindow {
   Tenki1* tenki_ = nullptr;
   Kaiyou1* kaiyou_ = nullptr;
   Gyogyou* gyogyou_ = nullptr;
+  QPointer<Danmen> danmen_;
   QHash<QString, std::function<void()>> commands_;
   QHash<QString, QAction*> actions_;
 };

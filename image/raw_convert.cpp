@@ -96,9 +96,9 @@ std::string BmpHeader() {
   Put32(out, kBmpHeaderBytes);
   Put32(out, 40);  // information header size
   Put32(out, kBmpSide);
-  Put32(out, kBmpSide);  // positive: rows bottom-up
-  Put16(out, 1);         // planes
-  Put16(out, 4);         // bits per pixel
+  Put32(out, kBmpSide);                       // positive: rows bottom-up
+  Put16(out, 1);                              // planes
+  Put16(out, 4);                              // bits per pixel
   for (int i = 0; i < 6; ++i) Put32(out, 0);  // compression, image size, resolutions, colour counts
   for (int k = 0; k < 16; ++k) {
     const char grey = static_cast<char>(k == 15 ? 255 : 16 * k);

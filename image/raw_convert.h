@@ -72,9 +72,9 @@ std::optional<std::string> SensorOutputName(const std::string& chosen);
 
 // Why a conversion did not happen, for a message that names the file.
 struct ConversionError {
-  std::string file;     // the file read or written when it went wrong
-  std::string problem;  // plain Japanese, one sentence
-  bool writing = false; // true when the output could not be saved
+  std::string file;      // the file read or written when it went wrong
+  std::string problem;   // plain Japanese, one sentence
+  bool writing = false;  // true when the output could not be saved
 };
 
 // Reads the set of the chosen ".B1" file, converts it and saves the BMP;
@@ -84,7 +84,6 @@ std::variant<std::string, ConversionError> ConvertBetaPlanes(const std::string& 
 // Reads a weather-sensor file, converts it and saves the BMP; returns the
 // BMP's path. A BMP name that would replace the source file itself is
 // refused.
-std::variant<std::string, ConversionError> ConvertWeatherSensor(const std::string& chosen,
-                                                                const RowProgress& progress);
+std::variant<std::string, ConversionError> ConvertWeatherSensor(const std::string& chosen, const RowProgress& progress);
 
 }  // namespace soraz

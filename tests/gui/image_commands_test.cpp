@@ -10,6 +10,7 @@
 #include <set>
 
 #include "app/TENKU10.h"
+#include "app/qt_ui.h"
 #include "engine/map_geometry.h"
 #include "image/raw_convert.h"
 #include "store/file_io.h"
@@ -320,6 +321,15 @@ TEST_F(ImageCommands, AFailedDeletionStopsWithItsMessage) {
   w.Run("cntGDel");
   EXPECT_EQ(ui.Messages().size(), 1u);
   EXPECT_TRUE(fs::is_directory(Path("folder.BMP")));
+}
+
+TEST(QtUiWaitColour, ThePleaseWaitWindowShowsTheConversionColour) {
+  QtUi ui;
+  ui.BeginWait("ちょっと待ってね（計算中）");
+  ASSERT_NE(ui.waitWindow(), nullptr);
+  ui.SetWaitColour(Rgb(255, 136, 0));
+  EXPECT_EQ(QColor(ui.waitWindow()->grab().toImage().pixel(1, 1)), QColor(255, 136, 0));
+  ui.EndWait();
 }
 
 }  // namespace

@@ -64,6 +64,7 @@ Tenku10::Tenku10(Ui& ui, QWidget* parent) : QMainWindow(parent), ui_(ui) {
 
 Tenku10::~Tenku10() {
   delete colour_window_;
+  delete danmen_.data();
   delete teisei_.data();
   delete cont_;
   delete tenki_;
@@ -97,6 +98,10 @@ void Tenku10::BuildMenu() {
       {"cntClsLine", [this] { EraseDrawing(); }},
       {"cntClsBMP", [this] { RemoveSatelliteImage(); }},
       {"cntColor", [this] { ShowColourWindow(); }},
+      {"cntDanmen", [this] { ShowDanmen(); }},
+      {"cntHimawari", [this] { LoadSatelliteImage(); }},
+      {"cntGazou", [this] { SaveSatelliteImage(); }},
+      {"cntGDel", [this] { DeleteSatelliteImages(); }},
       {"entEnd2", [this] { End(); }},
       {"cntHelp", [this] { ShowMenuHelp(); }},
   };
@@ -187,8 +192,10 @@ void Tenku10::closeEvent(QCloseEvent* event) {
 }
 
 void Tenku10::OnPicturePressed(Qt::MouseButton button, Qt::KeyboardModifiers, int x, int y) {
-  if (ClickMode.empty()) return;
-  if (ClickMode == "+" || ClickMode == "-" || ClickMode == "?") CorrectPressedNode(button, x, y);
+  if (ClickMode == "+" || ClickMode == "-" || ClickMode == "?")
+    CorrectPressedNode(button, x, y);
+  else if (ClickMode == "H" || ClickMode == "V")
+    DrawCrossSection(x, y);
 }
 
 }  // namespace soraz

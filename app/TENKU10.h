@@ -16,6 +16,7 @@ class QAction;
 
 namespace soraz {
 
+class Danmen;
 class EntryWindow;
 class Tenki1;
 class Kaiyou1;
@@ -77,6 +78,13 @@ class Tenku10 : public QMainWindow {
   void OpenIsobarFileList();    // cntRenzoku
   void ShowMenuHelp();          // cntHelp
   void End();                   // entEnd2
+  void LoadSatelliteImage();    // cntHimawari
+  void SaveSatelliteImage();    // cntGazou
+  void DeleteSatelliteImages(); // cntGDel
+  void ShowDanmen();            // cntDanmen
+
+  // The cross-section window while it is loaded.
+  Danmen* danmen() const;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -87,6 +95,8 @@ class Tenku10 : public QMainWindow {
   void ReportUnreadable(const std::string& path, const std::string& problem, const std::string& title);
   bool SaveChosenFile(const std::string& path, const std::string& bytes, const std::string& title);
   void DeleteFilesLoop(const std::string& title, const std::string& pattern);
+  // The section through the pressed point in the direction of ClickMode.
+  void DrawCrossSection(int x, int y);
   void OnPicturePressed(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x, int y);
   void CorrectPressedNode(Qt::MouseButton button, int x, int y);
 
@@ -100,6 +110,7 @@ class Tenku10 : public QMainWindow {
   // Teisei deletes itself when closed; the next opening builds a fresh one.
   QPointer<Teisei> teisei_;
   Cont* cont_ = nullptr;
+  QPointer<Danmen> danmen_;
   QHash<QString, std::function<void()>> commands_;
   QHash<QString, QAction*> actions_;
 };

@@ -68,6 +68,10 @@ void QtUi::SetWaitCaption(const std::string& caption) {
   if (wait_) wait_->SetCaption(QString::fromStdString(caption));
 }
 
+void QtUi::SetWaitColour(Colour colour) {
+  if (wait_) wait_->SetBackColour(QColor(RedOf(colour), GreenOf(colour), BlueOf(colour)));
+}
+
 void QtUi::EndWait() {
   if (wait_depth_ > 0) --wait_depth_;
   if (wait_depth_ == 0 && wait_) {

@@ -18,6 +18,7 @@ class QtUi : public Ui {
   FileChoice ChooseFile(const FileRequest& request) override;
   void BeginWait(const std::string& caption) override;
   void SetWaitCaption(const std::string& caption) override;
+  void SetWaitColour(Colour colour) override;
   void EndWait() override;
 
   // The please-wait window while a task runs (for tests and the screen).

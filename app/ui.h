@@ -52,6 +52,9 @@ class Ui {
   // closes it.
   virtual void BeginWait(const std::string& caption) = 0;
   virtual void SetWaitCaption(const std::string& caption) = 0;
+  // The back colour of the please-wait window while it is shown (the raw
+  // image conversions show it red or orange instead of blue).
+  virtual void SetWaitColour(Colour colour) = 0;
   virtual void EndWait() = 0;
 };
 

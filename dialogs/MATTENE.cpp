@@ -40,11 +40,18 @@ void MATTENE::SetCaption(const QString& caption) {
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
+void MATTENE::SetBackColour(const QColor& colour) {
+  QPalette pal = palette();
+  pal.setColor(QPalette::Window, colour);
+  setPalette(pal);
+  repaint();
+}
+
 void MATTENE::paintEvent(QPaintEvent*) {
   // The caption is painted into the window as well, so that it shows even
   // where no window manager draws title bars.
   QPainter p(this);
-  p.fillRect(rect(), QColor(0, 0, 255));
+  p.fillRect(rect(), palette().color(QPalette::Window));
   p.setPen(Qt::white);
   QFont font = FixedJapaneseFont(14);
   p.setFont(font);

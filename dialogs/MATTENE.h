@@ -15,6 +15,8 @@ class MATTENE : public QWidget {
 
   // Sets the caption and makes sure it is painted before the task goes on.
   void SetCaption(const QString& caption);
+  // Blue by design; some tasks show their own colour.
+  void SetBackColour(const QColor& colour);
   // Left and top so that the window sits in the middle of the screen.
   void Centre();
 

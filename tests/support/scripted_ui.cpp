@@ -39,6 +39,8 @@ void ScriptedUi::BeginWait(const std::string& caption) {
 
 void ScriptedUi::SetWaitCaption(const std::string& caption) { wait_captions.push_back(caption); }
 
+void ScriptedUi::SetWaitColour(Colour colour) { wait_colours.push_back(colour); }
+
 void ScriptedUi::EndWait() { --wait_depth; }
 
 FileChoice ScriptedUi::Chosen(const std::string& path, int16_t mode) {

@@ -31,6 +31,8 @@ class ScriptedUi : public Ui {
   std::vector<Asked> asked;
   // Every caption the please-wait window showed, in order.
   std::vector<std::string> wait_captions;
+  // Every back colour the please-wait window was given, in order.
+  std::vector<Colour> wait_colours;
   int wait_depth = 0;
   int wait_max_depth = 0;
 
@@ -40,6 +42,7 @@ class ScriptedUi : public Ui {
   FileChoice ChooseFile(const FileRequest& request) override;
   void BeginWait(const std::string& caption) override;
   void SetWaitCaption(const std::string& caption) override;
+  void SetWaitColour(Colour colour) override;
   void EndWait() override;
 
   // Convenience for tests: a file accepted in the dialog.

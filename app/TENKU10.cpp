@@ -11,6 +11,7 @@
 #include "dialogs/FRMCOLOR.h"
 #include "engine/map_geometry.h"
 #include "entry/GYOGYOU.h"
+#include "image/DANMEN.h"
 #include "entry/KAIYOU.h"
 #include "entry/TENKI.h"
 #include "isobar_edit/CONT.h"

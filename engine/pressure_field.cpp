@@ -116,33 +116,49 @@ struct Nearest {
 using Axis = Nearest<5>;
 using Diagonal = Nearest<3>;
 
-// The InterpolatePairs value of an empty node; false when no opposite pair
-// of filled nodes is in reach.
-bool InterpolatedValue(const Grid& g, const NodeMasks& m, int ix, int iy, int32_t& value) {
-  const uint32_t across = m.row[iy] & kInsideBits, down = m.col[ix] & kInsideBits;
-  const uint32_t fall = m.fall[ix - iy + kN], rise = m.rise[ix + iy];
-  // The pairs in the order they are tried: horizontal (4, 6), rising
-  // diagonal (9, 1), vertical (8, 2), falling diagonal (7, 3). The node at
-  // distance a on the first side is weighted with c, the other side's.
-  const int a[4] = {Axis::Behind(across, ix), Diagonal::Ahead(rise, ix), Axis::Behind(down, iy),
-                    Diagonal::Behind(fall, ix)};
-  const int c[4] = {Axis::Ahead(across, ix), Diagonal::Behind(rise, ix), Axis::Ahead(down, iy),
-                    Diagonal::Ahead(fall, ix)};
-  static constexpr int kSideA[4][2] = {{-1, 0}, {1, -1}, {0, -1}, {-1, -1}};
-  static constexpr int kSideC[4][2] = {{1, 0}, {-1, 1}, {0, 1}, {1, 1}};
-  // Smallest sum wins; on a tie the pair tried first stays.
-  constexpr int kNone = 1 << 8;
-  int pair = 0, best = kNone;
-  for (int p = 0; p < 4; ++p) {
-    const int sum = (a[p] > 0) & (c[p] > 0) ? a[p] + c[p] : kNone;
-    if (sum < best) pair = p, best = sum;
+// The interpolation pairs in the order they are tried: horizontal (4, 6),
+// rising diagonal (9, 1), vertical (8, 2), falling diagonal (7, 3). The node
+// at distance a on the first side is weighted with c, the other side's.
+constexpr int kSideA[4][2] = {{-1, 0}, {1, -1}, {0, -1}, {-1, -1}};
+constexpr int kSideC[4][2] = {{1, 0}, {-1, 1}, {0, 1}, {1, 1}};
+
+// The InterpolatePairs value of an empty node from the pairs in `pairs` (bit
+// p for pair p) that reach a filled node on both sides; the smallest sum of
+// distances wins, and on a tie the pair tried first.
+int32_t InterpolateFrom(const Grid& g, const NodeMasks& m, int ix, int iy, unsigned pairs) {
+  int pair = 0, best = 1 << 8, ka = 0, kc = 0;
+  for (; pairs != 0; pairs &= pairs - 1) {
+    const int p = std::countr_zero(pairs);
+    int a, c;
+    switch (p) {
+      case 0:
+        a = Axis::Behind(m.row[iy] & kInsideBits, ix), c = Axis::Ahead(m.row[iy] & kInsideBits, ix);
+        break;
+      case 1:
+        a = Diagonal::Ahead(m.rise[ix + iy], ix), c = Diagonal::Behind(m.rise[ix + iy], ix);
+        break;
+      case 2:
+        a = Axis::Behind(m.col[ix] & kInsideBits, iy), c = Axis::Ahead(m.col[ix] & kInsideBits, iy);
+        break;
+      default:
+        a = Diagonal::Behind(m.fall[ix - iy + kN], ix), c = Diagonal::Ahead(m.fall[ix - iy + kN], ix);
+        break;
+    }
+    if (a + c < best) pair = p, best = a + c, ka = a, kc = c;
   }
-  if (best == kNone) return false;
-  const int ka = a[pair], kc = c[pair];
   const int32_t A = g[ix + kSideA[pair][0] * ka][iy + kSideA[pair][1] * ka];
   const int32_t C = g[ix + kSideC[pair][0] * kc][iy + kSideC[pair][1] * kc];
-  value = RoundedMean(int64_t{A} * kc + int64_t{C} * ka, ka + kc);
-  return true;
+  return RoundedMean(int64_t{A} * kc + int64_t{C} * ka, ka + kc);
+}
+
+// The pairs of an empty node that reach a filled node on both sides.
+unsigned PairsAt(const NodeMasks& m, int ix, int iy) {
+  const uint32_t across = m.row[iy] & kInsideBits, down = m.col[ix] & kInsideBits;
+  const uint32_t fall = m.fall[ix - iy + kN], rise = m.rise[ix + iy];
+  return unsigned{Axis::Behind(across, ix) > 0 && Axis::Ahead(across, ix) > 0} |
+         unsigned{Diagonal::Ahead(rise, ix) > 0 && Diagonal::Behind(rise, ix) > 0} << 1 |
+         unsigned{Axis::Behind(down, iy) > 0 && Axis::Ahead(down, iy) > 0} << 2 |
+         unsigned{Diagonal::Behind(fall, ix) > 0 && Diagonal::Ahead(fall, ix) > 0} << 3;
 }
 
 // ---------------------------------------------------------------------------
@@ -215,6 +231,8 @@ constexpr int kTabledRadius = 12;
 struct RingTable {
   std::array<std::array<RingNode, kRingSamples>, kTabledRadius + 1> nodes{};
   std::array<int, kTabledRadius + 1> size{};
+  // The same nodes as row masks: rows[r][dy + r], bit dx + r.
+  std::array<std::array<uint32_t, 2 * kTabledRadius + 1>, kTabledRadius + 1> rows{};
 };
 
 const RingTable& Rings() {
@@ -225,6 +243,7 @@ const RingTable& Rings() {
       for (int j = 0; j < kRingSamples; ++j) {
         const auto dx = static_cast<int8_t>(std::floor(r * d.sin[j]));
         const auto dy = static_cast<int8_t>(std::floor(r * d.cos[j]));
+        t.rows[r][dy + r] |= 1u << (dx + r);
         auto* begin = t.nodes[r].data();
         auto* end = begin + t.size[r];
         auto* same = std::find_if(begin, end, [&](const RingNode& n) { return n.dx == dx && n.dy == dy; });
@@ -393,13 +412,14 @@ class FieldFiller {
       const uint32_t up_right = d[-1] >> 1 | d[-2] >> 2 | d[-3] >> 3;
       const uint32_t down_left = d[1] << 1 | d[2] << 2 | d[3] << 3;
       const uint32_t down_right = d[1] >> 1 | d[2] >> 2 | d[3] >> 3;
-      uint32_t due = ((left & right) | (down_left & up_right) | (up & down) | (up_left & down_right)) &
-                     ~masks_.row[iy] & kAllBits;
-      for (; due != 0; due &= due - 1) {
+      const uint32_t empty = ~masks_.row[iy] & kAllBits;
+      const uint32_t pair_at[4] = {left & right & empty, down_left & up_right & empty, up & down & empty,
+                                   up_left & down_right & empty};
+      for (uint32_t due = pair_at[0] | pair_at[1] | pair_at[2] | pair_at[3]; due != 0; due &= due - 1) {
         const int ix = std::countr_zero(due);
-        int32_t value;
-        InterpolatedValue(s_.KiatuGrid, masks_, ix, iy, value);
-        pending_[count++] = {ix, iy, value};
+        const unsigned pairs = ((pair_at[0] >> ix) & 1) | ((pair_at[1] >> ix) & 1) << 1 |
+                               ((pair_at[2] >> ix) & 1) << 2 | ((pair_at[3] >> ix) & 1) << 3;
+        pending_[count++] = {ix, iy, InterpolateFrom(s_.KiatuGrid, masks_, ix, iy, pairs)};
       }
     }
     return Apply(count);
@@ -410,7 +430,8 @@ class FieldFiller {
     NodeBits written;
     for (int i = 0; i < centres_.count; ++i) {
       const int64_t cx = CellCornerNode(centres_.at[i][0]), cy = CellCornerNode(centres_.at[i][1]);
-      for (int r = 1; r <= radius; ++r) AverageRing(s_, cx, cy, r, true, &written);
+      for (int r = 1; r <= radius; ++r)
+        if (HasEmptyNode(cx, cy, r)) AverageRing(s_, cx, cy, r, true, &written);
     }
     for (int iy = 0; iy < kNodes; ++iy)
       for (uint32_t w = written.rows[iy]; w != 0; w &= w - 1) {
@@ -468,6 +489,22 @@ class FieldFiller {
     uint32_t out = rows;
     for (int k = 1; k <= reach; ++k) out |= rows << k | rows >> k;
     return out;
+  }
+
+  // Whether ring r around (cx, cy) has an empty inside node, from the masks;
+  // a ring without one takes nothing.
+  bool HasEmptyNode(int64_t cx, int64_t cy, int r) const {
+    if (r > kTabledRadius) return true;
+    const int64_t shift = cx - r;  // node x is bit x - shift of a ring row
+    if (shift <= -32 || shift >= 32) return false;
+    const auto& rows = Rings().rows[r];
+    for (int dy = -r; dy <= r; ++dy) {
+      const int64_t y = cy + dy;
+      if (!Inside(y)) continue;
+      const uint32_t empty = ~masks_.row[y] & kInsideBits;
+      if (((shift >= 0 ? empty >> shift : empty << -shift) & rows[dy + r]) != 0) return true;
+    }
+    return false;
   }
 
   bool Apply(int count) {
@@ -554,11 +591,10 @@ const SmoothingTables& Smoothing() {
   return tables;
 }
 
-bool SmoothFullGrid(ObservationStore& s) {
-  const Grid& g = s.KiatuGrid;
+// Every node within the bound and every inner node above 0. (The loads read
+// nodes 26 and 27 of each column, inside the table, and drop them.)
+bool FullGrid(const Grid& g) {
   const SmoothingTables& t = Smoothing();
-  // Every node within the bound and every inner node above 0. (The loads
-  // read nodes 26 and 27 of each column, inside the table, and drop them.)
   Int4 bad = {};
   for (int ix = 0; ix < kNodes; ++ix)
     for (int iy = 0; iy < kLanes; iy += 4) {
@@ -566,7 +602,15 @@ bool SmoothFullGrid(ObservationStore& s) {
       const Int4 inner = Inside(ix) ? Load4(&t.inside[iy]) : Int4{};
       bad |= ((v >= kFastBound) | (v <= -kFastBound) | (inner & (v <= 0))) & Load4(&t.used[iy]);
     }
-  if ((bad[0] | bad[1] | bad[2] | bad[3]) != 0) return false;
+  return (bad[0] | bad[1] | bad[2] | bad[3]) == 0;
+}
+
+// One SmoothGrid pass over a grid for which FullGrid holds. Its result holds
+// it again, and so it does after AverageCentreRings (ring averages of such
+// values), so ComputePressureField tests only once.
+void SmoothFullGrid(ObservationStore& s) {
+  const Grid& g = s.KiatuGrid;
+  const SmoothingTables& t = Smoothing();
 
   // Inner values with one node of padding all round, [ix + 1][iy + 1], and
   // their sums of three down each column.
@@ -599,7 +643,6 @@ bool SmoothFullGrid(ObservationStore& s) {
     std::memcpy(s.KiatuGrid2[ix].data(), out, kNodes * sizeof(int32_t));
     std::memcpy(s.KiatuGrid[ix].data(), out, kNodes * sizeof(int32_t));
   }
-  return true;
 }
 
 }  // namespace
@@ -757,8 +800,8 @@ void InterpolatePairs(ObservationStore& s) {
     for (int ix = 0; ix < kNodes; ++ix) {
       if (s.KiatuGrid[ix][iy] != 0)
         s.KiatuGrid2[ix][iy] = s.KiatuGrid[ix][iy];
-      else
-        InterpolatedValue(s.KiatuGrid, masks, ix, iy, s.KiatuGrid2[ix][iy]);
+      else if (const unsigned pairs = PairsAt(masks, ix, iy))
+        s.KiatuGrid2[ix][iy] = InterpolateFrom(s.KiatuGrid, masks, ix, iy, pairs);
     }
   CopyWorkGrid(s);
 }
@@ -799,7 +842,7 @@ void ExtrapolateSpiral(ObservationStore& s, int32_t& status) {
 }
 
 void SmoothGrid(ObservationStore& s) {
-  if (SmoothFullGrid(s)) return;
+  if (FullGrid(s.KiatuGrid)) return SmoothFullGrid(s);
   const Grid& g = s.KiatuGrid;
   // The values > 0 of the inside nodes (0 elsewhere), with one node of
   // padding all round, so that every node has eight neighbours to add.
@@ -861,9 +904,19 @@ FieldResult ComputePressureField(ObservationStore& s) {
       if (!changed) break;
     }
   }
-  SmoothGrid(s);
-  AverageCentreRings(s, 3);
-  for (int i = 0; i < 3; ++i) SmoothGrid(s);
+  if (FullGrid(s.KiatuGrid)) {
+    // After a pass over a full grid the work grid equals the grid and every
+    // inner node is above 0; the rings write only inner nodes, so the last
+    // step of AverageCentreRings, which fills the nodes at 0 from the work
+    // grid, has nothing to do.
+    SmoothFullGrid(s);
+    WriteRingAverages(s, 3, true, false);
+    for (int i = 0; i < 3; ++i) SmoothFullGrid(s);
+  } else {
+    SmoothGrid(s);
+    AverageCentreRings(s, 3);
+    for (int i = 0; i < 3; ++i) SmoothGrid(s);
+  }
   return result;
 }
 

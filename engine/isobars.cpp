@@ -28,49 +28,94 @@ struct Levels {
 
   Levels(double i, double h) : interval(i), half(h), whole(RoundEven(i)) {}
   bool Usable() const { return interval > 0 && whole > 0; }
+  // A whole interval with a start offset below it (the settings always give
+  // one): then the first level, the multiple at (smallest corner + half), is
+  // never above the smallest corner's next multiple, so the levels drawn are
+  // exactly the multiples of the interval above the smallest corner up to the
+  // largest. (The level equal to the smallest corner crosses nothing: a
+  // corner on the level counts as above it.)
+  bool Multiples() const { return interval == whole && half + 0.5 < whole; }
 };
 
-void Trace(const Grid& g, Canvas& canvas, int ix, int iy, const Levels& levels, Colour colour) {
-  // Corners clockwise from the top left (y grows downwards).
-  const int32_t ia = g[ix][iy], ib = g[ix + 1][iy], ic = g[ix + 1][iy + 1], id = g[ix][iy + 1];
-  auto in_range = [](int32_t v) { return kLowest < v && v < kHighest; };
-  if (!in_range(ia) || !in_range(ib) || !in_range(ic) || !in_range(id)) return;
-  if (ia == ib && ib == ic && ic == id) return;
-  const int32_t mn = std::min({ia, ib, ic, id}), mx = std::max({ia, ib, ic, id});
+// The crossings of one level with the edges of a cell, n of them in the
+// order top, right, bottom, left, joined into one or two segments.
+inline void Join(Canvas& canvas, Colour colour, const int (&px)[4], const int (&py)[4], int n) {
+  if (n == 2) {
+    canvas.Line(px[0], py[0], px[1], py[1], colour);
+  } else if (n == 4) {
+    // A saddle: join the crossings so that the shorter pair of cuts is
+    // drawn, judged from the first crossing.
+    const int s12 = (px[0] - px[1]) * (px[0] - px[1]) + (py[0] - py[1]) * (py[0] - py[1]);
+    const int s14 = (px[0] - px[3]) * (px[0] - px[3]) + (py[0] - py[3]) * (py[0] - py[3]);
+    if (s12 < s14) {
+      canvas.Line(px[2], py[2], px[3], py[3], colour);
+      canvas.Line(px[0], py[0], px[1], py[1], colour);
+    } else {
+      canvas.Line(px[0], py[0], px[3], py[3], colour);
+      canvas.Line(px[1], py[1], px[2], py[2], colour);
+    }
+  }
+}
+
+// Level by level as the tracer always stepped: from the multiple of the
+// interval at (smallest corner + half) up to the largest corner, skipping
+// the levels below the smallest.
+void TraceStepping(Canvas& canvas, Colour colour, int x0, int y0, int32_t ia, int32_t ib, int32_t ic, int32_t id,
+                   int32_t mn, int32_t mx, const Levels& levels) {
   const double a = ia, b = ib, c = ic, d = id;
-  // A corner exactly on a level counts as slightly above it.
   const double eps = (static_cast<double>(mx) - mn) / 1000;
   const double lo = (RoundEven(mn + levels.half) / levels.whole) * levels.interval;
   const double hi = (mx / levels.whole) * levels.interval;
-  const int x0 = kD * ix, y0 = kD * iy;
   for (double lev = lo; lev <= hi; lev += levels.interval) {
     if (lev < mn || lev > mx) continue;
     double da = a - lev, db = b - lev, dc = c - lev, dd = d - lev;
+    // A corner exactly on the level counts as slightly above it.
     if (da == 0) da = eps;
     if (db == 0) db = eps;
     if (dc == 0) dc = eps;
     if (dd == 0) dd = eps;
-    // Crossings in the order top, right, bottom, left.
     int px[4], py[4], n = 0;
-    if (da * db < 0) px[n] = RoundEven(x0 - da * kD / (b - a)), py[n++] = y0;
-    if (db * dc < 0) px[n] = x0 + kD, py[n++] = RoundEven(y0 - db * kD / (c - b));
-    if (dc * dd < 0) px[n] = RoundEven(x0 + dd * kD / (d - c)), py[n++] = y0 + kD;
-    if (dd * da < 0) px[n] = x0, py[n++] = RoundEven(y0 + da * kD / (a - d));
-    if (n == 2) {
-      canvas.Line(px[0], py[0], px[1], py[1], colour);
-    } else if (n == 4) {
-      // A saddle: join the crossings so that the shorter pair of cuts is
-      // drawn, judged from the first crossing.
-      const int s12 = (px[0] - px[1]) * (px[0] - px[1]) + (py[0] - py[1]) * (py[0] - py[1]);
-      const int s14 = (px[0] - px[3]) * (px[0] - px[3]) + (py[0] - py[3]) * (py[0] - py[3]);
-      if (s12 < s14) {
-        canvas.Line(px[2], py[2], px[3], py[3], colour);
-        canvas.Line(px[0], py[0], px[1], py[1], colour);
-      } else {
-        canvas.Line(px[0], py[0], px[3], py[3], colour);
-        canvas.Line(px[1], py[1], px[2], py[2], colour);
-      }
+    if (da * db < 0) px[n] = RoundEvenInRange(x0 - da * kD / (b - a)), py[n++] = y0;
+    if (db * dc < 0) px[n] = x0 + kD, py[n++] = RoundEvenInRange(y0 - db * kD / (c - b));
+    if (dc * dd < 0) px[n] = RoundEvenInRange(x0 + dd * kD / (d - c)), py[n++] = y0 + kD;
+    if (dd * da < 0) px[n] = x0, py[n++] = RoundEvenInRange(y0 + da * kD / (a - d));
+    Join(canvas, colour, px, py, n);
+  }
+}
+
+// Traces one cell. For Levels::Multiples(), levels and corners are whole
+// numbers: the differences and their signs are exact in integers, and the
+// first level comes straight from the smallest corner. Inlined into the cell
+// loops: a call per cell would cost a third of the drawing.
+[[gnu::always_inline]] inline void Trace(const Grid& g, Canvas& canvas, int ix, int iy, const Levels& levels,
+                                         Colour colour) {
+  const int32_t ia = g[ix][iy], ib = g[ix + 1][iy], ic = g[ix + 1][iy + 1], id = g[ix][iy + 1];
+  const int32_t mn = std::min({ia, ib, ic, id}), mx = std::max({ia, ib, ic, id});
+  // Every corner inside 800..1200 hPa (so none unfilled), not all equal.
+  if (mn <= kLowest || mx >= kHighest || mn == mx) return;
+  const int x0 = kD * ix, y0 = kD * iy;
+  if (!levels.Multiples()) return TraceStepping(canvas, colour, x0, y0, ia, ib, ic, id, mn, mx, levels);
+  const int32_t w = levels.whole, last = mx / w;
+  for (int32_t k = mn / w + 1; k <= last; ++k) {
+    const int32_t lev = k * w;
+    const int32_t ja = ia - lev, jb = ib - lev, jc = ic - lev, jd = id - lev;
+    // (The crossings never need dc; its sign is jc's.)
+    double da = ja, db = jb, dd = jd;
+    if ((ja == 0) | (jb == 0) | (jd == 0)) {
+      const double eps = (static_cast<double>(mx) - mn) / 1000;
+      if (ja == 0) da = eps;
+      if (jb == 0) db = eps;
+      if (jd == 0) dd = eps;
     }
+    // The signs stand for the products of two differences below 0; a
+    // difference of 0 counts as above.
+    const bool sa = ja < 0, sb = jb < 0, sc = jc < 0, sd = jd < 0;
+    int px[4], py[4], n = 0;
+    if (sa != sb) px[n] = RoundEvenInRange(x0 - da * kD / (ib - ia)), py[n++] = y0;
+    if (sb != sc) px[n] = x0 + kD, py[n++] = RoundEvenInRange(y0 - db * kD / (ic - ib));
+    if (sc != sd) px[n] = RoundEvenInRange(x0 + dd * kD / (id - ic)), py[n++] = y0 + kD;
+    if (sd != sa) px[n] = x0, py[n++] = RoundEvenInRange(y0 + da * kD / (ia - id));
+    Join(canvas, colour, px, py, n);
   }
 }
 

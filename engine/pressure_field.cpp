@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
-#include <optional>
+#include <cstring>
 
 #include "engine/map_geometry.h"
 #include "engine/point_list.h"
@@ -29,13 +29,6 @@ constexpr uint32_t kInsideBits = kAllBits & ~1u & ~(1u << kN);
 constexpr bool Inside(int64_t i) { return 0 < i && i < kN; }
 constexpr bool OnGrid(int64_t i) { return 0 <= i && i <= kN; }
 
-// Bits lo..hi, clipped to the grid.
-constexpr uint32_t Span(int lo, int hi) {
-  lo = std::max(lo, 0);
-  hi = std::min(hi, kN);
-  return lo > hi ? 0 : (2u << hi) - (1u << lo);
-}
-
 int32_t Scaled(int32_t hpa, int32_t scale) {
   return static_cast<int32_t>(std::clamp<int64_t>(int64_t{hpa} * scale, INT32_MIN, INT32_MAX));
 }
@@ -44,8 +37,7 @@ int32_t Scaled(int32_t hpa, int32_t scale) {
 int64_t NearestNode(int32_t p) { return FloorDiv(int64_t{p} + kD / 2, kD); }
 
 void ClearGrid(Grid& g) {
-  for (int ix = 0; ix < kNodes; ++ix)
-    for (int iy = 0; iy < kNodes; ++iy) g[ix][iy] = 0;
+  for (int ix = 0; ix < kNodes; ++ix) std::fill_n(g[ix].begin(), kNodes, 0);
 }
 
 // Every node still empty in KiatuGrid takes its KiatuGrid2 value.
@@ -61,13 +53,18 @@ void CopyWorkGrid(ObservationStore& s) {
 }
 
 // ---------------------------------------------------------------------------
-// Neighbour search on bit masks. The search of FindNeighbours walks up to
-// five nodes along each axis and three along each diagonal; with one mask
-// bit per filled node every direction is a single shift and bit scan.
+// Nodes on bit masks. Bit i of a row mask stands for node (i, iy), bit i of a
+// column mask for node (ix, i).
 
+struct NodeBits {
+  std::array<uint32_t, kNodes> rows{};
+  void Mark(int64_t ix, int64_t iy) { rows[iy] |= 1u << ix; }
+};
+
+// The filled nodes as the neighbour search sees them.
 struct NodeMasks {
-  std::array<uint32_t, kNodes> row{};  // bit ix of row iy: KiatuGrid(ix, iy) <> 0
-  std::array<uint32_t, kNodes> col{};  // bit iy of column ix
+  std::array<uint32_t, kNodes> row{};  // KiatuGrid(ix, iy) <> 0
+  std::array<uint32_t, kNodes> col{};
   // Only inside nodes: the diagonal search tests both coordinates.
   std::array<uint32_t, 2 * kN + 1> fall{};  // index ix - iy + kN, bit ix
   std::array<uint32_t, 2 * kN + 1> rise{};  // index ix + iy, bit ix
@@ -90,89 +87,111 @@ struct NodeMasks {
   }
 };
 
-// Distance 1..reach of the first set bit above bit i, 0 if none.
-inline int Ahead(uint32_t mask, int i, int reach) {
-  uint32_t w = (mask >> (i + 1)) & ((1u << reach) - 1);
-  return w != 0 ? std::countr_zero(w) + 1 : 0;
-}
+// The search of FindNeighbours walks up to five nodes along each axis and
+// three along each diagonal; on the masks each direction is one shift and
+// one look-up of the nearest set bit.
+template <int kReach>
+struct Nearest {
+  // Bit 0 is the nearest node (distance 1).
+  static constexpr std::array<int8_t, 1 << kReach> kFromLow = [] {
+    std::array<int8_t, 1 << kReach> t{};
+    for (unsigned w = 1; w < t.size(); ++w) t[w] = static_cast<int8_t>(std::countr_zero(w) + 1);
+    return t;
+  }();
+  // Bit kReach - 1 is the nearest node.
+  static constexpr std::array<int8_t, 1 << kReach> kFromHigh = [] {
+    std::array<int8_t, 1 << kReach> t{};
+    for (unsigned w = 1; w < t.size(); ++w) t[w] = static_cast<int8_t>(kReach + 1 - std::bit_width(w));
+    return t;
+  }();
+  static constexpr uint32_t kMask = (1u << kReach) - 1;
 
-// Distance 1..reach of the first set bit below bit i, 0 if none.
-inline int Behind(uint32_t mask, int i, int reach) {
-  if (i == 0) return 0;
-  uint32_t w = (mask << (32 - i)) & ~(~0u >> reach);
-  return w != 0 ? std::countl_zero(w) + 1 : 0;
-}
-
-// The InterpolatePairs value of an empty node, or nothing when no opposite
-// pair of filled nodes is in reach.
-std::optional<int32_t> InterpolatedValue(const Grid& g, const NodeMasks& m, int ix, int iy) {
-  constexpr int kAxisReach = 5, kDiagonalReach = kAxisReach - 2;
-  const uint32_t row = m.row[iy] & kInsideBits;
-  const uint32_t col = m.col[ix] & kInsideBits;
-  const uint32_t fall = m.fall[ix - iy + kN];
-  const uint32_t rise = m.rise[ix + iy];
-  const int k6 = Ahead(row, ix, kAxisReach), k4 = Behind(row, ix, kAxisReach);
-  const int k2 = Ahead(col, iy, kAxisReach), k8 = Behind(col, iy, kAxisReach);
-  const int k3 = Ahead(fall, ix, kDiagonalReach), k7 = Behind(fall, ix, kDiagonalReach);
-  const int k9 = Ahead(rise, ix, kDiagonalReach), k1 = Behind(rise, ix, kDiagonalReach);
-
-  // Smallest sum wins; on a tie the pair tested first (horizontal, rising
-  // diagonal, vertical, falling diagonal) stays.
-  int pair = -1, best = 0;
-  auto consider = [&](int p, int ka, int kc) {
-    if (ka > 0 && kc > 0 && (pair < 0 || ka + kc < best)) {
-      pair = p;
-      best = ka + kc;
-    }
-  };
-  consider(0, k4, k6);
-  consider(1, k1, k9);
-  consider(2, k8, k2);
-  consider(3, k7, k3);
-
-  int a, c;
-  int32_t A, C;
-  switch (pair) {
-    case 0:
-      a = k4, A = g[ix - a][iy], c = k6, C = g[ix + c][iy];
-      break;
-    case 1:
-      a = k9, A = g[ix + a][iy - a], c = k1, C = g[ix - c][iy + c];
-      break;
-    case 2:
-      a = k8, A = g[ix][iy - a], c = k2, C = g[ix][iy + c];
-      break;
-    case 3:
-      a = k7, A = g[ix - a][iy - a], c = k3, C = g[ix + c][iy + c];
-      break;
-    default:
-      return std::nullopt;
+  // Distance of the first set bit above bit i, 0 if none within reach.
+  static int Ahead(uint32_t mask, int i) { return kFromLow[(mask >> (i + 1)) & kMask]; }
+  // Distance of the first set bit below bit i.
+  static int Behind(uint32_t mask, int i) {
+    return kFromHigh[((static_cast<uint64_t>(mask) << kReach) >> i) & kMask];
   }
-  // Each side weighted with the distance to the other side.
-  return RoundedQuotient(int64_t{A} * c + int64_t{C} * a, a + c);
+};
+using Axis = Nearest<5>;
+using Diagonal = Nearest<3>;
+
+// The interpolation pairs in the order they are tried: horizontal (4, 6),
+// rising diagonal (9, 1), vertical (8, 2), falling diagonal (7, 3). The node
+// at distance a on the first side is weighted with c, the other side's.
+constexpr int kSideA[4][2] = {{-1, 0}, {1, -1}, {0, -1}, {-1, -1}};
+constexpr int kSideC[4][2] = {{1, 0}, {-1, 1}, {0, 1}, {1, 1}};
+
+// The InterpolatePairs value of an empty node from the pairs in `pairs` (bit
+// p for pair p) that reach a filled node on both sides; the smallest sum of
+// distances wins, and on a tie the pair tried first.
+int32_t InterpolateFrom(const Grid& g, const NodeMasks& m, int ix, int iy, unsigned pairs) {
+  int pair = 0, best = 1 << 8, ka = 0, kc = 0;
+  for (; pairs != 0; pairs &= pairs - 1) {
+    const int p = std::countr_zero(pairs);
+    int a, c;
+    switch (p) {
+      case 0:
+        a = Axis::Behind(m.row[iy] & kInsideBits, ix), c = Axis::Ahead(m.row[iy] & kInsideBits, ix);
+        break;
+      case 1:
+        a = Diagonal::Ahead(m.rise[ix + iy], ix), c = Diagonal::Behind(m.rise[ix + iy], ix);
+        break;
+      case 2:
+        a = Axis::Behind(m.col[ix] & kInsideBits, iy), c = Axis::Ahead(m.col[ix] & kInsideBits, iy);
+        break;
+      default:
+        a = Diagonal::Behind(m.fall[ix - iy + kN], ix), c = Diagonal::Ahead(m.fall[ix - iy + kN], ix);
+        break;
+    }
+    if (a + c < best) pair = p, best = a + c, ka = a, kc = c;
+  }
+  const int32_t A = g[ix + kSideA[pair][0] * ka][iy + kSideA[pair][1] * ka];
+  const int32_t C = g[ix + kSideC[pair][0] * kc][iy + kSideC[pair][1] * kc];
+  return RoundedMean(int64_t{A} * kc + int64_t{C} * ka, ka + kc);
+}
+
+// The pairs of an empty node that reach a filled node on both sides.
+unsigned PairsAt(const NodeMasks& m, int ix, int iy) {
+  const uint32_t across = m.row[iy] & kInsideBits, down = m.col[ix] & kInsideBits;
+  const uint32_t fall = m.fall[ix - iy + kN], rise = m.rise[ix + iy];
+  return unsigned{Axis::Behind(across, ix) > 0 && Axis::Ahead(across, ix) > 0} |
+         unsigned{Diagonal::Ahead(rise, ix) > 0 && Diagonal::Behind(rise, ix) > 0} << 1 |
+         unsigned{Axis::Behind(down, iy) > 0 && Axis::Ahead(down, iy) > 0} << 2 |
+         unsigned{Diagonal::Behind(fall, ix) > 0 && Diagonal::Ahead(fall, ix) > 0} << 3;
 }
 
 // ---------------------------------------------------------------------------
 // Extrapolation.
 
-// The ExtrapolateNode value of a node, or nothing when no direction holds
-// two filled nodes.
-std::optional<int32_t> ExtrapolatedValue(const Grid& g, int ix, int iy) {
-  static constexpr int kDirections[8][2] = {{1, 0}, {1, -1}, {0, -1}, {-1, -1}, {-1, 0}, {-1, 1}, {0, 1}, {1, 1}};
-  // Summed as reals in this order: the rounding of the mean depends on it.
+// The directions of ExtrapolateNode, in the order their terms are summed.
+constexpr int kDirections[8][2] = {{1, 0}, {1, -1}, {0, -1}, {-1, -1}, {-1, 0}, {-1, 1}, {0, 1}, {1, 1}};
+
+// The mean over the directions in `directions` (bit d for kDirections[d]),
+// each holding two positive nodes. Summed as reals in direction order: the
+// rounding of the mean depends on it.
+int32_t ExtrapolateAlong(const Grid& g, int ix, int iy, unsigned directions) {
   double sum = 0;
   int n = 0;
-  for (const auto& d : kDirections) {
-    const int x2 = ix + 2 * d[0], y2 = iy + 2 * d[1];
-    if (!Inside(x2) || !Inside(y2)) continue;
-    const int32_t p1 = g[ix + d[0]][iy + d[1]], p2 = g[x2][y2];
-    if (p1 > 0 && p2 > 0) {
-      sum += static_cast<double>(5 * int64_t{p1} - 2 * int64_t{p2}) / 3;
-      ++n;
-    }
+  for (; directions != 0; directions &= directions - 1) {
+    const auto& d = kDirections[std::countr_zero(directions)];
+    const int32_t p1 = g[ix + d[0]][iy + d[1]], p2 = g[ix + 2 * d[0]][iy + 2 * d[1]];
+    sum += static_cast<double>(5 * int64_t{p1} - 2 * int64_t{p2}) / 3;
+    ++n;
   }
-  if (n == 0) return std::nullopt;
   return RoundEven(sum / n);
+}
+
+// The directions in which node (ix, iy) can extrapolate: the second node
+// inside, both above 0.
+unsigned ExtrapolationDirections(const Grid& g, int ix, int iy) {
+  unsigned directions = 0;
+  for (int d = 0; d < 8; ++d) {
+    const int x2 = ix + 2 * kDirections[d][0], y2 = iy + 2 * kDirections[d][1];
+    if (Inside(x2) && Inside(y2) && g[ix + kDirections[d][0]][iy + kDirections[d][1]] > 0 && g[x2][y2] > 0)
+      directions |= 1u << d;
+  }
+  return directions;
 }
 
 // ---------------------------------------------------------------------------
@@ -199,17 +218,21 @@ const RingDirections& Directions() {
 
 // The distinct nodes of the small rings as offsets from the centre, each with
 // the number of samples that land on it (a node met twice counts twice in
-// the average). Int(c + r sin a) = c + Int(r sin a) for every centre that can
-// reach the grid: no r sin a lies close enough below an integer for the
-// addition to round onto it (the tests check every such centre).
+// the average).
+// Int(c + r sin a) = c + Int(r sin a) for every centre that can reach the
+// grid: no r sin a lies close enough below an integer for the addition to
+// round onto it (the tests check every such centre).
 struct RingNode {
   int8_t dx, dy, samples;
+  int16_t offset;  // dx kGridTable + dy: the step in a grid's storage
 };
 constexpr int kTabledRadius = 12;
 
 struct RingTable {
   std::array<std::array<RingNode, kRingSamples>, kTabledRadius + 1> nodes{};
   std::array<int, kTabledRadius + 1> size{};
+  // The same nodes as row masks: rows[r][dy + r], bit dx + r.
+  std::array<std::array<uint32_t, 2 * kTabledRadius + 1>, kTabledRadius + 1> rows{};
 };
 
 const RingTable& Rings() {
@@ -220,13 +243,14 @@ const RingTable& Rings() {
       for (int j = 0; j < kRingSamples; ++j) {
         const auto dx = static_cast<int8_t>(std::floor(r * d.sin[j]));
         const auto dy = static_cast<int8_t>(std::floor(r * d.cos[j]));
+        t.rows[r][dy + r] |= 1u << (dx + r);
         auto* begin = t.nodes[r].data();
         auto* end = begin + t.size[r];
         auto* same = std::find_if(begin, end, [&](const RingNode& n) { return n.dx == dx && n.dy == dy; });
         if (same != end)
           ++same->samples;
         else
-          t.nodes[r][t.size[r]++] = {dx, dy, 1};
+          t.nodes[r][t.size[r]++] = {dx, dy, 1, static_cast<int16_t>(dx * kGridTable + dy)};
       }
     return t;
   }();
@@ -249,37 +273,85 @@ void ForEachRingNode(int64_t cx, int64_t cy, int r, F&& f) {
     f(static_cast<int64_t>(std::floor(cx + r * d.sin[j])), static_cast<int64_t>(std::floor(cy + r * d.cos[j])), 1);
 }
 
-enum class RingCentre { kCellCorner, kNearestNode };
-
-// The ring averages of every high, low and typhoon, from KiatuGrid into
-// KiatuGrid2: onto the empty nodes of each ring only, or onto all of them.
-// Marks the nodes written in `written` (row masks) when given.
-void WriteRingAverages(ObservationStore& s, int radius, RingCentre centre, bool only_empty,
-                       std::array<uint32_t, kNodes>* written) {
+// One ring of FillCentreRings or AverageCentreRings around node (cx, cy):
+// the average of its inside nodes with a value (counted once per sample),
+// written into KiatuGrid2 at its inside nodes, or only at those empty in
+// KiatuGrid; the nodes written are marked in `written` when given.
+void AverageRing(ObservationStore& s, int64_t cx, int64_t cy, int r, bool only_empty, NodeBits* written) {
   const Grid& g = s.KiatuGrid;
-  const int last = LastPoint(s);
-  for (int k = LayoutOf(s).ShipsEnd() + 1; k <= last; ++k) {
-    if (!IsPressureCentre(s.TitenMei[k])) continue;
-    const int32_t x = s.KiatuTen[k][0], y = s.KiatuTen[k][1];
-    const int64_t cx = centre == RingCentre::kCellCorner ? FloorDiv(x, kD) + 1 : NearestNode(x);
-    const int64_t cy = centre == RingCentre::kCellCorner ? FloorDiv(y, kD) + 1 : NearestNode(y);
-    for (int r = 1; r <= radius; ++r) {
-      int64_t sum = 0;
-      int n = 0;
-      ForEachRingNode(cx, cy, r, [&](int64_t ix, int64_t iy, int samples) {
-        if (Inside(ix) && Inside(iy) && g[ix][iy] != 0) {
-          sum += int64_t{g[ix][iy]} * samples;
-          n += samples;
-        }
-      });
-      if (n == 0) continue;
-      const int32_t mean = RoundedQuotient(sum, n);
-      ForEachRingNode(cx, cy, r, [&](int64_t ix, int64_t iy, int) {
-        if (!Inside(ix) || !Inside(iy) || (only_empty && g[ix][iy] != 0)) return;
-        s.KiatuGrid2[ix][iy] = mean;
-        if (written) (*written)[iy] |= 1u << ix;
-      });
+  if (r > kTabledRadius) {
+    int64_t sum = 0;
+    int n = 0;
+    ForEachRingNode(cx, cy, r, [&](int64_t ix, int64_t iy, int samples) {
+      if (Inside(ix) && Inside(iy)) sum += int64_t{g[ix][iy]} * samples, n += (g[ix][iy] != 0) * samples;
+    });
+    if (n == 0) return;
+    const int32_t mean = RoundedMean(sum, n);
+    ForEachRingNode(cx, cy, r, [&](int64_t ix, int64_t iy, int) {
+      if (!Inside(ix) || !Inside(iy) || (only_empty && g[ix][iy] != 0)) return;
+      s.KiatuGrid2[ix][iy] = mean;
+      if (written) written->Mark(ix, iy);
+    });
+    return;
+  }
+  const RingTable& t = Rings();
+  const int size = t.size[r];
+  const RingNode* nodes = t.nodes[r].data();
+  int64_t sum = 0;
+  int n = 0;
+  uint32_t targets = 0;  // bit i: node i is written
+  auto visit = [&](int i, int32_t v) {
+    sum += int64_t{v} * nodes[i].samples;
+    n += (v != 0) * nodes[i].samples;
+    targets |= static_cast<uint32_t>(!only_empty || v == 0) << i;
+  };
+  if (cx - r >= 1 && cx + r < kN && cy - r >= 1 && cy + r < kN) {
+    // Clear of the border: no test per node, and the nodes are plain steps
+    // through the grid's storage (one block of 31 x 31 values).
+    static_assert(sizeof(Grid) == kGridTable * kGridTable * sizeof(int32_t));
+    const int32_t* centre = &g[0][0] + cx * kGridTable + cy;
+    for (int i = 0; i < size; ++i) visit(i, centre[nodes[i].offset]);
+  } else {
+    for (int i = 0; i < size; ++i) {
+      const int64_t ix = cx + nodes[i].dx, iy = cy + nodes[i].dy;
+      if (Inside(ix) && Inside(iy)) visit(i, g[ix][iy]);
     }
+  }
+  if (n == 0) return;
+  const int32_t mean = RoundedMean(sum, n);
+  for (; targets != 0; targets &= targets - 1) {
+    const RingNode& node = nodes[std::countr_zero(targets)];
+    const int64_t ix = cx + node.dx, iy = cy + node.dy;
+    s.KiatuGrid2[ix][iy] = mean;
+    if (written) written->Mark(ix, iy);
+  }
+}
+
+// The highs, lows and typhoons of the point list, in list order.
+struct Centres {
+  int count = 0;
+  std::array<std::array<int32_t, 2>, kCapacity> at{};  // map position
+};
+
+Centres CentresOf(const ObservationStore& s) {
+  Centres c;
+  const int last = LastPoint(s);
+  for (int k = LayoutOf(s).ShipsEnd() + 1; k <= last; ++k)
+    if (IsPressureCentre(s.TitenMei[k])) c.at[c.count++] = s.KiatuTen[k];
+  return c;
+}
+
+// FillCentreRings takes the node of the cell a centre lies in, at its lower
+// right corner; AverageCentreRings the nearest node.
+int64_t CellCornerNode(int32_t p) { return FloorDiv(p, kD) + 1; }
+
+void WriteRingAverages(ObservationStore& s, int radius, bool nearest, bool only_empty) {
+  const Centres centres = CentresOf(s);
+  for (int i = 0; i < centres.count; ++i) {
+    const auto [x, y] = centres.at[i];
+    const int64_t cx = nearest ? NearestNode(x) : CellCornerNode(x);
+    const int64_t cy = nearest ? NearestNode(y) : CellCornerNode(y);
+    for (int r = 1; r <= radius; ++r) AverageRing(s, cx, cy, r, only_empty, nullptr);
   }
 }
 
@@ -288,33 +360,66 @@ void WriteRingAverages(ObservationStore& s, int radius, RingCentre centre, bool 
 //
 // Within those steps KiatuGrid2 equals KiatuGrid after every step (each one
 // ends by copying its work grid back, and they only ever write empty nodes),
-// so the filler keeps both grids equal and touches only what a step changes:
-// an empty node's interpolation depends only on the nodes in its reach, and
-// its extrapolation only on the nodes within two, so a node is looked at again
-// only when something in that neighbourhood was filled since it last failed.
+// so the filler keeps both grids equal and writes only the nodes a step
+// fills. Which nodes those are is worked out a whole row at a time on the
+// masks: a node is interpolated only when some opposite pair of directions
+// both reach a filled node, and extrapolated only when some direction holds
+// two positive nodes; the values are then computed for those nodes alone. A
+// row is looked at again only when a row within reach of it has changed:
+// otherwise whatever it could take it took the last time.
 
 class FieldFiller {
  public:
-  explicit FieldFiller(ObservationStore& s) : s_(s), masks_(NodeMasks::Of(s.KiatuGrid)) {
-    // Step 4 starts from a cleared work grid; its nodes without a pair keep
-    // that 0, which is their KiatuGrid value too.
-    for (int ix = 0; ix < kNodes; ++ix)
-      for (int iy = 0; iy < kNodes; ++iy) {
-        s_.KiatuGrid2[ix][iy] = s_.KiatuGrid[ix][iy];
-        if (s_.KiatuGrid[ix][iy] > 0) ++positive_;
+  // `touched`: the only nodes that may hold a value; every other node is 0
+  // in both grids.
+  FieldFiller(ObservationStore& s, const NodeBits& touched) : s_(s), centres_(CentresOf(s)) {
+    for (int iy = 0; iy < kNodes; ++iy)
+      for (uint32_t t = touched.rows[iy]; t != 0; t &= t - 1) {
+        const int ix = std::countr_zero(t);
+        const int32_t v = s_.KiatuGrid[ix][iy];
+        if (v == 0) continue;
+        // Step 4 starts from a cleared work grid; its nodes without a pair
+        // keep that 0, which is their KiatuGrid value too.
+        s_.KiatuGrid2[ix][iy] = v;
+        Mark(ix, iy, v);
       }
-    due_.fill(kAllBits);
   }
 
   // One InterpolatePairs; true when a node was filled.
   bool Interpolate() {
+    constexpr int kReach = 5;
+    const uint32_t rows = Spread(changed_for_interpolation_, kReach) & kAllBits;
+    changed_for_interpolation_ = 0;
+    // The row masks each search may stop at, with rows of nothing above and
+    // below the grid.
+    std::array<uint32_t, kNodes + 2 * kReach> vertical{}, diagonal{};
+    for (int iy = 1; iy < kN; ++iy) {
+      vertical[iy + kReach] = masks_.row[iy];  // only the row index is tested
+      diagonal[iy + kReach] = masks_.row[iy] & kInsideBits;
+    }
     int count = 0;
-    for (int iy = 0; iy < kNodes; ++iy) {
-      uint32_t due = due_[iy] & ~masks_.row[iy] & kAllBits;
-      due_[iy] = 0;
-      for (; due != 0; due &= due - 1) {
+    for (uint32_t each = rows; each != 0; each &= each - 1) {
+      const int iy = std::countr_zero(each);
+      const uint32_t across = masks_.row[iy] & kInsideBits;
+      const uint32_t* v = &vertical[iy + kReach];
+      const uint32_t* d = &diagonal[iy + kReach];
+      const uint32_t near_across = across | across << 1 | across << 2 | across << 3 | across << 4;
+      const uint32_t left = near_across << 1;
+      const uint32_t right = (across | across >> 1 | across >> 2 | across >> 3 | across >> 4) >> 1;
+      const uint32_t up = v[-1] | v[-2] | v[-3] | v[-4] | v[-5];
+      const uint32_t down = v[1] | v[2] | v[3] | v[4] | v[5];
+      const uint32_t up_left = d[-1] << 1 | d[-2] << 2 | d[-3] << 3;
+      const uint32_t up_right = d[-1] >> 1 | d[-2] >> 2 | d[-3] >> 3;
+      const uint32_t down_left = d[1] << 1 | d[2] << 2 | d[3] << 3;
+      const uint32_t down_right = d[1] >> 1 | d[2] >> 2 | d[3] >> 3;
+      const uint32_t empty = ~masks_.row[iy] & kAllBits;
+      const uint32_t pair_at[4] = {left & right & empty, down_left & up_right & empty, up & down & empty,
+                                   up_left & down_right & empty};
+      for (uint32_t due = pair_at[0] | pair_at[1] | pair_at[2] | pair_at[3]; due != 0; due &= due - 1) {
         const int ix = std::countr_zero(due);
-        if (auto v = InterpolatedValue(s_.KiatuGrid, masks_, ix, iy)) pending_[count++] = {ix, iy, *v};
+        const unsigned pairs = ((pair_at[0] >> ix) & 1) | ((pair_at[1] >> ix) & 1) << 1 |
+                               ((pair_at[2] >> ix) & 1) << 2 | ((pair_at[3] >> ix) & 1) << 3;
+        pending_[count++] = {ix, iy, InterpolateFrom(s_.KiatuGrid, masks_, ix, iy, pairs)};
       }
     }
     return Apply(count);
@@ -322,10 +427,14 @@ class FieldFiller {
 
   // One FillCentreRings(radius).
   void FillRings(int radius) {
-    std::array<uint32_t, kNodes> written{};
-    WriteRingAverages(s_, radius, RingCentre::kCellCorner, true, &written);
+    NodeBits written;
+    for (int i = 0; i < centres_.count; ++i) {
+      const int64_t cx = CellCornerNode(centres_.at[i][0]), cy = CellCornerNode(centres_.at[i][1]);
+      for (int r = 1; r <= radius; ++r)
+        if (HasEmptyNode(cx, cy, r)) AverageRing(s_, cx, cy, r, true, &written);
+    }
     for (int iy = 0; iy < kNodes; ++iy)
-      for (uint32_t w = written[iy]; w != 0; w &= w - 1) {
+      for (uint32_t w = written.rows[iy]; w != 0; w &= w - 1) {
         const int ix = std::countr_zero(w);
         Fill(ix, iy, s_.KiatuGrid2[ix][iy]);
       }
@@ -337,27 +446,35 @@ class FieldFiller {
     // each reads only values from before the call, so the order of the walk
     // does not matter.
     const int centre = RoundEven(kN / 2.0);
+    constexpr int kReach = 2;
+    const uint32_t rows = Spread(changed_for_spiral_, kReach) & kInsideBits;
+    changed_for_spiral_ = 0;
+    // Positive nodes, and those of them that may end a line of two (inside).
+    std::array<uint32_t, kNodes + 2 * kReach> near{}, far{};
+    for (int iy = 0; iy < kNodes; ++iy) {
+      near[iy + kReach] = positive_[iy];
+      if (Inside(iy)) far[iy + kReach] = positive_[iy] & kInsideBits;
+    }
     int count = 0;
-    for (int iy = 1; iy < kN; ++iy) {
-      // A node extrapolates only from a filled neighbour.
-      uint32_t near = masks_.row[iy - 1] | masks_.row[iy] | masks_.row[iy + 1];
-      near |= near << 1 | near >> 1;
-      uint32_t due = near & ~masks_.row[iy] & kInsideBits;
-      if (!first_spiral_) {
-        uint32_t changed = 0;
-        for (int y = std::max(iy - 2, 0); y <= std::min(iy + 2, kN); ++y) changed |= changed_[y];
-        due &= changed | changed << 1 | changed << 2 | changed >> 1 | changed >> 2;
-      }
+    for (uint32_t each = rows; each != 0; each &= each - 1) {
+      const int iy = std::countr_zero(each);
+      const uint32_t n0 = near[iy + kReach], nu = near[iy - 1 + kReach], nd = near[iy + 1 + kReach];
+      const uint32_t f0 = far[iy + kReach], fu = far[iy - 2 + kReach], fd = far[iy + 2 + kReach];
+      // One mask per direction of kDirections: the nodes it can extend.
+      const uint32_t along[8] = {(n0 >> 1) & (f0 >> 2), (nu >> 1) & (fu >> 2), nu & fu, (nu << 1) & (fu << 2),
+                                 (n0 << 1) & (f0 << 2), (nd << 1) & (fd << 2), nd & fd, (nd >> 1) & (fd >> 2)};
+      uint32_t due = (along[0] | along[1] | along[2] | along[3] | along[4] | along[5] | along[6] | along[7]) &
+                     ~masks_.row[iy] & kInsideBits;
       if (iy == centre) due &= ~(1u << centre);
       for (; due != 0; due &= due - 1) {
         const int ix = std::countr_zero(due);
-        if (auto v = ExtrapolatedValue(s_.KiatuGrid, ix, iy)) pending_[count++] = {ix, iy, *v};
+        unsigned directions = 0;
+        for (int k = 0; k < 8; ++k) directions |= ((along[k] >> ix) & 1u) << k;
+        pending_[count++] = {ix, iy, ExtrapolateAlong(s_.KiatuGrid, ix, iy, directions)};
       }
     }
-    first_spiral_ = false;
-    changed_.fill(0);
     const bool filled = Apply(count);
-    status = kInnerNodes <= positive_ ? -1 : 1;
+    status = kInnerNodes <= positive_count_ ? -1 : 1;
     return filled;
   }
 
@@ -366,6 +483,29 @@ class FieldFiller {
     int ix, iy;
     int32_t value;
   };
+
+  // Rows within `reach` of the rows in `rows`.
+  static uint32_t Spread(uint32_t rows, int reach) {
+    uint32_t out = rows;
+    for (int k = 1; k <= reach; ++k) out |= rows << k | rows >> k;
+    return out;
+  }
+
+  // Whether ring r around (cx, cy) has an empty inside node, from the masks;
+  // a ring without one takes nothing.
+  bool HasEmptyNode(int64_t cx, int64_t cy, int r) const {
+    if (r > kTabledRadius) return true;
+    const int64_t shift = cx - r;  // node x is bit x - shift of a ring row
+    if (shift <= -32 || shift >= 32) return false;
+    const auto& rows = Rings().rows[r];
+    for (int dy = -r; dy <= r; ++dy) {
+      const int64_t y = cy + dy;
+      if (!Inside(y)) continue;
+      const uint32_t empty = ~masks_.row[y] & kInsideBits;
+      if (((shift >= 0 ? empty >> shift : empty << -shift) & rows[dy + r]) != 0) return true;
+    }
+    return false;
+  }
 
   bool Apply(int count) {
     bool any = false;
@@ -378,31 +518,132 @@ class FieldFiller {
     if (v == 0) return false;
     s_.KiatuGrid[ix][iy] = v;
     s_.KiatuGrid2[ix][iy] = v;
-    masks_.Add(ix, iy);
-    if (v > 0) ++positive_;
-    changed_[iy] |= 1u << ix;
-    // The nodes whose interpolation can reach this one.
-    const bool in_x = Inside(ix), in_y = Inside(iy);
-    if (in_x) due_[iy] |= Span(ix - 5, ix + 5);
-    if (in_y)
-      for (int y = std::max(iy - 5, 0); y <= std::min(iy + 5, kN); ++y) due_[y] |= 1u << ix;
-    if (in_x && in_y)
-      for (int k = 1; k <= 3; ++k) {
-        const uint32_t both = Span(ix - k, ix - k) | Span(ix + k, ix + k);
-        if (iy - k >= 0) due_[iy - k] |= both;
-        if (iy + k <= kN) due_[iy + k] |= both;
-      }
+    Mark(ix, iy, v);
     return true;
   }
 
+  void Mark(int ix, int iy, int32_t v) {
+    masks_.Add(ix, iy);
+    if (v > 0) {
+      positive_[iy] |= 1u << ix;
+      ++positive_count_;
+    }
+    changed_for_interpolation_ |= 1u << iy;
+    changed_for_spiral_ |= 1u << iy;
+  }
+
   ObservationStore& s_;
+  const Centres centres_;
   NodeMasks masks_;
-  std::array<uint32_t, kNodes> due_{};      // empty nodes to interpolate again
-  std::array<uint32_t, kNodes> changed_{};  // nodes filled since the last spiral
-  bool first_spiral_ = true;
-  int positive_ = 0;
+  std::array<uint32_t, kNodes> positive_{};  // bit ix of row iy: KiatuGrid(ix, iy) > 0
+  int positive_count_ = 0;
+  // Rows filled since the last pass of each kind; at first, every row.
+  uint32_t changed_for_interpolation_ = kAllBits;
+  uint32_t changed_for_spiral_ = kAllBits;
   std::array<Pending, kNodes * kNodes> pending_;
 };
+
+// ---------------------------------------------------------------------------
+// SmoothGrid on a grid whose inner nodes all hold a value, as after a
+// complete fill. Every node then averages a fixed number of neighbours (8
+// inside, 5, 3, 2 or 1 near the border), and with values below 1310 hPa the
+// sums stay below 2^20, where single precision holds them exactly and the
+// product with 1 / n rounds like the quotient (for n a power of two it is
+// the quotient; for n = 3 or 5 no quotient is within 1 / (2 n) of a half,
+// far more than the product's error). So a whole column of nodes is done at
+// once in vector arithmetic, four nodes to an operation.
+
+using Int4 = int32_t __attribute__((vector_size(16)));
+using Float4 = float __attribute__((vector_size(16)));
+
+inline Int4 Load4(const int32_t* p) {
+  Int4 v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+inline void Store4(int32_t* p, Int4 v) { std::memcpy(p, &v, sizeof v); }
+
+constexpr int kLanes = 28;  // nodes 0..25 of a column, and two lanes of slack
+constexpr int32_t kFastBound = 1 << 17;
+
+struct SmoothingTables {
+  alignas(16) float reciprocal[kNodes][kLanes] = {};  // 1 / inside neighbours
+  alignas(16) int32_t inside[kLanes] = {};            // -1 for iy = 1..24
+  alignas(16) int32_t used[kLanes] = {};              // -1 for iy = 0..25
+};
+
+const SmoothingTables& Smoothing() {
+  static const SmoothingTables tables = [] {
+    SmoothingTables t;
+    for (int ix = 0; ix < kNodes; ++ix)
+      for (int iy = 0; iy < kNodes; ++iy) {
+        int n = 0;
+        for (int dx = -1; dx <= 1; ++dx)
+          for (int dy = -1; dy <= 1; ++dy) n += (dx != 0 || dy != 0) && Inside(ix + dx) && Inside(iy + dy);
+        t.reciprocal[ix][iy] = 1.0f / static_cast<float>(n);
+      }
+    for (int iy = 0; iy < kNodes; ++iy) {
+      t.inside[iy] = Inside(iy) ? -1 : 0;
+      t.used[iy] = -1;
+    }
+    return t;
+  }();
+  return tables;
+}
+
+// Every node within the bound and every inner node above 0. (The loads read
+// nodes 26 and 27 of each column, inside the table, and drop them.)
+bool FullGrid(const Grid& g) {
+  const SmoothingTables& t = Smoothing();
+  Int4 bad = {};
+  for (int ix = 0; ix < kNodes; ++ix)
+    for (int iy = 0; iy < kLanes; iy += 4) {
+      const Int4 v = Load4(&g[ix][iy]);
+      const Int4 inner = Inside(ix) ? Load4(&t.inside[iy]) : Int4{};
+      bad |= ((v >= kFastBound) | (v <= -kFastBound) | (inner & (v <= 0))) & Load4(&t.used[iy]);
+    }
+  return (bad[0] | bad[1] | bad[2] | bad[3]) == 0;
+}
+
+// One SmoothGrid pass over a grid for which FullGrid holds. Its result holds
+// it again, and so it does after AverageCentreRings (ring averages of such
+// values), so ComputePressureField tests only once.
+void SmoothFullGrid(ObservationStore& s) {
+  const Grid& g = s.KiatuGrid;
+  const SmoothingTables& t = Smoothing();
+
+  // Inner values with one node of padding all round, [ix + 1][iy + 1], and
+  // their sums of three down each column.
+  alignas(16) int32_t value[kNodes + 2][kLanes + 4] = {};
+  for (int ix = 1; ix < kN; ++ix) std::memcpy(&value[ix + 1][2], &g[ix][1], (kN - 1) * sizeof(int32_t));
+  alignas(16) int32_t column3[kNodes + 2][kLanes];
+  for (int px = 0; px < kNodes + 2; ++px)
+    for (int iy = 0; iy < kLanes; iy += 4)
+      Store4(&column3[px][iy], Load4(&value[px][iy]) + Load4(&value[px][iy + 1]) + Load4(&value[px][iy + 2]));
+
+  const Float4 shift = {12582912.0f, 12582912.0f, 12582912.0f, 12582912.0f};  // 1.5 x 2^23
+  for (int ix = 0; ix < kNodes; ++ix) {
+    alignas(16) int32_t out[kLanes];
+    for (int iy = 0; iy < kLanes; iy += 4) {
+      const Int4 sum = Load4(&column3[ix][iy]) + Load4(&column3[ix + 1][iy]) + Load4(&column3[ix + 2][iy]) -
+                       Load4(&value[ix + 1][iy + 1]);
+      Float4 q;
+      std::memcpy(&q, &t.reciprocal[ix][iy], sizeof q);
+      // Adding 1.5 x 2^23 rounds to the nearest integer, halves to even.
+      const Int4 mean = __builtin_convertvector(((__builtin_convertvector(sum, Float4) * q) + shift) - shift, Int4);
+      // (mean + own) / 2, halves to even.
+      const Int4 own = Load4(&g[ix][iy]);
+      const Int4 both = mean + own;
+      Int4 half = both >> 1;
+      half += both & half & 1;
+      const Int4 smoothed = own > 0 ? half : mean;
+      // Nodes marked in KoteiGrid keep what the work grid holds.
+      Store4(&out[iy], Load4(&s.KoteiGrid[ix][iy]) == -1 ? Load4(&s.KiatuGrid2[ix][iy]) : smoothed);
+    }
+    std::memcpy(s.KiatuGrid2[ix].data(), out, kNodes * sizeof(int32_t));
+    std::memcpy(s.KiatuGrid[ix].data(), out, kNodes * sizeof(int32_t));
+  }
+}
 
 }  // namespace
 
@@ -433,11 +674,15 @@ void BuildPointList(ObservationStore& s) {
   ClearGrid(s.KiatuGrid2);
 }
 
-void BinObservations(ObservationStore& s) {
+namespace {
+
+void Bin(ObservationStore& s, NodeBits& touched) {
   // Each point goes straight to the nodes whose catchment holds it: node
   // (ix, iy) takes 16 ix - 16 <= x <= 16 ix and 16 iy - 16 < y <= 16 iy.
-  std::array<std::array<int64_t, kNodes>, kNodes> sum{};
-  std::array<std::array<int32_t, kNodes>, kNodes> n{};
+  // A node's count sits above bit 40 of its sum (the sum of 101 positive
+  // 32-bit values stays below 2^38).
+  constexpr int kCountShift = 40;
+  int64_t total[kNodes][kNodes] = {};
   ClearGrid(s.KoteiGrid);
   const int centres_from = LayoutOf(s).ShipsEnd() + 1;
   const int last = LastPoint(s);
@@ -451,22 +696,26 @@ void BinObservations(ObservationStore& s) {
     // On a vertical cell border the point counts for the node on each side.
     const int64_t left = x % kD == 0 ? right - 1 : right;
     const bool centre = k >= centres_from && IsPressureCentre(s.TitenMei[k]);
-    for (int64_t ix = left; ix <= right; ++ix) {
-      if (!OnGrid(ix)) continue;
-      sum[ix][iy] += v;
-      ++n[ix][iy];
+    for (int64_t ix = std::max<int64_t>(left, 0); ix <= std::min<int64_t>(right, kN); ++ix) {
+      total[ix][iy] += (int64_t{1} << kCountShift) + v;
+      touched.Mark(ix, iy);
       if (centre) s.KoteiGrid[ix][iy] = -1;
     }
   }
-  for (int ix = 0; ix < kNodes; ++ix)
-    for (int iy = 0; iy < kNodes; ++iy)
-      if (n[ix][iy] > 0) s.KiatuGrid[ix][iy] = RoundEven(static_cast<double>(sum[ix][iy]) / n[ix][iy]);
+  for (int iy = 0; iy < kNodes; ++iy)
+    for (uint32_t t = touched.rows[iy]; t != 0; t &= t - 1) {
+      const int ix = std::countr_zero(t);
+      const int64_t n = total[ix][iy] >> kCountShift, sum = total[ix][iy] & ((int64_t{1} << kCountShift) - 1);
+      if (n > 0) s.KiatuGrid[ix][iy] = RoundEven(static_cast<double>(sum) / static_cast<double>(n));
+    }
 }
 
-void RasterizeIsobarPoints(ObservationStore& s) {
+void Rasterize(ObservationStore& s, NodeBits& touched) {
   // A node off the grid has nowhere to go; the rest of a join still does.
-  auto put = [&s](int64_t x, int64_t y, int32_t v) {
-    if (OnGrid(x) && OnGrid(y)) s.KiatuGrid[x][y] = v;
+  auto put = [&](int64_t x, int64_t y, int32_t v) {
+    if (!OnGrid(x) || !OnGrid(y)) return;
+    s.KiatuGrid[x][y] = v;
+    touched.Mark(x, y);
   };
   const int last = LastPoint(s);
   for (int k = std::max<int>(s.SenpakuSu, 0); k <= last; ++k) {
@@ -495,6 +744,18 @@ void RasterizeIsobarPoints(ObservationStore& s) {
       for (auto x = static_cast<float>(std::min(cx, ex)); x <= to; x += 0.2f) put(RoundEven(x), RoundEven(m * x + b), v);
     }
   }
+}
+
+}  // namespace
+
+void BinObservations(ObservationStore& s) {
+  NodeBits touched;
+  Bin(s, touched);
+}
+
+void RasterizeIsobarPoints(ObservationStore& s) {
+  NodeBits touched;
+  Rasterize(s, touched);
 }
 
 void FindNeighbours(ObservationStore& s, int32_t ix, int32_t iy, int32_t maxd, Kyori& kyori) {
@@ -539,25 +800,26 @@ void InterpolatePairs(ObservationStore& s) {
     for (int ix = 0; ix < kNodes; ++ix) {
       if (s.KiatuGrid[ix][iy] != 0)
         s.KiatuGrid2[ix][iy] = s.KiatuGrid[ix][iy];
-      else if (auto v = InterpolatedValue(s.KiatuGrid, masks, ix, iy))
-        s.KiatuGrid2[ix][iy] = *v;
+      else if (const unsigned pairs = PairsAt(masks, ix, iy))
+        s.KiatuGrid2[ix][iy] = InterpolateFrom(s.KiatuGrid, masks, ix, iy, pairs);
     }
   CopyWorkGrid(s);
 }
 
 void FillCentreRings(ObservationStore& s, int16_t radius) {
-  WriteRingAverages(s, radius, RingCentre::kCellCorner, true, nullptr);
+  WriteRingAverages(s, radius, false, true);
   TakeWorkValuesWhereEmpty(s);
 }
 
 void AverageCentreRings(ObservationStore& s, int16_t radius) {
-  WriteRingAverages(s, radius, RingCentre::kNearestNode, false, nullptr);
+  WriteRingAverages(s, radius, true, false);
   TakeWorkValuesWhereEmpty(s);
 }
 
 void ExtrapolateNode(ObservationStore& s, int32_t ix, int32_t iy) {
   if (!OnGrid(ix) || !OnGrid(iy)) return;
-  if (auto v = ExtrapolatedValue(s.KiatuGrid, ix, iy)) s.KiatuGrid2[ix][iy] = *v;
+  if (const unsigned directions = ExtrapolationDirections(s.KiatuGrid, ix, iy))
+    s.KiatuGrid2[ix][iy] = ExtrapolateAlong(s.KiatuGrid, ix, iy, directions);
 }
 
 void ExtrapolateSpiral(ObservationStore& s, int32_t& status) {
@@ -580,6 +842,7 @@ void ExtrapolateSpiral(ObservationStore& s, int32_t& status) {
 }
 
 void SmoothGrid(ObservationStore& s) {
+  if (FullGrid(s.KiatuGrid)) return SmoothFullGrid(s);
   const Grid& g = s.KiatuGrid;
   // The values > 0 of the inside nodes (0 elsewhere), with one node of
   // padding all round, so that every node has eight neighbours to add.
@@ -607,7 +870,7 @@ void SmoothGrid(ObservationStore& s) {
       const int n = has3[ix][iy] + has3[ix + 1][iy] + has3[ix + 2][iy] - has[ix + 1][iy + 1];
       if (n == 0) continue;
       const int64_t sum = value3[ix][iy] + value3[ix + 1][iy] + value3[ix + 2][iy] - value[ix + 1][iy + 1];
-      int32_t mean = RoundedQuotient(sum, n);
+      int32_t mean = RoundedMean(sum, n);
       if (g[ix][iy] > 0) mean = RoundEven((static_cast<double>(mean) + g[ix][iy]) / 2);
       s.KiatuGrid2[ix][iy] = mean;
     }
@@ -616,11 +879,12 @@ void SmoothGrid(ObservationStore& s) {
 
 FieldResult ComputePressureField(ObservationStore& s) {
   BuildPointList(s);
-  BinObservations(s);
-  RasterizeIsobarPoints(s);
+  NodeBits touched;
+  Bin(s, touched);
+  Rasterize(s, touched);
   FieldResult result;
   {
-    FieldFiller fill(s);
+    FieldFiller fill(s, touched);
     fill.Interpolate();
     fill.FillRings(4);
     for (int i = 0; i < 4; ++i) fill.Interpolate();
@@ -640,9 +904,19 @@ FieldResult ComputePressureField(ObservationStore& s) {
       if (!changed) break;
     }
   }
-  SmoothGrid(s);
-  AverageCentreRings(s, 3);
-  for (int i = 0; i < 3; ++i) SmoothGrid(s);
+  if (FullGrid(s.KiatuGrid)) {
+    // After a pass over a full grid the work grid equals the grid and every
+    // inner node is above 0; the rings write only inner nodes, so the last
+    // step of AverageCentreRings, which fills the nodes at 0 from the work
+    // grid, has nothing to do.
+    SmoothFullGrid(s);
+    WriteRingAverages(s, 3, true, false);
+    for (int i = 0; i < 3; ++i) SmoothFullGrid(s);
+  } else {
+    SmoothGrid(s);
+    AverageCentreRings(s, 3);
+    for (int i = 0; i < 3; ++i) SmoothGrid(s);
+  }
   return result;
 }
 

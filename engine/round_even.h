@@ -21,22 +21,32 @@ inline int32_t RoundEven(double value) {
   return RoundHalfEven(value);  // saturates, and maps NaN to 0
 }
 
-// RoundEven(num / den) for den >= 1, the quotient a double as everywhere in
-// the engine, without a division where none is needed: the reciprocal of a
-// power of two is exact, and the quotient by an odd divisor is never a half
-// and stays at least 1 / (2 den) away from one, far more than the product's
-// error, so it rounds like the true quotient.
-inline int32_t RoundedQuotient(int64_t num, int den) {
-  static constexpr std::array<double, 32> kReciprocal = [] {
-    std::array<double, 32> r{};
-    for (int i = 1; i < 32; ++i) r[i] = 1.0 / i;
-    return r;
+// RoundEven for a value known to lie well inside the 32-bit range.
+inline int32_t RoundEvenInRange(double value) {
+  constexpr double kShift = 6755399441055744.0;  // 1.5 x 2^52, see RoundEven
+  return static_cast<int32_t>((value + kShift) - kShift);
+}
+
+// RoundEven(sum / count), the quotient a double as everywhere in the engine,
+// for the (weighted) mean of `count` 32-bit values, count 1..31; so the
+// result fits 32 bits and |sum| < 2^36. Where it can, it multiplies by the
+// reciprocal instead of dividing: the reciprocal of a power of two is exact,
+// and a quotient by an odd count is never a half and stays at least
+// 1 / (2 count) away from one, far more than the product's error, so it
+// rounds like the true quotient.
+inline int32_t RoundedMean(int64_t sum, int count) {
+  struct Divisor {
+    double reciprocal;
+    bool exact;
+  };
+  static constexpr std::array<Divisor, 32> kDivisors = [] {
+    std::array<Divisor, 32> d{};
+    for (int i = 1; i < 32; ++i) d[i] = {1.0 / i, (i & 1) != 0 || (i & (i - 1)) == 0};
+    return d;
   }();
-  constexpr int64_t kExactRange = int64_t{1} << 40;
-  if (den >= 1 && den < 32 && ((den & 1) != 0 || (den & (den - 1)) == 0) && -kExactRange < num &&
-      num < kExactRange)
-    return RoundEven(static_cast<double>(num) * kReciprocal[den]);
-  return RoundEven(static_cast<double>(num) / den);
+  const double s = static_cast<double>(sum);
+  const Divisor& d = kDivisors[count & 31];
+  return RoundEvenInRange(d.exact ? s * d.reciprocal : s / count);
 }
 
 // Largest integer not above `value`, for values well inside the 32-bit range.

@@ -325,7 +325,11 @@ const Fixture kFixtures[] = {
 };
 
 TEST(DrawIsobars, DrawsExactlyWhatTheTranscriptionDraws) {
-  const double intervals[][2] = {{200, 100}, {400, 200}, {100, 50}, {150, 75}, {250, 125}, {200, 3}, {300, 150}};
+  // Whole intervals with their halves, as the settings give them, and odd
+  // ones that take the tracer's step-by-step path: a start offset of a whole
+  // interval or more, an interval that is not a whole number.
+  const double intervals[][2] = {{200, 100}, {400, 200}, {100, 50}, {150, 75}, {250, 125}, {200, 3},
+                                 {300, 150}, {200, 250}, {200, 199.5}, {150.5, 75}, {99.6, 50}, {200, -30}};
   for (const auto& f : kFixtures) {
     auto s = std::make_unique<ObservationStore>();
     f.load(*s);
@@ -357,7 +361,8 @@ TEST(DrawIsobars, MatchesTheTranscriptionOnRoughGrids) {
                                : roll < 8  ? 100000 + 200 * static_cast<int32_t>(random() % 8)
                                            : 99000 + static_cast<int32_t>(random() % 2500);
       }
-    const double interval = 50.0 * (1 + trial % 8), half = trial % 3 == 0 ? 3 : interval / 2;
+    const double interval = 50.0 * (1 + trial % 8) + (trial % 5 == 4 ? 0.25 : 0);
+    const double half = trial % 3 == 0 ? 3 : trial % 7 == 6 ? interval + 10 : interval / 2;
     RecordingCanvas got, want;
     DrawIsobars(*s, got, interval, half);
     reference::DrawIsobars(*s, want, interval, half);

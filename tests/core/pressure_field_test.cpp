@@ -750,20 +750,22 @@ TEST(SmoothGrid, AveragesTheInsideNeighboursAndTheNodeItself) {
   EXPECT_EQ(s->KiatuGrid, s->KiatuGrid2);
 }
 
-// The mean is taken as a double quotient; the engine multiplies by a
-// reciprocal where that rounds alike. Every sum and count it can meet.
-TEST(RoundedQuotient, RoundsLikeTheDoubleQuotient) {
-  for (int den = 1; den <= 31; ++den) {
-    for (int64_t num = -2000; num <= 2000; ++num)
-      ASSERT_EQ(RoundedQuotient(num, den), RoundHalfEven(static_cast<double>(num) / den)) << num << " / " << den;
-    for (int64_t num = 31 * 80000; num <= 31 * 80000 + 200000; num += 1)
-      ASSERT_EQ(RoundedQuotient(num, den), RoundHalfEven(static_cast<double>(num) / den)) << num << " / " << den;
+// Means are taken as double quotients; the engine multiplies by a reciprocal
+// where that rounds alike. Every count it can meet, over the sums of
+// pressures and well beyond.
+TEST(RoundedMean, RoundsLikeTheDoubleQuotient) {
+  for (int count = 1; count <= 31; ++count) {
+    for (int64_t sum = -2000; sum <= 2000; ++sum)
+      ASSERT_EQ(RoundedMean(sum, count), RoundHalfEven(static_cast<double>(sum) / count)) << sum << " / " << count;
+    for (int64_t sum = count * int64_t{80000}; sum <= count * int64_t{120000}; sum += 1 + count / 4)
+      ASSERT_EQ(RoundedMean(sum, count), RoundHalfEven(static_cast<double>(sum) / count)) << sum << " / " << count;
   }
   std::mt19937_64 random(5);
   for (int i = 0; i < 200000; ++i) {
-    const auto num = static_cast<int64_t>(random() >> 20) - (int64_t{1} << 43);
-    const int den = 1 + static_cast<int>(random() % 31);
-    ASSERT_EQ(RoundedQuotient(num, den), RoundHalfEven(static_cast<double>(num) / den)) << num << " / " << den;
+    const int count = 1 + static_cast<int>(random() % 31);
+    // Any sum of `count` 32-bit values.
+    const auto sum = static_cast<int64_t>(random() % (static_cast<uint64_t>(count) << 32)) - count * (int64_t{1} << 31);
+    ASSERT_EQ(RoundedMean(sum, count), RoundHalfEven(static_cast<double>(sum) / count)) << sum << " / " << count;
   }
 }
 

@@ -10,8 +10,8 @@
 namespace soraz {
 namespace {
 
-constexpr int kN = 25;   // GridNX = GridNY
-constexpr int kD = 16;   // GridDX = GridDY
+constexpr int kN = 25;                                 // GridNX = GridNY
+constexpr int kD = 16;                                 // GridDX = GridDY
 constexpr int32_t kLowest = 80000, kHighest = 120000;  // 800 and 1200 hPa, both excluded
 
 // The labels stay off the map's frame.
@@ -26,15 +26,16 @@ struct Levels {
   double interval, half;
   int32_t whole;  // the interval rounded, which the first level is a multiple of
 
-  Levels(double i, double h) : interval(i), half(h), whole(RoundEven(i)) {}
-  bool Usable() const { return interval > 0 && whole > 0; }
   // A whole interval with a start offset below it (the settings always give
   // one): then the first level, the multiple at (smallest corner + half), is
   // never above the smallest corner's next multiple, so the levels drawn are
   // exactly the multiples of the interval above the smallest corner up to the
   // largest. (The level equal to the smallest corner crosses nothing: a
   // corner on the level counts as above it.)
-  bool Multiples() const { return interval == whole && half + 0.5 < whole; }
+  bool multiples;
+
+  Levels(double i, double h) : interval(i), half(h), whole(RoundEven(i)), multiples(i == whole && h + 0.5 < whole) {}
+  bool Usable() const { return interval > 0 && whole > 0; }
 };
 
 // The crossings of one level with the edges of a cell, n of them in the
@@ -83,21 +84,20 @@ void TraceStepping(Canvas& canvas, Colour colour, int x0, int y0, int32_t ia, in
   }
 }
 
-// Traces one cell. For Levels::Multiples(), levels and corners are whole
+// Traces one cell. For Levels::multiples, levels and corners are whole
 // numbers: the differences and their signs are exact in integers, and the
 // first level comes straight from the smallest corner. Inlined into the cell
 // loops: a call per cell would cost a third of the drawing.
 [[gnu::always_inline]] inline void Trace(const Grid& g, Canvas& canvas, int ix, int iy, const Levels& levels,
                                          Colour colour) {
   const int32_t ia = g[ix][iy], ib = g[ix + 1][iy], ic = g[ix + 1][iy + 1], id = g[ix][iy + 1];
-  const int32_t mn = std::min({ia, ib, ic, id}), mx = std::max({ia, ib, ic, id});
+  const int32_t mn = std::min(std::min(ia, ib), std::min(ic, id)), mx = std::max(std::max(ia, ib), std::max(ic, id));
   // Every corner inside 800..1200 hPa (so none unfilled), not all equal.
   if (mn <= kLowest || mx >= kHighest || mn == mx) return;
   const int x0 = kD * ix, y0 = kD * iy;
-  if (!levels.Multiples()) return TraceStepping(canvas, colour, x0, y0, ia, ib, ic, id, mn, mx, levels);
-  const int32_t w = levels.whole, last = mx / w;
-  for (int32_t k = mn / w + 1; k <= last; ++k) {
-    const int32_t lev = k * w;
+  if (!levels.multiples) return TraceStepping(canvas, colour, x0, y0, ia, ib, ic, id, mn, mx, levels);
+  const int32_t w = levels.whole;
+  for (int32_t lev = (mn / w + 1) * w; lev <= mx; lev += w) {
     const int32_t ja = ia - lev, jb = ib - lev, jc = ic - lev, jd = id - lev;
     // (The crossings never need dc; its sign is jc's.)
     double da = ja, db = jb, dd = jd;

@@ -109,9 +109,7 @@ struct Nearest {
   // Distance of the first set bit above bit i, 0 if none within reach.
   static int Ahead(uint32_t mask, int i) { return kFromLow[(mask >> (i + 1)) & kMask]; }
   // Distance of the first set bit below bit i.
-  static int Behind(uint32_t mask, int i) {
-    return kFromHigh[((static_cast<uint64_t>(mask) << kReach) >> i) & kMask];
-  }
+  static int Behind(uint32_t mask, int i) { return kFromHigh[((static_cast<uint64_t>(mask) << kReach) >> i) & kMask]; }
 };
 using Axis = Nearest<5>;
 using Diagonal = Nearest<3>;
@@ -257,20 +255,13 @@ const RingTable& Rings() {
   return table;
 }
 
-// Calls f(ix, iy, samples) for the nodes of ring r around node (cx, cy).
+// Calls f(ix, iy) for each of the 31 samples of ring r around node (cx, cy),
+// straight from the formula: for rings too large for the table.
 template <typename F>
-void ForEachRingNode(int64_t cx, int64_t cy, int r, F&& f) {
-  if (r <= kTabledRadius) {
-    const RingTable& t = Rings();
-    for (int i = 0; i < t.size[r]; ++i) {
-      const RingNode& n = t.nodes[r][i];
-      f(cx + n.dx, cy + n.dy, int{n.samples});
-    }
-    return;
-  }
+void ForEachRingSample(int64_t cx, int64_t cy, int r, F&& f) {
   const RingDirections& d = Directions();
   for (int j = 0; j < kRingSamples; ++j)
-    f(static_cast<int64_t>(std::floor(cx + r * d.sin[j])), static_cast<int64_t>(std::floor(cy + r * d.cos[j])), 1);
+    f(static_cast<int64_t>(std::floor(cx + r * d.sin[j])), static_cast<int64_t>(std::floor(cy + r * d.cos[j])));
 }
 
 // One ring of FillCentreRings or AverageCentreRings around node (cx, cy):
@@ -282,12 +273,12 @@ void AverageRing(ObservationStore& s, int64_t cx, int64_t cy, int r, bool only_e
   if (r > kTabledRadius) {
     int64_t sum = 0;
     int n = 0;
-    ForEachRingNode(cx, cy, r, [&](int64_t ix, int64_t iy, int samples) {
-      if (Inside(ix) && Inside(iy)) sum += int64_t{g[ix][iy]} * samples, n += (g[ix][iy] != 0) * samples;
+    ForEachRingSample(cx, cy, r, [&](int64_t ix, int64_t iy) {
+      if (Inside(ix) && Inside(iy)) sum += g[ix][iy], n += g[ix][iy] != 0;
     });
     if (n == 0) return;
     const int32_t mean = RoundedMean(sum, n);
-    ForEachRingNode(cx, cy, r, [&](int64_t ix, int64_t iy, int) {
+    ForEachRingSample(cx, cy, r, [&](int64_t ix, int64_t iy) {
       if (!Inside(ix) || !Inside(iy) || (only_empty && g[ix][iy] != 0)) return;
       s.KiatuGrid2[ix][iy] = mean;
       if (written) written->Mark(ix, iy);
@@ -468,8 +459,10 @@ class FieldFiller {
       if (iy == centre) due &= ~(1u << centre);
       for (; due != 0; due &= due - 1) {
         const int ix = std::countr_zero(due);
-        unsigned directions = 0;
-        for (int k = 0; k < 8; ++k) directions |= ((along[k] >> ix) & 1u) << k;
+        const unsigned directions = ((along[0] >> ix) & 1u) | ((along[1] >> ix) & 1u) << 1 |
+                                    ((along[2] >> ix) & 1u) << 2 | ((along[3] >> ix) & 1u) << 3 |
+                                    ((along[4] >> ix) & 1u) << 4 | ((along[5] >> ix) & 1u) << 5 |
+                                    ((along[6] >> ix) & 1u) << 6 | ((along[7] >> ix) & 1u) << 7;
         pending_[count++] = {ix, iy, ExtrapolateAlong(s_.KiatuGrid, ix, iy, directions)};
       }
     }
@@ -741,7 +734,8 @@ void Rasterize(ObservationStore& s, NodeBits& touched) {
       const auto m = static_cast<float>(static_cast<double>(cy - ey) / static_cast<double>(cx - ex));
       const auto b = static_cast<float>(static_cast<double>(ey) - static_cast<double>(m) * static_cast<double>(ex));
       const auto to = static_cast<float>(std::max(cx, ex));
-      for (auto x = static_cast<float>(std::min(cx, ex)); x <= to; x += 0.2f) put(RoundEven(x), RoundEven(m * x + b), v);
+      for (auto x = static_cast<float>(std::min(cx, ex)); x <= to; x += 0.2f)
+        put(RoundEven(x), RoundEven(m * x + b), v);
     }
   }
 }
@@ -772,7 +766,8 @@ void FindNeighbours(ObservationStore& s, int32_t ix, int32_t iy, int32_t maxd, K
   static constexpr Direction kAxes[] = {{6, 1, 0}, {2, 0, 1}, {4, -1, 0}, {8, 0, -1}};
   static constexpr Direction kDiagonals[] = {{3, 1, 1}, {9, 1, -1}, {7, -1, -1}, {1, -1, 1}};
   // Past kN steps every node is off the grid.
-  const int axis_reach = std::min(maxd, kN), diagonal_reach = std::min(maxd - 2, kN);
+  const int axis_reach = std::min(maxd, kN),
+            diagonal_reach = static_cast<int>(std::min<int64_t>(int64_t{maxd} - 2, kN));
   for (const auto& d : kAxes)
     for (int k = 1; k <= axis_reach; ++k) {
       const int x = ix + k * d.dx, y = iy + k * d.dy;

@@ -21,11 +21,13 @@ namespace soraz {
 using Kyori = std::array<int32_t, 10>;
 
 struct FieldResult {
-  // The extrapolation filled the inner grid. False when the reports were too
-  // few or too badly placed for the fill to get anywhere; the grid is then
-  // smoothed as far as it got and the caller says so.
+  // The extrapolation reported the inner grid complete (576 nodes above 0).
+  // False when the reports were too few or too badly placed: a round of
+  // extrapolation and interpolation then fills nothing, so every further
+  // round would be the same; the fill stops there, the grid is smoothed as
+  // far as it got, and the caller says so.
   bool complete = false;
-  // Rounds of extrapolation and interpolation that were needed.
+  // Rounds of extrapolation and interpolation that were run.
   int passes = 0;
 };
 
@@ -43,7 +45,8 @@ void RasterizeIsobarPoints(ObservationStore& store);
 
 // For an empty node: the distances of the first filled node in each
 // direction, up to maxd on the axes and maxd - 2 on the diagonals. A filled
-// node is copied into KiatuGrid2 instead and `kyori` is left alone.
+// node is copied into KiatuGrid2 instead and `kyori` is left alone; a node
+// off the grid is ignored.
 void FindNeighbours(ObservationStore& store, int32_t ix, int32_t iy, int32_t maxd, Kyori& kyori);
 
 // Fills each empty node by linear interpolation between the closest opposite

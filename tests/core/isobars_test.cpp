@@ -65,10 +65,10 @@ void TraceCell(const Grid& g, Canvas& canvas, int ix, int iy, double I, double h
     auto line = [&](int i, int j) { canvas.Line(KoutenX[i], KoutenY[i], KoutenX[j], KoutenY[j], colour); };
     if (n == 2) line(1, 2);
     if (n == 4) {
-      const int s12 = (KoutenX[1] - KoutenX[2]) * (KoutenX[1] - KoutenX[2]) +
-                      (KoutenY[1] - KoutenY[2]) * (KoutenY[1] - KoutenY[2]);
-      const int s14 = (KoutenX[1] - KoutenX[4]) * (KoutenX[1] - KoutenX[4]) +
-                      (KoutenY[1] - KoutenY[4]) * (KoutenY[1] - KoutenY[4]);
+      const int s12 =
+          (KoutenX[1] - KoutenX[2]) * (KoutenX[1] - KoutenX[2]) + (KoutenY[1] - KoutenY[2]) * (KoutenY[1] - KoutenY[2]);
+      const int s14 =
+          (KoutenX[1] - KoutenX[4]) * (KoutenX[1] - KoutenX[4]) + (KoutenY[1] - KoutenY[4]) * (KoutenY[1] - KoutenY[4]);
       if (s12 < s14) {
         line(3, 4);
         line(1, 2);
@@ -82,7 +82,8 @@ void TraceCell(const Grid& g, Canvas& canvas, int ix, int iy, double I, double h
 
 void DrawIsobars(const ObservationStore& s, Canvas& canvas, double interval, double half) {
   for (int iy = 1; iy <= 25 - 2; ++iy)
-    for (int ix = 1; ix <= 25 - 2; ++ix) reference::TraceCell(s.KiatuGrid, canvas, ix, iy, interval, half, s.IroSettei[4]);
+    for (int ix = 1; ix <= 25 - 2; ++ix)
+      reference::TraceCell(s.KiatuGrid, canvas, ix, iy, interval, half, s.IroSettei[4]);
   for (int k = s.TitenSu + s.SenpakuSu; k <= s.KiatuTenSu; ++k) {
     const int x = s.KiatuTen[k][0], y = s.KiatuTen[k][1];
     if (7 < x && x < 392 && 7 < y && y < 392) {
@@ -177,7 +178,7 @@ TEST(TraceCell, LeavesOutCellsOutside800To1200HpaAndFlatCells) {
     int32_t low_corner, high_corner;
     bool traced;
   } cases[] = {
-      {80001, 101300, true}, {80000, 101300, false}, {0, 101300, false},
+      {80001, 101300, true},  {80000, 101300, false},  {0, 101300, false},
       {101000, 119999, true}, {101000, 120000, false}, {101000, 101000, false},
   };
   for (const auto& c : cases) {
@@ -217,9 +218,9 @@ TEST(DrawIsobars, LabelsHighsLowsAndTyphoonsInsideTheMapInTheForeColour) {
     int x, y;
     const char* label;  // nullptr: none
   } cases[] = {
-      {"高気圧", 8, 100, "高"},   {"高気圧", 7, 100, nullptr}, {"高気圧", 391, 100, "高"},
-      {"高気圧", 392, 100, nullptr}, {"低気圧", 100, 8, "低"},   {"低気圧", 100, 7, nullptr},
-      {"台風", 100, 391, "台"},    {"台風", 100, 392, nullptr},  {"高気圧", 0, 0, nullptr},
+      {"高気圧", 8, 100, "高"},        {"高気圧", 7, 100, nullptr},   {"高気圧", 391, 100, "高"},
+      {"高気圧", 392, 100, nullptr},   {"低気圧", 100, 8, "低"},      {"低気圧", 100, 7, nullptr},
+      {"台風", 100, 391, "台"},        {"台風", 100, 392, nullptr},   {"高気圧", 0, 0, nullptr},
       {"寒冷前線", 100, 100, nullptr}, {"等圧線", 100, 100, nullptr},
   };
   for (const auto& c : cases) {
@@ -277,11 +278,7 @@ TEST(RedrawIsobarsAround, BlanksAndRetracesTheInnerCellsAroundTheNode) {
     int ix, iy;
     std::vector<std::pair<int, int>> cells;
   } cases[] = {
-      {0, 5, {}},
-      {1, 1, {{1, 1}}},
-      {5, 5, {{4, 4}, {5, 4}, {4, 5}, {5, 5}}},
-      {24, 24, {{23, 23}}},
-      {25, 10, {}},
+      {0, 5, {}}, {1, 1, {{1, 1}}}, {5, 5, {{4, 4}, {5, 4}, {4, 5}, {5, 5}}}, {24, 24, {{23, 23}}}, {25, 10, {}},
   };
   for (const auto& c : cases) {
     RecordingCanvas canvas;
@@ -328,7 +325,7 @@ TEST(DrawIsobars, DrawsExactlyWhatTheTranscriptionDraws) {
   // Whole intervals with their halves, as the settings give them, and odd
   // ones that take the tracer's step-by-step path: a start offset of a whole
   // interval or more, an interval that is not a whole number.
-  const double intervals[][2] = {{200, 100}, {400, 200}, {100, 50}, {150, 75}, {250, 125}, {200, 3},
+  const double intervals[][2] = {{200, 100}, {400, 200}, {100, 50},    {150, 75},   {250, 125}, {200, 3},
                                  {300, 150}, {200, 250}, {200, 199.5}, {150.5, 75}, {99.6, 50}, {200, -30}};
   for (const auto& f : kFixtures) {
     auto s = std::make_unique<ObservationStore>();

@@ -401,16 +401,10 @@ TEST(BinObservations, AveragesEachReportOntoTheNodesOfItsCatchment) {
     int x, y;
     Nodes nodes;
   } cases[] = {
-      {100, 100, {{7, 7}}},
-      {96, 100, {{6, 7}, {7, 7}}},  // on a vertical border: both sides
-      {100, 96, {{7, 6}}},          // on a horizontal border: its own y only
-      {100, 97, {{7, 7}}},
-      {0, 0, {{0, 0}, {1, 0}}},  // where a failed projection lands
-      {400, 400, {{25, 25}}},
-      {-16, 5, {{0, 1}}},
-      {-17, 5, {}},
-      {401, 100, {}},
-      {100, 401, {}},
+      {100, 100, {{7, 7}}},   {96, 100, {{6, 7}, {7, 7}}},  // on a vertical border: both sides
+      {100, 96, {{7, 6}}},                                  // on a horizontal border: its own y only
+      {100, 97, {{7, 7}}},    {0, 0, {{0, 0}, {1, 0}}},     // where a failed projection lands
+      {400, 400, {{25, 25}}}, {-16, 5, {{0, 1}}},          {-17, 5, {}}, {401, 100, {}}, {100, 401, {}},
   };
   for (const auto& c : cases) {
     auto s = StoreWithPoints({{c.x, c.y, "", 1012}});
@@ -424,11 +418,8 @@ TEST(BinObservations, TakesTheRoundedMeanOfThePositiveReports) {
   struct Case {
     int p1, p2, p3, mean;
   } cases[] = {
-      {1010, 1013, 0, 101150},
-      {1010, 1011, 0, 101050},
-      {1010, 1010, 1011, 101033},
-      {1010, 1011, 1011, 101067},
-      {1012, -5, 0, 101200},  // 0 or less is no report
+      {1010, 1013, 0, 101150},    {1010, 1011, 0, 101050}, {1010, 1010, 1011, 101033},
+      {1010, 1011, 1011, 101067}, {1012, -5, 0, 101200},  // 0 or less is no report
   };
   for (const auto& c : cases) {
     auto s = StoreWithPoints({{100, 100, "", c.p1}, {110, 110, "", c.p2}, {97, 112, "", c.p3}});
@@ -777,7 +768,8 @@ Grid RandomGrid(std::mt19937& random, int percent_filled) {
   for (int ix = 0; ix <= 25; ++ix)
     for (int iy = 0; iy <= 25; ++iy)
       if (static_cast<int>(random() % 100) < percent_filled)
-        g[ix][iy] = random() % 50 == 0 ? -static_cast<int32_t>(random() % 1000) : 98000 + static_cast<int>(random() % 6000);
+        g[ix][iy] =
+            random() % 50 == 0 ? -static_cast<int32_t>(random() % 1000) : 98000 + static_cast<int>(random() % 6000);
   return g;
 }
 
@@ -837,7 +829,8 @@ TEST(Steps, BinningMatchesTheTranscription) {
       // Many points on cell borders and off the map.
       fast->KiatuTen[k] = {static_cast<int32_t>(random() % 30) * 16 - 40 + static_cast<int32_t>(random() % 3),
                            static_cast<int32_t>(random() % 30) * 16 - 40 + static_cast<int32_t>(random() % 3)};
-      fast->KiatuTenData[k][4] = static_cast<int32_t>(random() % 10) == 0 ? 0 : 99000 + static_cast<int>(random() % 5000);
+      fast->KiatuTenData[k][4] =
+          static_cast<int32_t>(random() % 10) == 0 ? 0 : 99000 + static_cast<int>(random() % 5000);
       fast->TitenMei[k] = k > kT ? kinds[random() % 5] : "";
     }
     auto slow = std::make_unique<ObservationStore>(*fast);

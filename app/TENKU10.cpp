@@ -11,9 +11,9 @@
 #include "dialogs/FRMCOLOR.h"
 #include "engine/map_geometry.h"
 #include "entry/GYOGYOU.h"
-#include "image/DANMEN.h"
 #include "entry/KAIYOU.h"
 #include "entry/TENKI.h"
+#include "image/DANMEN.h"
 #include "isobar_edit/CONT.h"
 #include "isobar_edit/TEISEI.h"
 
@@ -58,8 +58,8 @@ Tenku10::Tenku10(Ui& ui, QWidget* parent) : QMainWindow(parent), ui_(ui) {
   tenki_ = new Tenki1(store_, ui_);
   kaiyou_ = new Kaiyou1(store_, ui_);
   gyogyou_ = new Gyogyou(store_, ui_);
-  for (EntryWindow* w : {static_cast<EntryWindow*>(tenki_), static_cast<EntryWindow*>(kaiyou_),
-                         static_cast<EntryWindow*>(gyogyou_)})
+  for (EntryWindow* w :
+       {static_cast<EntryWindow*>(tenki_), static_cast<EntryWindow*>(kaiyou_), static_cast<EntryWindow*>(gyogyou_)})
     w->Load();
 }
 

@@ -56,32 +56,32 @@ class Tenku10 : public QMainWindow {
   Cont* cont() const { return cont_; }
 
   // Commands, by menu item.
-  void LoadObservations();      // cntLoad
-  void SaveObservations();      // cntSave
-  void DeleteObservations();    // cntDel
-  void LoadIsobars();           // cntTLoad
-  void SaveIsobars();           // cntTSave
-  void DeleteIsobars();         // cntTDel
+  void LoadObservations();                    // cntLoad
+  void SaveObservations();                    // cntSave
+  void DeleteObservations();                  // cntDel
+  void LoadIsobars();                         // cntTLoad
+  void SaveIsobars();                         // cntTSave
+  void DeleteIsobars();                       // cntTDel
   void OpenEntryWindow(EntryWindow* window);  // cntTenki, cntSenpaku, cntGyogyou
-  void ClearAllObservations();  // cntNew2
-  void DrawOutlineMap();        // cntTizu
-  void ShowIsobars();           // cntTouatu2
-  void ShowWeatherSymbols();    // cntKigou
-  void ShowWindSymbols();       // cntHuuryoku
-  void ShowFronts();            // cntZensen
-  void EraseDrawing();          // cntClsLine
-  void RemoveSatelliteImage();  // cntClsBMP
-  void ShowPressureRelief();    // cntRittai
-  void ChangeIsobarInterval();  // cntTKankaku
-  void ShowColourWindow();      // cntColor
-  void OpenCorrection();        // cntSyusei
-  void OpenIsobarFileList();    // cntRenzoku
-  void ShowMenuHelp();          // cntHelp
-  void End();                   // entEnd2
-  void LoadSatelliteImage();    // cntHimawari
-  void SaveSatelliteImage();    // cntGazou
-  void DeleteSatelliteImages(); // cntGDel
-  void ShowDanmen();            // cntDanmen
+  void ClearAllObservations();                // cntNew2
+  void DrawOutlineMap();                      // cntTizu
+  void ShowIsobars();                         // cntTouatu2
+  void ShowWeatherSymbols();                  // cntKigou
+  void ShowWindSymbols();                     // cntHuuryoku
+  void ShowFronts();                          // cntZensen
+  void EraseDrawing();                        // cntClsLine
+  void RemoveSatelliteImage();                // cntClsBMP
+  void ShowPressureRelief();                  // cntRittai
+  void ChangeIsobarInterval();                // cntTKankaku
+  void ShowColourWindow();                    // cntColor
+  void OpenCorrection();                      // cntSyusei
+  void OpenIsobarFileList();                  // cntRenzoku
+  void ShowMenuHelp();                        // cntHelp
+  void End();                                 // entEnd2
+  void LoadSatelliteImage();                  // cntHimawari
+  void SaveSatelliteImage();                  // cntGazou
+  void DeleteSatelliteImages();               // cntGDel
+  void ShowDanmen();                          // cntDanmen
 
   // The cross-section window while it is loaded.
   Danmen* danmen() const;

@@ -16,9 +16,9 @@ constexpr int kEnoughPressures = 20;
 }  // namespace
 
 bool AskIsobarInterval(ObservationStore& store, Ui& ui) {
-  const std::string prompt = JoinLines({"等圧線は" + ShortNumber(store.TouatuKankaku / store.KiatuScale) +
-                                            "hPaごとに描いています。",
-                                        "何hPaごとにしますか？", "（0.5から10）"});
+  const std::string prompt =
+      JoinLines({"等圧線は" + ShortNumber(store.TouatuKankaku / store.KiatuScale) + "hPaごとに描いています。",
+                 "何hPaごとにしますか？", "（0.5から10）"});
   const std::string answer = ui.Input(prompt, "等圧線の間隔（かんかく）の変更", "2");
   if (answer.empty()) return false;
   const double v = LeadingNumber(answer);

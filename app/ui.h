@@ -18,7 +18,7 @@ enum class MessageIcon { None, Warning };
 // What a caller sets on the file dialog before showing it.
 struct FileRequest {
   std::string title;
-  std::string pattern;  // "*.dat", "*.cnt", "*.bmp"
+  std::string pattern;                      // "*.dat", "*.cnt", "*.bmp"
   Colour back_colour = Rgb(255, 192, 255);  // the dialog's design colour
   bool image_options = false;               // show Option1..Option3, Option1 selected
   int16_t DialogMode = 0;                   // 0, or 1 for the repeating delete loops

@@ -33,8 +33,8 @@ class Canvas {
   }
   // Arc outline from `start` to `end` (radians, counter-clockwise as seen on
   // the screen, 0 towards +x); the flags join an end to the centre by a radius.
-  void Arc(double cx, double cy, double radius, double start, double end, bool radius_at_start,
-           bool radius_at_end, Colour colour) {
+  void Arc(double cx, double cy, double radius, double start, double end, bool radius_at_start, bool radius_at_end,
+           Colour colour) {
     DrawArc(cx, cy, radius, start, end, radius_at_start, radius_at_end, colour);
     current_x_ = cx;
     current_y_ = cy;

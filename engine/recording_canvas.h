@@ -51,8 +51,7 @@ class RecordingCanvas : public Canvas {
   void DrawCircle(double cx, double cy, double r, Colour colour) override {
     primitives.push_back({Primitive::Kind::Circle, cx, cy, r, 0, 0, 0, false, false, colour, {}});
   }
-  void DrawArc(double cx, double cy, double r, double start, double end, bool rs, bool re,
-               Colour colour) override {
+  void DrawArc(double cx, double cy, double r, double start, double end, bool rs, bool re, Colour colour) override {
     primitives.push_back({Primitive::Kind::Arc, cx, cy, r, 0, start, end, rs, re, colour, {}});
   }
   void DrawFilledBox(double x1, double y1, double x2, double y2, Colour colour) override {
@@ -61,7 +60,9 @@ class RecordingCanvas : public Canvas {
   void DrawText(double x, double y, const std::string& utf8) override {
     primitives.push_back({Primitive::Kind::Text, x, y, 0, 0, 0, 0, false, false, ForeColour(), utf8});
   }
-  void EraseDrawing() override { primitives.push_back({Primitive::Kind::Clear, 0, 0, 0, 0, 0, 0, false, false, 0, {}}); }
+  void EraseDrawing() override {
+    primitives.push_back({Primitive::Kind::Clear, 0, 0, 0, 0, 0, 0, false, false, 0, {}});
+  }
 };
 
 class NullCanvas : public Canvas {

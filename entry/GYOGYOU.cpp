@@ -14,7 +14,6 @@ namespace {
 constexpr Colour kBack = Rgb(255, 255, 224);
 constexpr WindowLayout kWindow{"Gyogyou", "漁業気象データの入力", kBack, 45, 390, 9495, 5610, true};
 
-
 }  // namespace
 
 Gyogyou::Gyogyou(ObservationStore& store, Ui& ui, QWidget* parent) : EntryWindow(store, ui, kWindow, parent) {

@@ -13,7 +13,6 @@ namespace {
 constexpr Colour kBack = Rgb(192, 255, 255);
 constexpr WindowLayout kWindow{"Kaiyou1", "船舶からの報告データの入力", kBack, 60, 390, 9510, 5640, false};
 
-
 }  // namespace
 
 Kaiyou1::Kaiyou1(ObservationStore& store, Ui& ui, QWidget* parent) : EntryWindow(store, ui, kWindow, parent) {

@@ -13,7 +13,6 @@ namespace {
 constexpr Colour kBack = Rgb(192, 255, 192);
 constexpr WindowLayout kWindow{"Tenki1", "気象データの入力", kBack, 45, 375, 9510, 5595, true};
 
-
 }  // namespace
 
 Tenki1::Tenki1(ObservationStore& store, Ui& ui, QWidget* parent) : EntryWindow(store, ui, kWindow, parent) {

@@ -96,7 +96,8 @@ void ImageCanvas::DrawArc(double cx, double cy, double radius, double start, dou
   QRectF box(centre.x() - radius, centre.y() - radius, 2 * radius, 2 * radius);
   // Qt measures arcs in sixteenths of a degree, counter-clockwise from +x,
   // with y down on the screen: the same sense as the engine's angles.
-  p.drawArc(box, static_cast<int>(std::lround(start * 180 / M_PI * 16)), static_cast<int>(std::lround(span * 180 / M_PI * 16)));
+  p.drawArc(box, static_cast<int>(std::lround(start * 180 / M_PI * 16)),
+            static_cast<int>(std::lround(span * 180 / M_PI * 16)));
   auto rim = [&](double a) { return QPointF(centre.x() + radius * std::cos(a), centre.y() - radius * std::sin(a)); };
   if (radius_at_start) p.drawLine(centre, rim(start));
   if (radius_at_end) p.drawLine(centre, rim(end));

@@ -44,8 +44,8 @@ class ImageCanvas : public Canvas {
  protected:
   void DrawLine(double x1, double y1, double x2, double y2, Colour colour) override;
   void DrawCircle(double cx, double cy, double radius, Colour colour) override;
-  void DrawArc(double cx, double cy, double radius, double start, double end, bool radius_at_start,
-               bool radius_at_end, Colour colour) override;
+  void DrawArc(double cx, double cy, double radius, double start, double end, bool radius_at_start, bool radius_at_end,
+               Colour colour) override;
   void DrawFilledBox(double x1, double y1, double x2, double y2, Colour colour) override;
   void DrawText(double x, double y, const std::string& utf8) override;
   void EraseDrawing() override;

@@ -1,5 +1,7 @@
 #include "render/render.h"
 
+#include <unistd.h>
+
 #include <QBuffer>
 #include <QImage>
 #include <cstdio>
@@ -7,7 +9,6 @@
 #include <fstream>
 #include <optional>
 #include <set>
-#include <unistd.h>
 
 #include "engine/fronts.h"
 #include "engine/isobars.h"
@@ -263,8 +264,7 @@ int RenderMain(const std::vector<std::string>& args, std::ostream& out, std::ost
     } else {
       FieldResult field = ComputePressureField(store);
       if (!field.complete)
-        err << "soraz-render: " << o.input
-            << ": too few pressures to fill the whole map; some isobars are missing\n";
+        err << "soraz-render: " << o.input << ": too few pressures to fill the whole map; some isobars are missing\n";
     }
   }
   if (o.layers.count("isobars")) DrawIsobars(store, canvas, store.TouatuKankaku, store.TouatuHanbun);

@@ -14,15 +14,15 @@ inline constexpr std::array<std::string_view, 16> kDirectionNames = {
     "北", "北北西", "北西", "西北西", "西", "西南西", "南西", "南南西",
     "南", "南南東", "南東", "東南東", "東", "東北東", "北東", "北北東"};
 
-inline constexpr std::array<std::string_view, 11> kWeatherNames = {
-    "快晴", "晴れ", "くもり", "雨", "雪", "みぞれ", "あられ", "ひょう", "雷", "霧", "不明"};
+inline constexpr std::array<std::string_view, 11> kWeatherNames = {"快晴",   "晴れ",   "くもり", "雨", "雪",  "みぞれ",
+                                                                   "あられ", "ひょう", "雷",     "霧", "不明"};
 
 // Weather code of a station or ship without a report.
 inline constexpr int kUnknownWeather = 10;
 
 // Kinds of fishery-bulletin items, in the order of the entry window's list.
-inline constexpr std::array<std::string_view, 8> kFisheryKinds = {
-    "高気圧", "低気圧", "台風", "温暖前線", "寒冷前線", "停滞前線", "閉塞前線", "等圧線"};
+inline constexpr std::array<std::string_view, 8> kFisheryKinds = {"高気圧",   "低気圧",   "台風",     "温暖前線",
+                                                                  "寒冷前線", "停滞前線", "閉塞前線", "等圧線"};
 
 inline constexpr std::string_view kHigh = "高気圧";
 inline constexpr std::string_view kLow = "低気圧";
@@ -37,14 +37,11 @@ inline constexpr std::string_view kFromCentre = "中心から";
 inline constexpr std::string_view kFrontSuffix = "前線";
 
 // High, low or typhoon: a pressure-system centre.
-inline bool IsPressureCentre(std::string_view kind) {
-  return kind == kHigh || kind == kLow || kind == kTyphoon;
-}
+inline bool IsPressureCentre(std::string_view kind) { return kind == kHigh || kind == kLow || kind == kTyphoon; }
 
 // A kind is a front when its text ends in "前線".
 inline bool IsFront(std::string_view kind) {
-  return kind.size() >= kFrontSuffix.size() &&
-         kind.substr(kind.size() - kFrontSuffix.size()) == kFrontSuffix;
+  return kind.size() >= kFrontSuffix.size() && kind.substr(kind.size() - kFrontSuffix.size()) == kFrontSuffix;
 }
 
 // Name of a code, or empty text for a code outside the list.

@@ -8,10 +8,10 @@ namespace soraz {
 namespace {
 
 TEST(LatitudeRadius, FollowsTheBandTableWithItsSinglePrecisionSteps) {
-  const double expected[] = {657,   647,   637,   627,   617,   557,   557,   557,   557,   557,   559,   549,
-                             539,   529,   519,   511,   501.4, 491.8, 482.2, 472.6, 465,   455.8, 446.6, 437.4,
-                             428.2, 421,   412.2, 403.4, 394.6, 385.8, 379,   370.6, 362.2, 353.8, 345.4, 339,
-                             331,   323,   315,   307,   303,   295.4, 287.8, 280.2, 272.6, 299,   292.2};
+  const double expected[] = {657,   647, 637,   627,   617,   557,   557,   557,   557,   557,   559,   549,
+                             539,   529, 519,   511,   501.4, 491.8, 482.2, 472.6, 465,   455.8, 446.6, 437.4,
+                             428.2, 421, 412.2, 403.4, 394.6, 385.8, 379,   370.6, 362.2, 353.8, 345.4, 339,
+                             331,   323, 315,   307,   303,   295.4, 287.8, 280.2, 272.6, 299,   292.2};
   for (int lat = 10; lat <= 56; ++lat) EXPECT_NEAR(LatitudeRadius(lat), expected[lat - 10], 1e-5) << lat;
   // The single-precision c / 5 shows in the fractional radii.
   EXPECT_NE(LatitudeRadius(26), 501.4);

@@ -10,9 +10,9 @@ TEST(ShortNumber, WritesBlankOrMinusAndNoLeadingZero) {
     double value;
     const char* text;
   } cases[] = {
-      {0, " 0"},          {5, " 5"},           {-3, "-3"},         {0.5, " .5"},      {-0.5, "-.5"},
-      {1013, " 1013"},    {1012.5, " 1012.5"}, {2, " 2"},          {100000, " 100000"},
-      {12345678, " 1.234568E+07"},             {0.25, " .25"},     {-40, "-40"},
+      {0, " 0"},       {5, " 5"},           {-3, "-3"}, {0.5, " .5"},        {-0.5, "-.5"},
+      {1013, " 1013"}, {1012.5, " 1012.5"}, {2, " 2"},  {100000, " 100000"}, {12345678, " 1.234568E+07"},
+      {0.25, " .25"},  {-40, "-40"},
   };
   for (const auto& c : cases) EXPECT_EQ(ShortNumber(c.value), c.text) << c.value;
   EXPECT_EQ(ListItem(54), " 54 ");
@@ -24,9 +24,8 @@ TEST(LeadingNumber, TakesTheLeadingNumberAndIgnoresTheRest) {
     const char* text;
     double value;
   } cases[] = {
-      {" .5", 0.5}, {"-3", -3},   {"12abc", 12}, {"", 0},      {"abc", 0},  {"  1013 ", 1013},
-      {"-", 0},     {".", 0},     {"+7", 7},     {"1.5e2", 150}, {"12e", 12}, {"3,4", 3},
-      {"1 2", 1},   {"\t9", 9},
+      {" .5", 0.5}, {"-3", -3}, {"12abc", 12},  {"", 0},     {"abc", 0}, {"  1013 ", 1013}, {"-", 0},
+      {".", 0},     {"+7", 7},  {"1.5e2", 150}, {"12e", 12}, {"3,4", 3}, {"1 2", 1},        {"\t9", 9},
   };
   for (const auto& c : cases) EXPECT_DOUBLE_EQ(LeadingNumber(c.text), c.value) << '"' << c.text << '"';
 }
@@ -35,8 +34,17 @@ TEST(RoundHalfEven, SendsHalvesToTheEvenNeighbour) {
   struct Case {
     double value;
     int32_t rounded;
-  } cases[] = {{0.5, 0}, {1.5, 2}, {2.5, 2}, {-0.5, 0}, {-1.5, -2}, {-2.5, -2}, {2.4999, 2}, {2.5001, 3},
-               {101150, 101150}, {1e12, 2147483647}, {-1e12, -2147483647 - 1}};
+  } cases[] = {{0.5, 0},
+               {1.5, 2},
+               {2.5, 2},
+               {-0.5, 0},
+               {-1.5, -2},
+               {-2.5, -2},
+               {2.4999, 2},
+               {2.5001, 3},
+               {101150, 101150},
+               {1e12, 2147483647},
+               {-1e12, -2147483647 - 1}};
   for (const auto& c : cases) EXPECT_EQ(RoundHalfEven(c.value), c.rounded) << c.value;
   EXPECT_EQ(LeadingInteger("12.5"), 12);
   EXPECT_EQ(LeadingInteger("13.5"), 14);
@@ -72,8 +80,8 @@ TEST(ShiftJis, RoundTripsAndRefusesWhatItCannotHold) {
   auto back = FromShiftJis(*sjis);
   ASSERT_TRUE(back);
   EXPECT_EQ(*back, text);
-  EXPECT_FALSE(FromShiftJis(std::string("\x82", 1)));       // cut in a double-byte character
-  EXPECT_FALSE(FromShiftJis(std::string("\x81\x20", 2)));   // no such character
+  EXPECT_FALSE(FromShiftJis(std::string("\x82", 1)));      // cut in a double-byte character
+  EXPECT_FALSE(FromShiftJis(std::string("\x81\x20", 2)));  // no such character
   EXPECT_FALSE(ToShiftJis("😀"));
 }
 

@@ -12,7 +12,7 @@ TEST(View3D, ProjectsMapPointsAndPressuresOntoThePicture) {
   struct Case {
     float x, y, p, vx, vy;
   } cases[] = {
-      {16, 16, 101300, 208, 72.6667f},      // the base box's back left corner
+      {16, 16, 101300, 208, 72.6667f},       // the base box's back left corner
       {383, 383, 101300, 391.5f, 317.333f},  // its front right corner
       {192, 192, 100000, 296, 268},          // node (12, 12) at 1000 hPa
       {192, 192, 102000, 296, 148},          // and at 1020 hPa

@@ -1,15 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QTimer>
-#include <QAbstractButton>
-#include <QtTest/QTest>
-#include <QScreen>
 #include <QPointer>
+#include <QScreen>
+#include <QTimer>
+#include <QtTest/QTest>
 #include <algorithm>
 
 #include "app/TENKU10.h"

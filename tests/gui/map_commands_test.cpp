@@ -94,7 +94,7 @@ TEST_F(MapCommands, IsobarsAreDrawnOverTheMapAndTheSatelliteImage) {
   w.Run("cntTouatu2");
   QImage shown = Picture();
   EXPECT_EQ(QColor(shown.pixel(267, 197)), QColor(0, 0, 255));  // the outline stays
-  EXPECT_GT(DrawnPixels(shown, QColor(40, 40, 40)), 100000);     // and the image under it
+  EXPECT_GT(DrawnPixels(shown, QColor(40, 40, 40)), 100000);    // and the image under it
 }
 
 TEST_F(MapCommands, AFieldThatCannotBeFilledIsDrawnAndReported) {
@@ -222,7 +222,7 @@ TEST_F(MapCommands, ReliefNeedsAComputedFieldAndRemovesTheSatelliteImage) {
   EXPECT_FALSE(w.canvas().HasBackgroundPicture());
   EXPECT_EQ(ui.wait_captions.back(), "ちょっと待ってね。（計算中）");
   QImage shown = Picture();
-  EXPECT_EQ(QColor(shown.pixel(625, 5)), QColor(255, 0, 0));  // drawn over, not erased
+  EXPECT_EQ(QColor(shown.pixel(625, 5)), QColor(255, 0, 0));   // drawn over, not erased
   EXPECT_EQ(QColor(shown.pixel(208, 73)), QColor(0, 0, 255));  // the base box's corner
 }
 

@@ -58,8 +58,8 @@ TEST_F(RenderTest, DrawsASampleBulletinAsPngSvgAndIsobarFile) {
   EXPECT_EQ(QColor(png.pixel(267, 197)), QColor(0, 0, 255));  // the outline
   const std::string svg = Bytes(Path("w.svg"));
   EXPECT_TRUE(svg.starts_with("<?xml"));
-  EXPECT_GT(Count(svg, "<line "), 274);                        // map and isobars
-  EXPECT_GE(Count(svg, "<circle "), 24);                        // weather symbols
+  EXPECT_GT(Count(svg, "<line "), 274);                          // map and isobars
+  EXPECT_GE(Count(svg, "<circle "), 24);                         // weather symbols
   EXPECT_NE(svg.find(">高</text>"), std::string::npos);          // the winter high
   EXPECT_NE(svg.find("stroke=\"#ff0000\""), std::string::npos);  // its fronts
   auto cnt = ParseIsobarFile(Bytes(Path("w.cnt")), 54);

@@ -137,8 +137,6 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args, std:
         if (comma == std::string::npos) break;
         start = comma + 1;
       }
-    } else if (a == "--help" || a == "-h") {
-      return std::nullopt;
     } else if (!a.empty() && a[0] == '-' && a != "-") {
       err << "soraz-render: unknown option " << a << "\n";
       return std::nullopt;
@@ -209,6 +207,11 @@ class Outputs {
 }  // namespace
 
 int RenderMain(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  for (const std::string& a : args)
+    if (a == "--help" || a == "-h") {
+      out << kUsage;
+      return 0;
+    }
   std::optional<Options> parsed = ParseArguments(args, err);
   if (!parsed) {
     err << kUsage;
@@ -288,7 +291,6 @@ int RenderMain(const std::vector<std::string>& args, std::ostream& out, std::ost
     return 1;
   if (!o.cnt.empty() && !outputs.Stage(o.cnt, WriteIsobarFile(store), err)) return 1;
   if (!outputs.Commit(err)) return 1;
-  (void)out;
   return 0;
 }
 

@@ -22,12 +22,13 @@ const std::string kSamples = std::string(SORAZ_SOURCE_DIR) + "/samples/";
 struct Outcome {
   int status;
   std::string err;
+  std::string out;
 };
 
 Outcome Render(std::vector<std::string> args) {
   std::ostringstream out, err;
   int status = RenderMain(args, out, err);
-  return {status, err.str()};
+  return {status, err.str(), out.str()};
 }
 
 int Count(const std::string& text, const std::string& what) {
@@ -113,6 +114,9 @@ TEST_F(RenderTest, WrongArgumentsGiveStatusTwo) {
     EXPECT_NE(r.err.find("usage"), std::string::npos);
   }
   EXPECT_EQ(FilesInDir(), 0);
+  Outcome help = Render({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_TRUE(help.out.starts_with("usage: soraz-render"));
 }
 
 TEST_F(RenderTest, TheIntervalChangesTheIsobars) {

@@ -1,6 +1,10 @@
 #include "engine/isobars.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <immintrin.h>
 #include <string_view>
 
 #include "engine/point_list.h"
@@ -119,6 +123,260 @@ void TraceStepping(Canvas& canvas, Colour colour, int x0, int y0, int32_t ia, in
   }
 }
 
+// ---------------------------------------------------------------------------
+// The whole map at whole levels (Levels::multiples, the settings' case).
+//
+// Level k w crosses an edge exactly when one end lies below it and the other
+// does not, and a node v lies below k w exactly when Int(v / w) < k. So the
+// level index Int(v / w) of every node is worked out once, and a cell
+// crosses the levels k = lo + 1 .. hi between the smallest and the largest
+// index of its corners. With no corner on a level (no eps), the crossing of
+// an edge from its node p at the lower coordinate to q is
+// base - 16 (p - lev) / (q - p): operand for operand the division of the
+// edge's formula (the bottom and left edges divide by the negated span and
+// add, which IEEE arithmetic gives alike). The four edges are computed at
+// once, two to a vector, and the corners' places against the level pick the
+// segment from a table. The segments wait in a queue and go to the canvas
+// in order: a call inside the tracing loop would clobber every vector
+// register it works in.
+
+constexpr int kLanes = 32;  // nodes of a column: 0..25, and slack for whole vectors
+
+using Int4 = int32_t __attribute__((vector_size(16)));
+using Float4 = float __attribute__((vector_size(16)));
+
+inline Int4 Load4(const int32_t* p) {
+  Int4 v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+inline void Store4(int32_t* p, Int4 v) { std::memcpy(p, &v, sizeof v); }
+
+// Bit i set where lane i of a comparison holds.
+inline unsigned LaneBits(__m128i m) { return static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(m))); }
+
+// The level indices of the nodes, and for every cell its lowest corner index
+// lo and the number of levels it crosses, hi - lo; -1 instead for a cell with
+// a corner outside 800..1200 hPa or on a level, left to the direct tracer.
+// The indices are small whole numbers, kept as floats for the vector
+// minimum and maximum.
+struct CellLevels {
+  alignas(16) float node[kN][kLanes];  // [ix][iy], nodes 1..24 (and 0, 25..31)
+  alignas(16) float lo[kN][kLanes];    // [ix][iy], cells 1..23
+  alignas(16) int32_t count[kN][kLanes];
+
+  CellLevels(const Grid& g, int32_t w) {
+    // (v + 0.5) / w never lies within 1 / (2 w) of an integer, so it has the
+    // integer part of v / w; below 2^17 single precision computes it with an
+    // error far smaller than that, and v + 0.5 and every product of a level
+    // index and w are exact.
+    const float wf = static_cast<float>(w), reciprocal = 1.0f / wf;
+    alignas(16) int32_t plain[kN][kLanes];
+    for (int ix = 1; ix < kN; ++ix)
+      for (int iy = 0; iy < kLanes; iy += 4) {
+        const Int4 v = iy < 28 ? Load4(&g[ix][iy]) : Int4{};  // (the table ends at 31)
+        const Int4 traced = (v > kLowest) & (v < kHighest);
+        const Float4 vf = __builtin_convertvector(v & traced, Float4);
+        const Float4 k = __builtin_convertvector(__builtin_convertvector((vf + 0.5f) * reciprocal, Int4), Float4);
+        std::memcpy(&node[ix][iy], &k, sizeof k);
+        Store4(&plain[ix][iy], traced & (k * wf != vf));
+      }
+    for (int ix = 1; ix < kN - 1; ++ix)
+      for (int iy = 0; iy < kLanes - 4; iy += 4) {
+        const __m128 a = _mm_load_ps(&node[ix][iy]), b = _mm_load_ps(&node[ix + 1][iy]),
+                     c = _mm_loadu_ps(&node[ix + 1][iy + 1]), d = _mm_loadu_ps(&node[ix][iy + 1]);
+        const __m128 low = _mm_min_ps(_mm_min_ps(a, b), _mm_min_ps(c, d));
+        const __m128 high = _mm_max_ps(_mm_max_ps(a, b), _mm_max_ps(c, d));
+        const Int4 ok = Load4(&plain[ix][iy]) & Load4(&plain[ix + 1][iy]) & Load4(&plain[ix + 1][iy + 1]) &
+                        Load4(&plain[ix][iy + 1]);
+        _mm_store_ps(&lo[ix][iy], low);
+        Store4(&count[ix][iy], ok ? Int4(_mm_cvttps_epi32(_mm_sub_ps(high, low))) : Int4{} - 1);
+      }
+  }
+};
+
+// The two ends of a segment as places in a cell's crossing table: 0..3 the
+// crossings of the top, right, bottom and left edges, 4..7 the fixed
+// coordinates y0, x0 + 16, y0 + 16, x0.
+struct Ends {
+  uint8_t x1, y1, x2, y2;
+};
+constexpr uint8_t kEdgePoint[4][2] = {{0, 4}, {5, 1}, {2, 6}, {7, 3}};
+constexpr uint8_t kSaddle = 0xff;
+
+// By the corners below the level, in the lanes of the tracer's corner vector
+// (bit 0 a, 1 d, 2 b, 3 c): the segment from the first crossed edge to the
+// second, in the order top, right, bottom, left. A saddle crosses all four
+// edges and is marked for Join's rule.
+constexpr std::array<Ends, 16> kSegments = [] {
+  std::array<Ends, 16> t{};
+  for (int lanes = 0; lanes < 16; ++lanes) {
+    const int a = lanes & 1, d = (lanes >> 1) & 1, b = (lanes >> 2) & 1, c = (lanes >> 3) & 1;
+    const bool crossed[4] = {a != b, b != c, c != d, d != a};
+    int edges[4], n = 0;
+    for (int e = 0; e < 4; ++e)
+      if (crossed[e]) edges[n++] = e;
+    if (n == 4)
+      t[lanes] = {kSaddle, 0, 0, 0};
+    else if (n == 2)
+      t[lanes] = {kEdgePoint[edges[0]][0], kEdgePoint[edges[0]][1], kEdgePoint[edges[1]][0], kEdgePoint[edges[1]][1]};
+  }
+  return t;
+}();
+
+struct Segment {
+  double x1, y1, x2, y2;
+};
+
+inline void Put(Segment* out, const double* at, int x1, int y1, int x2, int y2) {
+  _mm_storeu_pd(&out->x1, _mm_loadh_pd(_mm_load_sd(at + x1), at + y1));
+  _mm_storeu_pd(&out->x2, _mm_loadh_pd(_mm_load_sd(at + x2), at + y2));
+}
+
+// Two values from each of two places, as one vector.
+inline __m128i Pairs(const int32_t* first, const int32_t* second) {
+  return _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(first)),
+                            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(second)));
+}
+inline __m128 Pairs(const float* first, const float* second) {
+  return _mm_castpd_ps(_mm_loadh_pd(_mm_load_sd(reinterpret_cast<const double*>(first)),
+                                    reinterpret_cast<const double*>(second)));
+}
+
+// Where a cell lies: the moving coordinate of each edge's p, (x0, y0), and
+// the fixed coordinates of the crossing table, (y0, x0 + 16) and
+// (y0 + 16, x0).
+struct CellPlace {
+  __m128d base, fixed_tr, fixed_bl;
+};
+
+// The levels of a cell into `out`; returns the end of what it wrote (at most
+// two segments a level).
+[[gnu::always_inline]] inline Segment* TraceLevels(const Grid& g, const CellLevels& cells, int ix, int iy,
+                                                   __m128d step, const CellPlace& place, Segment* out) {
+  const int32_t count = cells.count[ix][iy];
+  // Corners a, d, b, c: each pair is adjacent in its column.
+  const __m128i v = Pairs(&g[ix][iy], &g[ix + 1][iy]);
+  const __m128 l = Pairs(&cells.node[ix][iy], &cells.node[ix + 1][iy]);
+  // Edges top, right, bottom, left, each from p to q: (a, b), (b, c), (d, c),
+  // (a, d). The numerators 16 (p - lev) are whole numbers, exact as doubles;
+  // a span of 0 crosses nothing, and 1 in its place keeps the lane finite.
+  const __m128i p = _mm_shuffle_epi32(v, _MM_SHUFFLE(0, 1, 2, 0)), q = _mm_shuffle_epi32(v, _MM_SHUFFLE(1, 3, 3, 2));
+  __m128i span = _mm_sub_epi32(q, p);
+  span = _mm_or_si128(span, _mm_srli_epi32(_mm_cmpeq_epi32(span, _mm_setzero_si128()), 31));
+  const __m128i p16 = _mm_slli_epi32(p, 4);
+  const __m128d span_tr = _mm_cvtepi32_pd(span), span_bl = _mm_cvtepi32_pd(_mm_unpackhi_epi64(span, span));
+  const __m128d p16_tr = _mm_cvtepi32_pd(p16), p16_bl = _mm_cvtepi32_pd(_mm_unpackhi_epi64(p16, p16));
+  const __m128d shift = _mm_set1_pd(6755399441055744.0);  // 1.5 x 2^52, see RoundEven
+  alignas(16) double at[8];
+  _mm_store_pd(at + 4, place.fixed_tr);
+  _mm_store_pd(at + 6, place.fixed_bl);
+  const float lo = cells.lo[ix][iy];
+  __m128d lev16 = _mm_mul_pd(_mm_set1_pd(lo), step);
+  __m128 level = _mm_set1_ps(lo);
+  for (int32_t i = 0; i < count; ++i) {
+    lev16 = _mm_add_pd(lev16, step);
+    level = _mm_add_ps(level, _mm_set1_ps(1));
+    const __m128d tr = _mm_sub_pd(place.base, _mm_div_pd(_mm_sub_pd(p16_tr, lev16), span_tr));
+    const __m128d bl = _mm_sub_pd(place.base, _mm_div_pd(_mm_sub_pd(p16_bl, lev16), span_bl));
+    _mm_store_pd(at, _mm_sub_pd(_mm_add_pd(tr, shift), shift));
+    _mm_store_pd(at + 2, _mm_sub_pd(_mm_add_pd(bl, shift), shift));
+    const Ends& e = kSegments[static_cast<unsigned>(_mm_movemask_ps(_mm_cmplt_ps(l, level)))];
+    if (e.x1 != kSaddle) {
+      Put(out++, at, e.x1, e.y1, e.x2, e.y2);
+      continue;
+    }
+    // A saddle: Join's rule on the four crossings in edge order.
+    const double s12 = (at[0] - at[5]) * (at[0] - at[5]) + (at[4] - at[1]) * (at[4] - at[1]);
+    const double s14 = (at[0] - at[7]) * (at[0] - at[7]) + (at[4] - at[3]) * (at[4] - at[3]);
+    if (s12 < s14) {
+      Put(out++, at, 2, 6, 7, 3);
+      Put(out++, at, 0, 4, 5, 1);
+    } else {
+      Put(out++, at, 0, 4, 7, 3);
+      Put(out++, at, 5, 1, 2, 6);
+    }
+  }
+  return out;
+}
+
+// At most this many levels of one cell go through the queue; a cell with more
+// (a tiny interval) is traced directly.
+constexpr int kQueuedLevels = 64;
+
+// The segments of a run of cells, in drawing order, and the cells among them
+// left to the direct tracer, each with the number of segments before it.
+struct Queue {
+  static constexpr int kSegments = 4 * kQueuedLevels, kDirect = 16;
+  Segment segments[kSegments];
+  int count = 0;
+  struct Direct {
+    int before, ix, iy;
+  } direct[kDirect];
+  int directs = 0;
+};
+
+struct Cell {
+  int ix, iy;
+};
+
+// Traces the cells from `from` on in drawing order (cells 1..23 of each row,
+// rows 1..23) into the queue until it is full; returns the first cell not
+// taken, iy = 24 after the last. It makes no call: a call would clobber
+// every vector register it works in.
+[[gnu::noinline]] Cell Enqueue(const Grid& g, const CellLevels& cells, int32_t w, Cell from, Queue& queue) {
+  const __m128d step = _mm_set1_pd(static_cast<double>(w) * kD);
+  const __m128d next = _mm_set_pd(0, kD), next_fixed = _mm_set_pd(kD, 0);
+  Segment* out = queue.segments;
+  Segment* const full = queue.segments + Queue::kSegments;
+  for (int iy = from.iy, ix = from.ix; iy <= kN - 2; ++iy, ix = 1) {
+    const double x0 = kD * ix, y0 = kD * iy;
+    CellPlace place = {_mm_set_pd(y0, x0), _mm_set_pd(x0 + kD, y0), _mm_set_pd(x0, y0 + kD)};
+    for (; ix <= kN - 2; ++ix) {
+      const int32_t count = cells.count[ix][iy];
+      if (static_cast<uint32_t>(count - 1) < kQueuedLevels) {
+        if (out + 2 * count > full) {
+          queue.count = static_cast<int>(out - queue.segments);
+          return {ix, iy};
+        }
+        out = TraceLevels(g, cells, ix, iy, step, place, out);
+      } else if (count != 0) {  // (0: no level between the corners)
+        if (queue.directs == Queue::kDirect) {
+          queue.count = static_cast<int>(out - queue.segments);
+          return {ix, iy};
+        }
+        queue.direct[queue.directs++] = {static_cast<int>(out - queue.segments), ix, iy};
+      }
+      place.base = _mm_add_pd(place.base, next);
+      place.fixed_tr = _mm_add_pd(place.fixed_tr, next_fixed);
+      place.fixed_bl = _mm_add_pd(place.fixed_bl, next_fixed);
+    }
+  }
+  queue.count = static_cast<int>(out - queue.segments);
+  return {1, kN - 1};
+}
+
+void Draw(Canvas& canvas, const Segment* begin, const Segment* end, Colour colour) {
+  for (const Segment* s = begin; s != end; ++s) canvas.Line(s->x1, s->y1, s->x2, s->y2, colour);
+}
+
+void TraceMultiples(const Grid& g, Canvas& canvas, const Levels& levels, Colour colour) {
+  const CellLevels cells(g, levels.whole);
+  Queue queue;
+  for (Cell next = {1, 1}; next.iy <= kN - 2;) {
+    queue.count = queue.directs = 0;
+    next = Enqueue(g, cells, levels.whole, next, queue);
+    const Segment* drawn = queue.segments;
+    for (int i = 0; i < queue.directs; ++i) {
+      const auto& direct = queue.direct[i];
+      Draw(canvas, drawn, queue.segments + direct.before, colour);
+      drawn = queue.segments + direct.before;
+      Trace(g, canvas, direct.ix, direct.iy, levels, colour);
+    }
+    Draw(canvas, drawn, queue.segments + queue.count, colour);
+  }
+}
+
 }  // namespace
 
 void TraceCell(const Grid& grid, Canvas& canvas, int ix, int iy, double interval, double half, Colour colour) {
@@ -129,7 +387,9 @@ void TraceCell(const Grid& grid, Canvas& canvas, int ix, int iy, double interval
 
 void DrawIsobars(const ObservationStore& store, Canvas& canvas, double interval, double half) {
   const Levels levels(interval, half);
-  if (levels.Usable())
+  if (levels.Usable() && levels.multiples)
+    TraceMultiples(store.KiatuGrid, canvas, levels, store.IroSettei[4]);
+  else if (levels.Usable())
     for (int iy = 1; iy <= kN - 2; ++iy)
       for (int ix = 1; ix <= kN - 2; ++ix) Trace(store.KiatuGrid, canvas, ix, iy, levels, store.IroSettei[4]);
 

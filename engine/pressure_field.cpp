@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <immintrin.h>
 
 #include "engine/map_geometry.h"
 #include "engine/point_list.h"
@@ -545,6 +546,14 @@ class FieldFiller {
 // the quotient; for n = 3 or 5 no quotient is within 1 / (2 n) of a half,
 // far more than the product's error). So a whole column of nodes is done at
 // once in vector arithmetic, four nodes to an operation.
+//
+// The passes of ComputePressureField run on a copy of the grid in columns of
+// 28 lanes, and the grids are written back once at the end. A pass keeps the
+// grid full: every node averages positive values, and the marked nodes take
+// their work grid values, which the copy checks once. Between the passes
+// the work grid matters only at the marked nodes, so only those values are
+// kept: a pass leaves each of them as it was (the work grid then equals the
+// result), and AverageCentreRings changes those on its rings.
 
 using Int4 = int32_t __attribute__((vector_size(16)));
 using Float4 = float __attribute__((vector_size(16)));
@@ -555,14 +564,15 @@ inline Int4 Load4(const int32_t* p) {
   return v;
 }
 inline void Store4(int32_t* p, Int4 v) { std::memcpy(p, &v, sizeof v); }
+inline bool AnyLane(Int4 v) { return _mm_movemask_epi8(__m128i(v)) != 0; }
 
-constexpr int kLanes = 28;  // nodes 0..25 of a column, and two lanes of slack
+constexpr int kColumn = 28;  // lanes of a copied column: nodes 0..25, then two of slack
 constexpr int32_t kFastBound = 1 << 17;
 
 struct SmoothingTables {
-  alignas(16) float reciprocal[kNodes][kLanes] = {};  // 1 / inside neighbours
-  alignas(16) int32_t inside[kLanes] = {};            // -1 for iy = 1..24
-  alignas(16) int32_t used[kLanes] = {};              // -1 for iy = 0..25
+  alignas(16) float reciprocal[kNodes][kColumn] = {};  // 1 / inside neighbours
+  alignas(16) int32_t inside[kColumn] = {};            // -1 for iy = 1..24
+  alignas(16) int32_t used[kColumn] = {};              // -1 for iy = 0..25
 };
 
 const SmoothingTables& Smoothing() {
@@ -584,59 +594,129 @@ const SmoothingTables& Smoothing() {
   return tables;
 }
 
-// Every node within the bound and every inner node above 0. (The loads read
-// nodes 26 and 27 of each column, inside the table, and drop them.)
-bool FullGrid(const Grid& g) {
-  const SmoothingTables& t = Smoothing();
-  Int4 bad = {};
-  for (int ix = 0; ix < kNodes; ++ix)
-    for (int iy = 0; iy < kLanes; iy += 4) {
-      const Int4 v = Load4(&g[ix][iy]);
-      const Int4 inner = Inside(ix) ? Load4(&t.inside[iy]) : Int4{};
-      bad |= ((v >= kFastBound) | (v <= -kFastBound) | (inner & (v <= 0))) & Load4(&t.used[iy]);
-    }
-  return (bad[0] | bad[1] | bad[2] | bad[3]) == 0;
-}
+// ComputePressureField's AverageCentreRings.
+constexpr int kRingAverageRadius = 3;
+static_assert(kRingAverageRadius <= kTabledRadius);
 
-// One SmoothGrid pass over a grid for which FullGrid holds. Its result holds
-// it again, and so it does after AverageCentreRings (ring averages of such
-// values), so ComputePressureField tests only once.
-void SmoothFullGrid(ObservationStore& s) {
-  const Grid& g = s.KiatuGrid;
-  const SmoothingTables& t = Smoothing();
-
-  // Inner values with one node of padding all round, [ix + 1][iy + 1], and
-  // their sums of three down each column.
-  alignas(16) int32_t value[kNodes + 2][kLanes + 4] = {};
-  for (int ix = 1; ix < kN; ++ix) std::memcpy(&value[ix + 1][2], &g[ix][1], (kN - 1) * sizeof(int32_t));
-  alignas(16) int32_t column3[kNodes + 2][kLanes];
-  for (int px = 0; px < kNodes + 2; ++px)
-    for (int iy = 0; iy < kLanes; iy += 4)
-      Store4(&column3[px][iy], Load4(&value[px][iy]) + Load4(&value[px][iy + 1]) + Load4(&value[px][iy + 2]));
-
-  const Float4 shift = {12582912.0f, 12582912.0f, 12582912.0f, 12582912.0f};  // 1.5 x 2^23
-  for (int ix = 0; ix < kNodes; ++ix) {
-    alignas(16) int32_t out[kLanes];
-    for (int iy = 0; iy < kLanes; iy += 4) {
-      const Int4 sum = Load4(&column3[ix][iy]) + Load4(&column3[ix + 1][iy]) + Load4(&column3[ix + 2][iy]) -
-                       Load4(&value[ix + 1][iy + 1]);
-      Float4 q;
-      std::memcpy(&q, &t.reciprocal[ix][iy], sizeof q);
-      // Adding 1.5 x 2^23 rounds to the nearest integer, halves to even.
-      const Int4 mean = __builtin_convertvector(((__builtin_convertvector(sum, Float4) * q) + shift) - shift, Int4);
-      // (mean + own) / 2, halves to even.
-      const Int4 own = Load4(&g[ix][iy]);
-      const Int4 both = mean + own;
-      Int4 half = both >> 1;
-      half += both & half & 1;
-      const Int4 smoothed = own > 0 ? half : mean;
-      // Nodes marked in KoteiGrid keep what the work grid holds.
-      Store4(&out[iy], Load4(&s.KoteiGrid[ix][iy]) == -1 ? Load4(&s.KiatuGrid2[ix][iy]) : smoothed);
-    }
-    std::memcpy(s.KiatuGrid2[ix].data(), out, kNodes * sizeof(int32_t));
-    std::memcpy(s.KiatuGrid[ix].data(), out, kNodes * sizeof(int32_t));
+class FullGridSmoother {
+ public:
+  // Copies KiatuGrid, and KiatuGrid2 at the nodes marked in KoteiGrid; false
+  // (and nothing to use) unless every node lies within the bound, every
+  // inner node above 0, and so every marked node's work value.
+  bool Load(const ObservationStore& s) {
+    const SmoothingTables& t = Smoothing();
+    Int4 bad = {};
+    for (int ix = 0; ix < kNodes; ++ix)
+      for (int iy = 0; iy < kColumn; iy += 4) {
+        // (The loads read past node 25 into the next column and drop it.)
+        const Int4 used = Load4(&t.used[iy]), inner = Inside(ix) ? Load4(&t.inside[iy]) : Int4{};
+        const Int4 v = Load4(&s.KiatuGrid[ix][iy]) & used;
+        bad |= (v >= kFastBound) | (v <= -kFastBound) | (inner & (v <= 0));
+        Store4(&value_[ix][iy], v);
+        Store4(&inside_[ix][iy + 1], v & inner);
+        const Int4 marked = (Load4(&s.KoteiGrid[ix][iy]) == -1) & used;
+        if (AnyLane(marked))
+          for (int i = 0; i < 4; ++i)
+            if (marked[i]) {
+              const int32_t keep = s.KiatuGrid2[ix][iy + i];
+              if (keep >= kFastBound || keep <= -kFastBound || (Inside(ix) && Inside(iy + i) && keep <= 0)) return false;
+              marks_[mark_count_++] = {static_cast<int16_t>(ix), static_cast<int16_t>(iy + i), keep};
+            }
+      }
+    return !AnyLane(bad);
   }
-}
+
+  // One SmoothGrid.
+  void Pass() {
+    const SmoothingTables& t = Smoothing();
+    // Sums of three inside values down each inside column.
+    for (int ix = 1; ix < kN; ++ix)
+      for (int iy = 0; iy < kColumn; iy += 4)
+        Store4(&sum3_[ix + 1][iy],
+               Load4(&inside_[ix][iy]) + Load4(&inside_[ix][iy + 1]) + Load4(&inside_[ix][iy + 2]));
+    const Float4 shift = Float4{} + 12582912.0f;  // 1.5 x 2^23
+    for (int ix = 0; ix < kNodes; ++ix)
+      for (int iy = 0; iy < kColumn; iy += 4) {
+        const Int4 sum = Load4(&sum3_[ix][iy]) + Load4(&sum3_[ix + 1][iy]) + Load4(&sum3_[ix + 2][iy]) -
+                         Load4(&inside_[ix][iy + 1]);
+        Float4 q;
+        std::memcpy(&q, &t.reciprocal[ix][iy], sizeof q);
+        // Adding 1.5 x 2^23 rounds to the nearest integer, halves to even.
+        const Int4 mean = __builtin_convertvector(((__builtin_convertvector(sum, Float4) * q) + shift) - shift, Int4);
+        // (mean + own) / 2, halves to even.
+        const Int4 own = Load4(&value_[ix][iy]);
+        const Int4 both = mean + own;
+        Int4 half = both >> 1;
+        half += both & half & 1;
+        const Int4 smoothed = own > 0 ? half : mean;
+        Store4(&value_[ix][iy], smoothed);
+        if (Inside(ix)) Store4(&inside_[ix][iy + 1], smoothed & Load4(&t.inside[iy]));
+      }
+    // The marked nodes take their work grid values.
+    for (int i = 0; i < mark_count_; ++i) {
+      const Mark& m = marks_[i];
+      value_[m.ix][m.iy] = m.keep;
+      if (Inside(m.ix) && Inside(m.iy)) inside_[m.ix][m.iy + 1] = m.keep;
+    }
+  }
+
+  // AverageCentreRings(radius) on the copy: the ring averages of the grid
+  // become the work values of the marked nodes on the rings. Every inside
+  // node of a full grid holds a value, so each inside sample counts.
+  void AverageRings(const Centres& centres, int radius) {
+    const RingTable& table = Rings();
+    for (int c = 0; c < centres.count; ++c) {
+      const int64_t cx = NearestNode(centres.at[c][0]), cy = NearestNode(centres.at[c][1]);
+      for (int r = 1; r <= radius; ++r) {
+        // Only the marked nodes on the ring take its average; a ring
+        // through none is not averaged at all.
+        bool averaged = false;
+        int32_t mean = 0;
+        for (int i = 0; i < mark_count_; ++i) {
+          Mark& m = marks_[i];
+          const int64_t dx = m.ix - cx, dy = m.iy - cy;
+          if (!Inside(m.ix) || !Inside(m.iy) || dx < -r || dx > r || dy < -r || dy > r ||
+              ((table.rows[r][dy + r] >> (dx + r)) & 1) == 0)
+            continue;
+          if (!averaged) mean = RingMean(table, cx, cy, r), averaged = true;
+          m.keep = mean;
+        }
+      }
+    }
+  }
+
+  // Both grids take the result.
+  void Store(ObservationStore& s) const {
+    for (int ix = 0; ix < kNodes; ++ix) {
+      std::memcpy(s.KiatuGrid[ix].data(), value_[ix], kNodes * sizeof(int32_t));
+      std::memcpy(s.KiatuGrid2[ix].data(), value_[ix], kNodes * sizeof(int32_t));
+    }
+  }
+
+ private:
+  // The mean over the inside samples of ring r around (cx, cy), one of which
+  // at least is inside.
+  int32_t RingMean(const RingTable& table, int64_t cx, int64_t cy, int r) const {
+    int64_t sum = 0;
+    int n = 0;
+    for (int j = 0; j < table.size[r]; ++j) {
+      const RingNode& node = table.nodes[r][j];
+      const int64_t ix = cx + node.dx, iy = cy + node.dy;
+      if (Inside(ix) && Inside(iy)) sum += int64_t{value_[ix][iy]} * node.samples, n += node.samples;
+    }
+    return RoundedMean(sum, n);
+  }
+
+  struct Mark {
+    int16_t ix, iy;
+    int32_t keep;
+  };
+  alignas(16) int32_t value_[kNodes][kColumn];            // [ix][iy]
+  alignas(16) int32_t inside_[kNodes][kColumn + 4] = {};  // [ix][iy + 1]: inside values, 0 elsewhere
+  alignas(16) int32_t sum3_[kNodes + 2][kColumn] = {};    // [ix + 1][iy]: inside values iy - 1 .. iy + 1
+  std::array<Mark, kNodes * kNodes> marks_;
+  int mark_count_ = 0;
+};
 
 }  // namespace
 
@@ -837,7 +917,11 @@ void ExtrapolateSpiral(ObservationStore& s, int32_t& status) {
 }
 
 void SmoothGrid(ObservationStore& s) {
-  if (FullGrid(s.KiatuGrid)) return SmoothFullGrid(s);
+  if (FullGridSmoother full; full.Load(s)) {
+    full.Pass();
+    full.Store(s);
+    return;
+  }
   const Grid& g = s.KiatuGrid;
   // The values > 0 of the inside nodes (0 elsewhere), with one node of
   // padding all round, so that every node has eight neighbours to add.
@@ -899,17 +983,14 @@ FieldResult ComputePressureField(ObservationStore& s) {
       if (!changed) break;
     }
   }
-  if (FullGrid(s.KiatuGrid)) {
-    // After a pass over a full grid the work grid equals the grid and every
-    // inner node is above 0; the rings write only inner nodes, so the last
-    // step of AverageCentreRings, which fills the nodes at 0 from the work
-    // grid, has nothing to do.
-    SmoothFullGrid(s);
-    WriteRingAverages(s, 3, true, false);
-    for (int i = 0; i < 3; ++i) SmoothFullGrid(s);
+  if (FullGridSmoother full; full.Load(s)) {
+    full.Pass();
+    full.AverageRings(CentresOf(s), kRingAverageRadius);
+    for (int i = 0; i < 3; ++i) full.Pass();
+    full.Store(s);
   } else {
     SmoothGrid(s);
-    AverageCentreRings(s, 3);
+    AverageCentreRings(s, kRingAverageRadius);
     for (int i = 0; i < 3; ++i) SmoothGrid(s);
   }
   return result;

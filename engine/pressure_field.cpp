@@ -232,6 +232,9 @@ struct RingTable {
   std::array<int, kTabledRadius + 1> size{};
   // The same nodes as row masks: rows[r][dy + r], bit dx + r.
   std::array<std::array<uint32_t, 2 * kTabledRadius + 1>, kTabledRadius + 1> rows{};
+  // And the samples of each: samples[r][dy + r][dx + r].
+  std::array<std::array<std::array<uint8_t, 2 * kTabledRadius + 1>, 2 * kTabledRadius + 1>, kTabledRadius + 1>
+      samples{};
 };
 
 const RingTable& Rings() {
@@ -243,6 +246,7 @@ const RingTable& Rings() {
         const auto dx = static_cast<int8_t>(std::floor(r * d.sin[j]));
         const auto dy = static_cast<int8_t>(std::floor(r * d.cos[j]));
         t.rows[r][dy + r] |= 1u << (dx + r);
+        ++t.samples[r][dy + r][dx + r];
         auto* begin = t.nodes[r].data();
         auto* end = begin + t.size[r];
         auto* same = std::find_if(begin, end, [&](const RingNode& n) { return n.dx == dx && n.dy == dy; });
@@ -422,8 +426,12 @@ class FieldFiller {
     NodeBits written;
     for (int i = 0; i < centres_.count; ++i) {
       const int64_t cx = CellCornerNode(centres_.at[i][0]), cy = CellCornerNode(centres_.at[i][1]);
-      for (int r = 1; r <= radius; ++r)
-        if (HasEmptyNode(cx, cy, r)) AverageRing(s_, cx, cy, r, true, &written);
+      for (int r = 1; r <= radius; ++r) {
+        if (r <= kTabledRadius)
+          FillRing(cx, cy, r, written);
+        else if (HasEmptyNode(cx, cy, r))
+          AverageRing(s_, cx, cy, r, true, &written);
+      }
     }
     for (int iy = 0; iy < kNodes; ++iy)
       for (uint32_t w = written.rows[iy]; w != 0; w &= w - 1) {
@@ -483,6 +491,54 @@ class FieldFiller {
     uint32_t out = rows;
     for (int k = 1; k <= reach; ++k) out |= rows << k | rows >> k;
     return out;
+  }
+
+  // AverageRing(cx, cy, r, only_empty) for a tabled ring: the empty inside
+  // nodes come from the masks, row by row, and a ring without one is not
+  // averaged at all.
+  void FillRing(int64_t cx, int64_t cy, int r, NodeBits& written) {
+    const int64_t shift = cx - r;  // node x is bit x - shift of a ring row
+    if (shift <= -32 || shift >= 32) return;
+    auto to_ring = [shift](uint32_t row) { return shift >= 0 ? row >> shift : row << -shift; };
+    const RingTable& table = Rings();
+    const uint32_t inside = to_ring(kInsideBits);
+    const int first = static_cast<int>(std::max<int64_t>(-r, 1 - cy)), last = static_cast<int>(std::min<int64_t>(r, kN - 1 - cy));
+    uint32_t targets[2 * kTabledRadius + 1];
+    uint32_t any = 0;
+    for (int dy = first; dy <= last; ++dy)
+      any |= targets[dy + r] = table.rows[r][dy + r] & inside & ~to_ring(masks_.row[cy + dy]);
+    if (any == 0) return;
+    int64_t sum = 0;
+    int n = 0;
+    const Grid& g = s_.KiatuGrid;
+    const int size = table.size[r];
+    const RingNode* nodes = table.nodes[r].data();
+    if (cx - r >= 1 && cx + r < kN && cy - r >= 1 && cy + r < kN) {
+      // Clear of the border: the nodes are plain steps through the grid's
+      // storage (one block of 31 x 31 values).
+      static_assert(sizeof(Grid) == kGridTable * kGridTable * sizeof(int32_t));
+      const int32_t* centre = &g[0][0] + cx * kGridTable + cy;
+      for (int i = 0; i < size; ++i) {
+        const int32_t v = centre[nodes[i].offset];
+        sum += int64_t{v} * nodes[i].samples;
+        n += v != 0 ? nodes[i].samples : 0;
+      }
+    } else {
+      for (int i = 0; i < size; ++i) {
+        const int64_t ix = cx + nodes[i].dx, iy = cy + nodes[i].dy;
+        if (!Inside(ix) || !Inside(iy)) continue;
+        sum += int64_t{g[ix][iy]} * nodes[i].samples;
+        n += g[ix][iy] != 0 ? nodes[i].samples : 0;
+      }
+    }
+    if (n == 0) return;
+    const int32_t mean = RoundedMean(sum, n);
+    for (int dy = first; dy <= last; ++dy)
+      for (uint32_t target = targets[dy + r]; target != 0; target &= target - 1) {
+        const int64_t x = shift + std::countr_zero(target), y = cy + dy;
+        s_.KiatuGrid2[x][y] = mean;
+        written.Mark(x, y);
+      }
   }
 
   // Whether ring r around (cx, cy) has an empty inside node, from the masks;
@@ -555,24 +611,54 @@ class FieldFiller {
 // kept: a pass leaves each of them as it was (the work grid then equals the
 // result), and AverageCentreRings changes those on its rings.
 
+// Vectors of four lanes run anywhere; eight lanes where the processor has
+// AVX2, chosen once at run time (the build itself is for any x86-64).
 using Int4 = int32_t __attribute__((vector_size(16)));
 using Float4 = float __attribute__((vector_size(16)));
+using Int8 = int32_t __attribute__((vector_size(32)));
+using Float8 = float __attribute__((vector_size(32)));
+template <class V>
+struct FloatOf;
+template <>
+struct FloatOf<Int4> {
+  using type = Float4;
+};
+template <>
+struct FloatOf<Int8> {
+  using type = Float8;
+};
 
-inline Int4 Load4(const int32_t* p) {
-  Int4 v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
+bool HasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
 }
-inline void Store4(int32_t* p, Int4 v) { std::memcpy(p, &v, sizeof v); }
-inline bool AnyLane(Int4 v) { return _mm_movemask_epi8(__m128i(v)) != 0; }
 
-constexpr int kColumn = 28;  // lanes of a copied column: nodes 0..25, then two of slack
+// Loads and stores through references: a vector of eight lanes passed by
+// value would be passed differently with and without AVX, which GCC warns of.
+template <class V, class T>
+[[gnu::always_inline]] inline void LoadLanes(V& v, const T* p) {
+  std::memcpy(&v, p, sizeof v);
+}
+template <class V, class T>
+[[gnu::always_inline]] inline void StoreLanes(T* p, const V& v) {
+  std::memcpy(p, &v, sizeof v);
+}
+template <class V>
+[[gnu::always_inline]] inline bool AnyLane(const V& v) {
+  __m128i halves[sizeof(V) / 16];
+  std::memcpy(halves, &v, sizeof v);
+  __m128i any = halves[0];
+  for (size_t i = 1; i < sizeof(V) / 16; ++i) any = _mm_or_si128(any, halves[i]);
+  return _mm_movemask_epi8(any) != 0;
+}
+
+constexpr int kColumn = 32;  // lanes of a copied column: nodes 0..25, then slack
 constexpr int32_t kFastBound = 1 << 17;
 
 struct SmoothingTables {
-  alignas(16) float reciprocal[kNodes][kColumn] = {};  // 1 / inside neighbours
-  alignas(16) int32_t inside[kColumn] = {};            // -1 for iy = 1..24
-  alignas(16) int32_t used[kColumn] = {};              // -1 for iy = 0..25
+  alignas(32) float reciprocal[kNodes][kColumn] = {};  // 1 / inside neighbours
+  alignas(32) int32_t inside[kColumn] = {};            // -1 for iy = 1..24
+  alignas(32) int32_t used[kColumn] = {};              // -1 for iy = 0..25
 };
 
 const SmoothingTables& Smoothing() {
@@ -603,55 +689,14 @@ class FullGridSmoother {
   // Copies KiatuGrid, and KiatuGrid2 at the nodes marked in KoteiGrid; false
   // (and nothing to use) unless every node lies within the bound, every
   // inner node above 0, and so every marked node's work value.
-  bool Load(const ObservationStore& s) {
-    const SmoothingTables& t = Smoothing();
-    Int4 bad = {};
-    for (int ix = 0; ix < kNodes; ++ix)
-      for (int iy = 0; iy < kColumn; iy += 4) {
-        // (The loads read past node 25 into the next column and drop it.)
-        const Int4 used = Load4(&t.used[iy]), inner = Inside(ix) ? Load4(&t.inside[iy]) : Int4{};
-        const Int4 v = Load4(&s.KiatuGrid[ix][iy]) & used;
-        bad |= (v >= kFastBound) | (v <= -kFastBound) | (inner & (v <= 0));
-        Store4(&value_[ix][iy], v);
-        Store4(&inside_[ix][iy + 1], v & inner);
-        const Int4 marked = (Load4(&s.KoteiGrid[ix][iy]) == -1) & used;
-        if (AnyLane(marked))
-          for (int i = 0; i < 4; ++i)
-            if (marked[i]) {
-              const int32_t keep = s.KiatuGrid2[ix][iy + i];
-              if (keep >= kFastBound || keep <= -kFastBound || (Inside(ix) && Inside(iy + i) && keep <= 0)) return false;
-              marks_[mark_count_++] = {static_cast<int16_t>(ix), static_cast<int16_t>(iy + i), keep};
-            }
-      }
-    return !AnyLane(bad);
-  }
+  bool Load(const ObservationStore& s) { return HasAvx2() ? LoadAvx2(s) : LoadWith<Int4>(s); }
 
   // One SmoothGrid.
   void Pass() {
-    const SmoothingTables& t = Smoothing();
-    // Sums of three inside values down each inside column.
-    for (int ix = 1; ix < kN; ++ix)
-      for (int iy = 0; iy < kColumn; iy += 4)
-        Store4(&sum3_[ix + 1][iy],
-               Load4(&inside_[ix][iy]) + Load4(&inside_[ix][iy + 1]) + Load4(&inside_[ix][iy + 2]));
-    const Float4 shift = Float4{} + 12582912.0f;  // 1.5 x 2^23
-    for (int ix = 0; ix < kNodes; ++ix)
-      for (int iy = 0; iy < kColumn; iy += 4) {
-        const Int4 sum = Load4(&sum3_[ix][iy]) + Load4(&sum3_[ix + 1][iy]) + Load4(&sum3_[ix + 2][iy]) -
-                         Load4(&inside_[ix][iy + 1]);
-        Float4 q;
-        std::memcpy(&q, &t.reciprocal[ix][iy], sizeof q);
-        // Adding 1.5 x 2^23 rounds to the nearest integer, halves to even.
-        const Int4 mean = __builtin_convertvector(((__builtin_convertvector(sum, Float4) * q) + shift) - shift, Int4);
-        // (mean + own) / 2, halves to even.
-        const Int4 own = Load4(&value_[ix][iy]);
-        const Int4 both = mean + own;
-        Int4 half = both >> 1;
-        half += both & half & 1;
-        const Int4 smoothed = own > 0 ? half : mean;
-        Store4(&value_[ix][iy], smoothed);
-        if (Inside(ix)) Store4(&inside_[ix][iy + 1], smoothed & Load4(&t.inside[iy]));
-      }
+    if (HasAvx2())
+      PassAvx2();
+    else
+      PassWith<Int4>();
     // The marked nodes take their work grid values.
     for (int i = 0; i < mark_count_; ++i) {
       const Mark& m = marks_[i];
@@ -694,6 +739,83 @@ class FullGridSmoother {
   }
 
  private:
+  // The lanes of a column that a vector of V steps through: nodes 0..25.
+  template <class V>
+  static constexpr int kLanes = (kNodes + sizeof(V) / 4 - 1) / (sizeof(V) / 4) * (sizeof(V) / 4);
+
+  template <class V>
+  [[gnu::always_inline]] bool LoadWith(const ObservationStore& s) {
+    constexpr int kStep = sizeof(V) / 4;
+    const SmoothingTables& t = Smoothing();
+    V bad = {};
+    for (int ix = 0; ix < kNodes; ++ix)
+      for (int iy = 0; iy < kLanes<V>; iy += kStep) {
+        // (The loads read past node 25 into the next column and drop it.)
+        V used, inner = {}, v, kotei;
+        LoadLanes(used, &t.used[iy]);
+        if (Inside(ix)) LoadLanes(inner, &t.inside[iy]);
+        LoadLanes(v, &s.KiatuGrid[ix][iy]);
+        v &= used;
+        bad |= (v >= kFastBound) | (v <= -kFastBound) | (inner & (v <= 0));
+        StoreLanes(&value_[ix][iy], v);
+        StoreLanes(&inside_[ix][iy + 1], V(v & inner));
+        LoadLanes(kotei, &s.KoteiGrid[ix][iy]);
+        const V marked = (kotei == -1) & used;
+        if (AnyLane(marked))
+          for (int i = 0; i < kStep; ++i)
+            if (marked[i]) {
+              const int32_t keep = s.KiatuGrid2[ix][iy + i];
+              if (keep >= kFastBound || keep <= -kFastBound || (Inside(ix) && Inside(iy + i) && keep <= 0)) return false;
+              marks_[mark_count_++] = {static_cast<int16_t>(ix), static_cast<int16_t>(iy + i), keep};
+            }
+      }
+    return !AnyLane(bad);
+  }
+
+  template <class V>
+  [[gnu::always_inline]] void PassWith() {
+    using F = typename FloatOf<V>::type;
+    constexpr int kStep = sizeof(V) / 4;
+    const SmoothingTables& t = Smoothing();
+    // Sums of three inside values down each inside column.
+    for (int ix = 1; ix < kN; ++ix)
+      for (int iy = 0; iy < kLanes<V>; iy += kStep) {
+        V above, at, below;
+        LoadLanes(above, &inside_[ix][iy]);
+        LoadLanes(at, &inside_[ix][iy + 1]);
+        LoadLanes(below, &inside_[ix][iy + 2]);
+        StoreLanes(&sum3_[ix + 1][iy], V(above + at + below));
+      }
+    const F shift = F{} + 12582912.0f;  // 1.5 x 2^23
+    for (int ix = 0; ix < kNodes; ++ix)
+      for (int iy = 0; iy < kLanes<V>; iy += kStep) {
+        V left, middle, right, self, own, inside;
+        F q;
+        LoadLanes(left, &sum3_[ix][iy]);
+        LoadLanes(middle, &sum3_[ix + 1][iy]);
+        LoadLanes(right, &sum3_[ix + 2][iy]);
+        LoadLanes(self, &inside_[ix][iy + 1]);
+        LoadLanes(q, &t.reciprocal[ix][iy]);
+        LoadLanes(own, &value_[ix][iy]);
+        const V sum = left + middle + right - self;
+        // Adding 1.5 x 2^23 rounds to the nearest integer, halves to even.
+        const V mean = __builtin_convertvector(((__builtin_convertvector(sum, F) * q) + shift) - shift, V);
+        // (mean + own) / 2, halves to even.
+        const V both = mean + own;
+        V half = both >> 1;
+        half += both & half & 1;
+        const V smoothed = own > 0 ? half : mean;
+        StoreLanes(&value_[ix][iy], smoothed);
+        if (Inside(ix)) {
+          LoadLanes(inside, &t.inside[iy]);
+          StoreLanes(&inside_[ix][iy + 1], V(smoothed & inside));
+        }
+      }
+  }
+
+  [[gnu::target("avx2")]] bool LoadAvx2(const ObservationStore& s) { return LoadWith<Int8>(s); }
+  [[gnu::target("avx2")]] void PassAvx2() { PassWith<Int8>(); }
+
   // The mean over the inside samples of ring r around (cx, cy), one of which
   // at least is inside.
   int32_t RingMean(const RingTable& table, int64_t cx, int64_t cy, int r) const {
@@ -711,9 +833,9 @@ class FullGridSmoother {
     int16_t ix, iy;
     int32_t keep;
   };
-  alignas(16) int32_t value_[kNodes][kColumn];            // [ix][iy]
-  alignas(16) int32_t inside_[kNodes][kColumn + 4] = {};  // [ix][iy + 1]: inside values, 0 elsewhere
-  alignas(16) int32_t sum3_[kNodes + 2][kColumn] = {};    // [ix + 1][iy]: inside values iy - 1 .. iy + 1
+  alignas(32) int32_t value_[kNodes][kColumn];            // [ix][iy]
+  alignas(32) int32_t inside_[kNodes][kColumn + 8] = {};  // [ix][iy + 1]: inside values, 0 elsewhere
+  alignas(32) int32_t sum3_[kNodes + 2][kColumn] = {};    // [ix + 1][iy]: inside values iy - 1 .. iy + 1
   std::array<Mark, kNodes * kNodes> marks_;
   int mark_count_ = 0;
 };

@@ -4,11 +4,11 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
-#include <immintrin.h>
 #include <string_view>
 
 #include "engine/point_list.h"
 #include "engine/round_even.h"
+#include "engine/vector_lanes.h"
 #include "store/codes.h"
 
 namespace soraz {
@@ -142,18 +142,6 @@ void TraceStepping(Canvas& canvas, Colour colour, int x0, int y0, int32_t ia, in
 
 constexpr int kLanes = 32;  // nodes of a column: 0..25, and slack for whole vectors
 
-using Int4 = int32_t __attribute__((vector_size(16)));
-using Float4 = float __attribute__((vector_size(16)));
-
-inline Int4 Load4(const int32_t* p) {
-  Int4 v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-inline void Store4(int32_t* p, Int4 v) { std::memcpy(p, &v, sizeof v); }
-
-// Bit i set where lane i of a comparison holds.
-inline unsigned LaneBits(__m128i m) { return static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(m))); }
 
 // The level indices of the nodes, and for every cell its lowest corner index
 // lo and the number of levels it crosses, hi - lo; -1 instead for a cell with
@@ -161,39 +149,64 @@ inline unsigned LaneBits(__m128i m) { return static_cast<unsigned>(_mm_movemask_
 // The indices are small whole numbers, kept as floats for the vector
 // minimum and maximum.
 struct CellLevels {
-  alignas(16) float node[kN][kLanes];  // [ix][iy], nodes 1..24 (and 0, 25..31)
-  alignas(16) float lo[kN][kLanes];    // [ix][iy], cells 1..23
-  alignas(16) int32_t count[kN][kLanes];
+  // [ix][iy]: nodes 1..24 and cells 1..23 are used; the rest is slack for
+  // whole vectors.
+  alignas(32) float node[kN][kLanes + 8];
+  alignas(32) float lo[kN][kLanes];
+  alignas(32) int32_t count[kN][kLanes];
 
-  CellLevels(const Grid& g, int32_t w) {
-    // (v + 0.5) / w never lies within 1 / (2 w) of an integer, so it has the
-    // integer part of v / w; below 2^17 single precision computes it with an
-    // error far smaller than that, and v + 0.5 and every product of a level
-    // index and w are exact.
-    const float wf = static_cast<float>(w), reciprocal = 1.0f / wf;
-    alignas(16) int32_t plain[kN][kLanes];
-    for (int ix = 1; ix < kN; ++ix)
-      for (int iy = 0; iy < kLanes; iy += 4) {
-        const Int4 v = iy < 28 ? Load4(&g[ix][iy]) : Int4{};  // (the table ends at 31)
-        const Int4 traced = (v > kLowest) & (v < kHighest);
-        const Float4 vf = __builtin_convertvector(v & traced, Float4);
-        const Float4 k = __builtin_convertvector(__builtin_convertvector((vf + 0.5f) * reciprocal, Int4), Float4);
-        std::memcpy(&node[ix][iy], &k, sizeof k);
-        Store4(&plain[ix][iy], traced & (k * wf != vf));
-      }
-    for (int ix = 1; ix < kN - 1; ++ix)
-      for (int iy = 0; iy < kLanes - 4; iy += 4) {
-        const __m128 a = _mm_load_ps(&node[ix][iy]), b = _mm_load_ps(&node[ix + 1][iy]),
-                     c = _mm_loadu_ps(&node[ix + 1][iy + 1]), d = _mm_loadu_ps(&node[ix][iy + 1]);
-        const __m128 low = _mm_min_ps(_mm_min_ps(a, b), _mm_min_ps(c, d));
-        const __m128 high = _mm_max_ps(_mm_max_ps(a, b), _mm_max_ps(c, d));
-        const Int4 ok = Load4(&plain[ix][iy]) & Load4(&plain[ix + 1][iy]) & Load4(&plain[ix + 1][iy + 1]) &
-                        Load4(&plain[ix][iy + 1]);
-        _mm_store_ps(&lo[ix][iy], low);
-        Store4(&count[ix][iy], ok ? Int4(_mm_cvttps_epi32(_mm_sub_ps(high, low))) : Int4{} - 1);
-      }
-  }
+  CellLevels(const Grid& g, int32_t w);
 };
+
+template <class V>
+[[gnu::always_inline]] inline void BuildCellLevels(CellLevels& cells, const Grid& g, int32_t w) {
+  using F = FloatOf<V>;
+  constexpr int kStep = kLanesOf<V>;
+  // (v + 0.5) / w never lies within 1 / (2 w) of an integer, so it has the
+  // integer part of v / w; below 2^17 single precision computes it with an
+  // error far smaller than that, and v + 0.5 and every product of a level
+  // index and w are exact.
+  const float wf = static_cast<float>(w), reciprocal = 1.0f / wf;
+  alignas(32) int32_t plain[kN][kLanes + 8];
+  for (int ix = 1; ix < kN; ++ix)
+    for (int iy = 0; iy < kLanes; iy += kStep) {
+      V v;
+      LoadLanes(v, &g[ix][iy]);  // (past node 30 the next column's: dropped)
+      const V traced = (v > kLowest) & (v < kHighest);
+      const F vf = __builtin_convertvector(v & traced, F);
+      const F k = __builtin_convertvector(__builtin_convertvector((vf + 0.5f) * reciprocal, V), F);
+      StoreLanes(&cells.node[ix][iy], k);
+      StoreLanes(&plain[ix][iy], V(traced & (k * wf != vf)));
+    }
+  for (int ix = 1; ix < kN - 1; ++ix)
+    for (int iy = 0; iy < kLanes; iy += kStep) {
+      F a, b, c, d;
+      LoadLanes(a, &cells.node[ix][iy]);
+      LoadLanes(b, &cells.node[ix + 1][iy]);
+      LoadLanes(c, &cells.node[ix + 1][iy + 1]);
+      LoadLanes(d, &cells.node[ix][iy + 1]);
+      const F ab_lo = a < b ? a : b, cd_lo = c < d ? c : d, ab_hi = a < b ? b : a, cd_hi = c < d ? d : c;
+      const F low = ab_lo < cd_lo ? ab_lo : cd_lo, high = ab_hi < cd_hi ? cd_hi : ab_hi;
+      V pa, pb, pc, pd;
+      LoadLanes(pa, &plain[ix][iy]);
+      LoadLanes(pb, &plain[ix + 1][iy]);
+      LoadLanes(pc, &plain[ix + 1][iy + 1]);
+      LoadLanes(pd, &plain[ix][iy + 1]);
+      StoreLanes(&cells.lo[ix][iy], low);
+      StoreLanes(&cells.count[ix][iy], V((pa & pb & pc & pd) ? __builtin_convertvector(high - low, V) : V{} - 1));
+    }
+}
+
+[[gnu::target("avx2")]] void BuildCellLevelsAvx2(CellLevels& cells, const Grid& g, int32_t w) {
+  BuildCellLevels<Int8>(cells, g, w);
+}
+
+CellLevels::CellLevels(const Grid& g, int32_t w) {
+  if (UseAvx2())
+    BuildCellLevelsAvx2(*this, g, w);
+  else
+    BuildCellLevels<Int4>(*this, g, w);
+}
 
 // The two ends of a segment as places in a cell's crossing table: 0..3 the
 // crossings of the top, right, bottom and left edges, 4..7 the fixed
@@ -253,7 +266,7 @@ struct CellPlace {
 // The levels of a cell into `out`; returns the end of what it wrote (at most
 // two segments a level).
 [[gnu::always_inline]] inline Segment* TraceLevels(const Grid& g, const CellLevels& cells, int ix, int iy,
-                                                   __m128d step, const CellPlace& place, Segment* out) {
+                                                   double step, const CellPlace& place, Segment* out) {
   const int32_t count = cells.count[ix][iy];
   // Corners a, d, b, c: each pair is adjacent in its column.
   const __m128i v = Pairs(&g[ix][iy], &g[ix + 1][iy]);
@@ -264,23 +277,24 @@ struct CellPlace {
   const __m128i p = _mm_shuffle_epi32(v, _MM_SHUFFLE(0, 1, 2, 0)), q = _mm_shuffle_epi32(v, _MM_SHUFFLE(1, 3, 3, 2));
   __m128i span = _mm_sub_epi32(q, p);
   span = _mm_or_si128(span, _mm_srli_epi32(_mm_cmpeq_epi32(span, _mm_setzero_si128()), 31));
-  const __m128i p16 = _mm_slli_epi32(p, 4);
-  const __m128d span_tr = _mm_cvtepi32_pd(span), span_bl = _mm_cvtepi32_pd(_mm_unpackhi_epi64(span, span));
-  const __m128d p16_tr = _mm_cvtepi32_pd(p16), p16_bl = _mm_cvtepi32_pd(_mm_unpackhi_epi64(p16, p16));
-  const __m128d shift = _mm_set1_pd(6755399441055744.0);  // 1.5 x 2^52, see RoundEven
-  alignas(16) double at[8];
+  // All four edges in one vector of doubles: two operations on four lanes
+  // by SSE2, one by AVX.
+  const Double4 span4 = __builtin_convertvector(Int4(span), Double4);
+  const Double4 p16 = __builtin_convertvector(Int4(_mm_slli_epi32(p, 4)), Double4);
+  const double x0 = _mm_cvtsd_f64(place.base), y0 = _mm_cvtsd_f64(_mm_unpackhi_pd(place.base, place.base));
+  const Double4 base = {x0, y0, x0, y0};
+  constexpr double kShift = 6755399441055744.0;  // 1.5 x 2^52, see RoundEven
+  alignas(32) double at[8];
   _mm_store_pd(at + 4, place.fixed_tr);
   _mm_store_pd(at + 6, place.fixed_bl);
   const float lo = cells.lo[ix][iy];
-  __m128d lev16 = _mm_mul_pd(_mm_set1_pd(lo), step);
+  double lev16 = lo * step;
   __m128 level = _mm_set1_ps(lo);
   for (int32_t i = 0; i < count; ++i) {
-    lev16 = _mm_add_pd(lev16, step);
+    lev16 += step;
     level = _mm_add_ps(level, _mm_set1_ps(1));
-    const __m128d tr = _mm_sub_pd(place.base, _mm_div_pd(_mm_sub_pd(p16_tr, lev16), span_tr));
-    const __m128d bl = _mm_sub_pd(place.base, _mm_div_pd(_mm_sub_pd(p16_bl, lev16), span_bl));
-    _mm_store_pd(at, _mm_sub_pd(_mm_add_pd(tr, shift), shift));
-    _mm_store_pd(at + 2, _mm_sub_pd(_mm_add_pd(bl, shift), shift));
+    const Double4 rounded = ((base - (p16 - lev16) / span4) + kShift) - kShift;
+    std::memcpy(at, &rounded, sizeof rounded);
     const Ends& e = kSegments[static_cast<unsigned>(_mm_movemask_ps(_mm_cmplt_ps(l, level)))];
     if (e.x1 != kSaddle) {
       Put(out++, at, e.x1, e.y1, e.x2, e.y2);
@@ -324,8 +338,9 @@ struct Cell {
 // rows 1..23) into the queue until it is full; returns the first cell not
 // taken, iy = 24 after the last. It makes no call: a call would clobber
 // every vector register it works in.
-[[gnu::noinline]] Cell Enqueue(const Grid& g, const CellLevels& cells, int32_t w, Cell from, Queue& queue) {
-  const __m128d step = _mm_set1_pd(static_cast<double>(w) * kD);
+[[gnu::always_inline]] inline Cell EnqueueWith(const Grid& g, const CellLevels& cells, int32_t w, Cell from,
+                                               Queue& queue) {
+  const double step = static_cast<double>(w) * kD;
   const __m128d next = _mm_set_pd(0, kD), next_fixed = _mm_set_pd(kD, 0);
   Segment* out = queue.segments;
   Segment* const full = queue.segments + Queue::kSegments;
@@ -354,6 +369,17 @@ struct Cell {
   }
   queue.count = static_cast<int>(out - queue.segments);
   return {1, kN - 1};
+}
+
+[[gnu::noinline]] Cell EnqueueSse2(const Grid& g, const CellLevels& cells, int32_t w, Cell from, Queue& queue) {
+  return EnqueueWith(g, cells, w, from, queue);
+}
+[[gnu::noinline, gnu::target("avx2")]] Cell EnqueueAvx2(const Grid& g, const CellLevels& cells, int32_t w, Cell from,
+                                                       Queue& queue) {
+  return EnqueueWith(g, cells, w, from, queue);
+}
+Cell Enqueue(const Grid& g, const CellLevels& cells, int32_t w, Cell from, Queue& queue) {
+  return UseAvx2() ? EnqueueAvx2(g, cells, w, from, queue) : EnqueueSse2(g, cells, w, from, queue);
 }
 
 void Draw(Canvas& canvas, const Segment* begin, const Segment* end, Colour colour) {

@@ -4,11 +4,11 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
-#include <immintrin.h>
 
 #include "engine/map_geometry.h"
 #include "engine/point_list.h"
 #include "engine/round_even.h"
+#include "engine/vector_lanes.h"
 #include "store/codes.h"
 
 namespace soraz {
@@ -611,47 +611,6 @@ class FieldFiller {
 // kept: a pass leaves each of them as it was (the work grid then equals the
 // result), and AverageCentreRings changes those on its rings.
 
-// Vectors of four lanes run anywhere; eight lanes where the processor has
-// AVX2, chosen once at run time (the build itself is for any x86-64).
-using Int4 = int32_t __attribute__((vector_size(16)));
-using Float4 = float __attribute__((vector_size(16)));
-using Int8 = int32_t __attribute__((vector_size(32)));
-using Float8 = float __attribute__((vector_size(32)));
-template <class V>
-struct FloatOf;
-template <>
-struct FloatOf<Int4> {
-  using type = Float4;
-};
-template <>
-struct FloatOf<Int8> {
-  using type = Float8;
-};
-
-bool HasAvx2() {
-  static const bool has = __builtin_cpu_supports("avx2");
-  return has;
-}
-
-// Loads and stores through references: a vector of eight lanes passed by
-// value would be passed differently with and without AVX, which GCC warns of.
-template <class V, class T>
-[[gnu::always_inline]] inline void LoadLanes(V& v, const T* p) {
-  std::memcpy(&v, p, sizeof v);
-}
-template <class V, class T>
-[[gnu::always_inline]] inline void StoreLanes(T* p, const V& v) {
-  std::memcpy(p, &v, sizeof v);
-}
-template <class V>
-[[gnu::always_inline]] inline bool AnyLane(const V& v) {
-  __m128i halves[sizeof(V) / 16];
-  std::memcpy(halves, &v, sizeof v);
-  __m128i any = halves[0];
-  for (size_t i = 1; i < sizeof(V) / 16; ++i) any = _mm_or_si128(any, halves[i]);
-  return _mm_movemask_epi8(any) != 0;
-}
-
 constexpr int kColumn = 32;  // lanes of a copied column: nodes 0..25, then slack
 constexpr int32_t kFastBound = 1 << 17;
 
@@ -689,11 +648,11 @@ class FullGridSmoother {
   // Copies KiatuGrid, and KiatuGrid2 at the nodes marked in KoteiGrid; false
   // (and nothing to use) unless every node lies within the bound, every
   // inner node above 0, and so every marked node's work value.
-  bool Load(const ObservationStore& s) { return HasAvx2() ? LoadAvx2(s) : LoadWith<Int4>(s); }
+  bool Load(const ObservationStore& s) { return UseAvx2() ? LoadAvx2(s) : LoadWith<Int4>(s); }
 
   // One SmoothGrid.
   void Pass() {
-    if (HasAvx2())
+    if (UseAvx2())
       PassAvx2();
     else
       PassWith<Int4>();
@@ -741,11 +700,11 @@ class FullGridSmoother {
  private:
   // The lanes of a column that a vector of V steps through: nodes 0..25.
   template <class V>
-  static constexpr int kLanes = (kNodes + sizeof(V) / 4 - 1) / (sizeof(V) / 4) * (sizeof(V) / 4);
+  static constexpr int kLanes = (kNodes + kLanesOf<V> - 1) / kLanesOf<V> * kLanesOf<V>;
 
   template <class V>
   [[gnu::always_inline]] bool LoadWith(const ObservationStore& s) {
-    constexpr int kStep = sizeof(V) / 4;
+    constexpr int kStep = kLanesOf<V>;
     const SmoothingTables& t = Smoothing();
     V bad = {};
     for (int ix = 0; ix < kNodes; ++ix)
@@ -774,8 +733,8 @@ class FullGridSmoother {
 
   template <class V>
   [[gnu::always_inline]] void PassWith() {
-    using F = typename FloatOf<V>::type;
-    constexpr int kStep = sizeof(V) / 4;
+    using F = FloatOf<V>;
+    constexpr int kStep = kLanesOf<V>;
     const SmoothingTables& t = Smoothing();
     // Sums of three inside values down each inside column.
     for (int ix = 1; ix < kN; ++ix)

@@ -124,7 +124,8 @@ constexpr int kSideC[4][2] = {{1, 0}, {-1, 1}, {0, 1}, {1, 1}};
 // The InterpolatePairs value of an empty node from the pairs in `pairs` (bit
 // p for pair p) that reach a filled node on both sides; the smallest sum of
 // distances wins, and on a tie the pair tried first.
-int32_t InterpolateFrom(const Grid& g, const NodeMasks& m, int ix, int iy, unsigned pairs) {
+[[gnu::always_inline]] inline int32_t InterpolateFrom(const Grid& g, const NodeMasks& m, int ix, int iy,
+                                                       unsigned pairs) {
   int pair = 0, best = 1 << 8, ka = 0, kc = 0;
   for (; pairs != 0; pairs &= pairs - 1) {
     const int p = std::countr_zero(pairs);
@@ -399,9 +400,10 @@ class FieldFiller {
       const uint32_t across = masks_.row[iy] & kInsideBits;
       const uint32_t* v = &vertical[iy + kReach];
       const uint32_t* d = &diagonal[iy + kReach];
-      const uint32_t near_across = across | across << 1 | across << 2 | across << 3 | across << 4;
-      const uint32_t left = near_across << 1;
-      const uint32_t right = (across | across >> 1 | across >> 2 | across >> 3 | across >> 4) >> 1;
+      // A filled node within five to the left, or to the right.
+      uint32_t left = across | across << 1, right = across | across >> 1;
+      left = (left | left << 2 | across << 4) << 1;
+      right = (right | right >> 2 | across >> 4) >> 1;
       const uint32_t up = v[-1] | v[-2] | v[-3] | v[-4] | v[-5];
       const uint32_t down = v[1] | v[2] | v[3] | v[4] | v[5];
       const uint32_t up_left = d[-1] << 1 | d[-2] << 2 | d[-3] << 3;

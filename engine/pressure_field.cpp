@@ -167,16 +167,24 @@ unsigned PairsAt(const NodeMasks& m, int ix, int iy) {
 // The directions of ExtrapolateNode, in the order their terms are summed.
 constexpr int kDirections[8][2] = {{1, 0}, {1, -1}, {0, -1}, {-1, -1}, {-1, 0}, {-1, 1}, {0, 1}, {1, 1}};
 
+// The steps of kDirections through a grid's storage of 31 x 31 values.
+constexpr std::array<int, 8> kDirectionSteps = [] {
+  std::array<int, 8> steps{};
+  for (int d = 0; d < 8; ++d) steps[d] = kDirections[d][0] * kGridTable + kDirections[d][1];
+  return steps;
+}();
+
 // The mean over the directions in `directions` (bit d for kDirections[d]),
 // each holding two positive nodes. Summed as reals in direction order: the
 // rounding of the mean depends on it.
-int32_t ExtrapolateAlong(const Grid& g, int ix, int iy, unsigned directions) {
+[[gnu::always_inline]] inline int32_t ExtrapolateAlong(const Grid& g, int ix, int iy, unsigned directions) {
+  static_assert(sizeof(Grid) == kGridTable * kGridTable * sizeof(int32_t));
+  const int32_t* node = &g[0][0] + ix * kGridTable + iy;
   double sum = 0;
   int n = 0;
   for (; directions != 0; directions &= directions - 1) {
-    const auto& d = kDirections[std::countr_zero(directions)];
-    const int32_t p1 = g[ix + d[0]][iy + d[1]], p2 = g[ix + 2 * d[0]][iy + 2 * d[1]];
-    sum += static_cast<double>(5 * int64_t{p1} - 2 * int64_t{p2}) / 3;
+    const int step = kDirectionSteps[std::countr_zero(directions)];
+    sum += static_cast<double>(5 * int64_t{node[step]} - 2 * int64_t{node[2 * step]}) / 3;
     ++n;
   }
   return RoundEven(sum / n);

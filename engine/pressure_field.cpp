@@ -360,6 +360,16 @@ void WriteRingAverages(ObservationStore& s, int radius, bool nearest, bool only_
   }
 }
 
+// Four row masks in the lanes of a vector, and bit i of each of them as the
+// bits 0..3 of a number: four operations instead of a dozen.
+inline __m128i MaskLanes(uint32_t m0, uint32_t m1, uint32_t m2, uint32_t m3) {
+  return _mm_setr_epi32(static_cast<int>(m0), static_cast<int>(m1), static_cast<int>(m2), static_cast<int>(m3));
+}
+inline unsigned BitOfEach(__m128i masks, int i) {
+  return static_cast<unsigned>(
+      _mm_movemask_ps(_mm_castsi128_ps(_mm_slli_epi32(_mm_srl_epi32(masks, _mm_cvtsi32_si128(i)), 31))));
+}
+
 // ---------------------------------------------------------------------------
 // The fill of ComputePressureField (steps 4 to 9) on one grid.
 //
@@ -421,10 +431,10 @@ class FieldFiller {
       const uint32_t empty = ~masks_.row[iy] & kAllBits;
       const uint32_t pair_at[4] = {left & right & empty, down_left & up_right & empty, up & down & empty,
                                    up_left & down_right & empty};
+      const __m128i pair_lanes = MaskLanes(pair_at[0], pair_at[1], pair_at[2], pair_at[3]);
       for (uint32_t due = pair_at[0] | pair_at[1] | pair_at[2] | pair_at[3]; due != 0; due &= due - 1) {
         const int ix = std::countr_zero(due);
-        const unsigned pairs = ((pair_at[0] >> ix) & 1) | ((pair_at[1] >> ix) & 1) << 1 |
-                               ((pair_at[2] >> ix) & 1) << 2 | ((pair_at[3] >> ix) & 1) << 3;
+        const unsigned pairs = BitOfEach(pair_lanes, ix);
         pending_[count++] = {ix, iy, InterpolateFrom(s_.KiatuGrid, masks_, ix, iy, pairs)};
       }
     }
@@ -476,12 +486,11 @@ class FieldFiller {
       uint32_t due = (along[0] | along[1] | along[2] | along[3] | along[4] | along[5] | along[6] | along[7]) &
                      ~masks_.row[iy] & kInsideBits;
       if (iy == centre) due &= ~(1u << centre);
+      const __m128i first = MaskLanes(along[0], along[1], along[2], along[3]);
+      const __m128i second = MaskLanes(along[4], along[5], along[6], along[7]);
       for (; due != 0; due &= due - 1) {
         const int ix = std::countr_zero(due);
-        const unsigned directions = ((along[0] >> ix) & 1u) | ((along[1] >> ix) & 1u) << 1 |
-                                    ((along[2] >> ix) & 1u) << 2 | ((along[3] >> ix) & 1u) << 3 |
-                                    ((along[4] >> ix) & 1u) << 4 | ((along[5] >> ix) & 1u) << 5 |
-                                    ((along[6] >> ix) & 1u) << 6 | ((along[7] >> ix) & 1u) << 7;
+        const unsigned directions = BitOfEach(first, ix) | BitOfEach(second, ix) << 4;
         pending_[count++] = {ix, iy, ExtrapolateAlong(s_.KiatuGrid, ix, iy, directions)};
       }
     }

@@ -415,8 +415,19 @@ class FieldFiller {
     int count = 0;
     for (uint32_t each = rows; each != 0; each &= each - 1) {
       const int iy = std::countr_zero(each);
-      const uint32_t across = masks_.row[iy] & kInsideBits;
+      const uint32_t empty = ~masks_.row[iy] & kAllBits;
       const uint32_t* v = &vertical[iy + kReach];
+      if ((empty & kInsideBits) == 0) {
+        // Only the border nodes of the row are empty, and those take no
+        // pair but along their border column.
+        for (uint32_t due = empty & (v[-1] | v[-2] | v[-3] | v[-4] | v[-5]) & (v[1] | v[2] | v[3] | v[4] | v[5]);
+             due != 0; due &= due - 1) {
+          const int ix = std::countr_zero(due);
+          pending_[count++] = {ix, iy, InterpolateFrom(s_.KiatuGrid, masks_, ix, iy, 1u << 2)};
+        }
+        continue;
+      }
+      const uint32_t across = masks_.row[iy] & kInsideBits;
       const uint32_t* d = &diagonal[iy + kReach];
       // A filled node within five to the left, or to the right.
       uint32_t left = across | across << 1, right = across | across >> 1;
@@ -428,7 +439,6 @@ class FieldFiller {
       const uint32_t up_right = d[-1] >> 1 | d[-2] >> 2 | d[-3] >> 3;
       const uint32_t down_left = d[1] << 1 | d[2] << 2 | d[3] << 3;
       const uint32_t down_right = d[1] >> 1 | d[2] >> 2 | d[3] >> 3;
-      const uint32_t empty = ~masks_.row[iy] & kAllBits;
       const uint32_t pair_at[4] = {left & right & empty, down_left & up_right & empty, up & down & empty,
                                    up_left & down_right & empty};
       const __m128i pair_lanes = MaskLanes(pair_at[0], pair_at[1], pair_at[2], pair_at[3]);
@@ -478,6 +488,7 @@ class FieldFiller {
     int count = 0;
     for (uint32_t each = rows; each != 0; each &= each - 1) {
       const int iy = std::countr_zero(each);
+      if ((~masks_.row[iy] & kInsideBits) == 0) continue;  // every inner node of the row filled
       const uint32_t n0 = near[iy + kReach], nu = near[iy - 1 + kReach], nd = near[iy + 1 + kReach];
       const uint32_t f0 = far[iy + kReach], fu = far[iy - 2 + kReach], fd = far[iy + 2 + kReach];
       // One mask per direction of kDirections: the nodes it can extend.

@@ -533,10 +533,13 @@ class FieldFiller {
     const RingTable& table = Rings();
     const uint32_t inside = to_ring(kInsideBits);
     const int first = static_cast<int>(std::max<int64_t>(-r, 1 - cy)), last = static_cast<int>(std::min<int64_t>(r, kN - 1 - cy));
-    uint32_t targets[2 * kTabledRadius + 1];
+    uint32_t targets[2 * kTabledRadius + 1], sources[2 * kTabledRadius + 1];
     uint32_t any = 0;
-    for (int dy = first; dy <= last; ++dy)
-      any |= targets[dy + r] = table.rows[r][dy + r] & inside & ~to_ring(masks_.row[cy + dy]);
+    for (int dy = first; dy <= last; ++dy) {
+      const uint32_t ring = table.rows[r][dy + r] & inside, filled = to_ring(masks_.row[cy + dy]);
+      any |= targets[dy + r] = ring & ~filled;
+      sources[dy + r] = ring & filled;
+    }
     if (any == 0) return;
     int64_t sum = 0;
     int n = 0;
@@ -554,12 +557,15 @@ class FieldFiller {
         n += v != 0 ? nodes[i].samples : 0;
       }
     } else {
-      for (int i = 0; i < size; ++i) {
-        const int64_t ix = cx + nodes[i].dx, iy = cy + nodes[i].dy;
-        if (!Inside(ix) || !Inside(iy)) continue;
-        sum += int64_t{g[ix][iy]} * nodes[i].samples;
-        n += g[ix][iy] != 0 ? nodes[i].samples : 0;
-      }
+      // Partly off the inner grid: the inside nodes with a value, row by
+      // row.
+      for (int dy = first; dy <= last; ++dy)
+        for (uint32_t source = sources[dy + r]; source != 0; source &= source - 1) {
+          const int bit = std::countr_zero(source);
+          const int samples = table.samples[r][dy + r][bit];
+          sum += int64_t{g[shift + bit][cy + dy]} * samples;
+          n += samples;
+        }
     }
     if (n == 0) return;
     const int32_t mean = RoundedMean(sum, n);

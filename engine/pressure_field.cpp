@@ -117,9 +117,10 @@ using Diagonal = Nearest<3>;
 
 // The interpolation pairs in the order they are tried: horizontal (4, 6),
 // rising diagonal (9, 1), vertical (8, 2), falling diagonal (7, 3). The node
-// at distance a on the first side is weighted with c, the other side's.
-constexpr int kSideA[4][2] = {{-1, 0}, {1, -1}, {0, -1}, {-1, -1}};
-constexpr int kSideC[4][2] = {{1, 0}, {-1, 1}, {0, 1}, {1, 1}};
+// at distance a on the first side is weighted with c, the other side's. The
+// steps are those through a grid's storage of 31 x 31 values, [ix][iy].
+constexpr int kStepA[4] = {-kGridTable, kGridTable - 1, -1, -kGridTable - 1};
+constexpr int kStepC[4] = {kGridTable, -kGridTable + 1, 1, kGridTable + 1};
 
 // The InterpolatePairs value of an empty node from the pairs in `pairs` (bit
 // p for pair p) that reach a filled node on both sides; the smallest sum of
@@ -146,8 +147,9 @@ constexpr int kSideC[4][2] = {{1, 0}, {-1, 1}, {0, 1}, {1, 1}};
     }
     if (a + c < best) pair = p, best = a + c, ka = a, kc = c;
   }
-  const int32_t A = g[ix + kSideA[pair][0] * ka][iy + kSideA[pair][1] * ka];
-  const int32_t C = g[ix + kSideC[pair][0] * kc][iy + kSideC[pair][1] * kc];
+  static_assert(sizeof(Grid) == kGridTable * kGridTable * sizeof(int32_t));
+  const int32_t* node = &g[0][0] + ix * kGridTable + iy;
+  const int32_t A = node[kStepA[pair] * ka], C = node[kStepC[pair] * kc];
   return RoundedMean(int64_t{A} * kc + int64_t{C} * ka, ka + kc);
 }
 

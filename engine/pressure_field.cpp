@@ -372,6 +372,56 @@ inline unsigned BitOfEach(__m128i masks, int i) {
       _mm_movemask_ps(_mm_castsi128_ps(_mm_slli_epi32(_mm_srl_epi32(masks, _mm_cvtsi32_si128(i)), 31))));
 }
 
+// For every row at once, a vector's lanes being rows: the empty nodes of each
+// row that reach a filled node on both sides of each pair (horizontal,
+// rising diagonal, vertical, falling diagonal), as row masks
+// pair_at[pair][iy]. Rows 26..31 come out empty.
+constexpr int kRowLanes = 32;
+
+template <class V>
+[[gnu::always_inline]] inline void PairMasks(const std::array<uint32_t, kNodes>& row,
+                                             uint32_t (&pair_at)[4][kRowLanes]) {
+  // The rows each search may stop at, with rows of nothing beyond: the whole
+  // row for the vertical search (only the row index is tested), its inside
+  // nodes for the diagonals; only the inside rows either way.
+  constexpr int kPad = 8;  // at least the reach of five
+  alignas(32) uint32_t full[kPad + kRowLanes + kPad] = {}, inner[kPad + kRowLanes + kPad] = {};
+  alignas(32) uint32_t own[kRowLanes] = {};
+  for (int iy = 0; iy < kNodes; ++iy) own[iy] = row[iy];
+  for (int iy = 1; iy < kN; ++iy) full[kPad + iy] = row[iy], inner[kPad + iy] = row[iy] & kInsideBits;
+  for (int g = 0; g < kRowLanes; g += kLanesOf<V>) {
+    V r, up = {}, down = {}, up_left = {}, up_right = {}, down_left = {}, down_right = {};
+    LoadLanes(r, &own[g]);
+    for (int k = 1; k <= 5; ++k) {
+      V above, below;
+      LoadLanes(above, &full[kPad + g - k]);
+      LoadLanes(below, &full[kPad + g + k]);
+      up |= above, down |= below;
+    }
+    for (int k = 1; k <= 3; ++k) {
+      V above, below;
+      LoadLanes(above, &inner[kPad + g - k]);
+      LoadLanes(below, &inner[kPad + g + k]);
+      up_left |= above << k, up_right |= above >> k, down_left |= below << k, down_right |= below >> k;
+    }
+    // A filled node within five to the left, or to the right.
+    const V across = r & kInsideBits;
+    V left = across | across << 1, right = across | across >> 1;
+    left = (left | left << 2 | across << 4) << 1;
+    right = (right | right >> 2 | across >> 4) >> 1;
+    const V empty = ~r & kAllBits;
+    StoreLanes(&pair_at[0][g], V(left & right & empty));
+    StoreLanes(&pair_at[1][g], V(down_left & up_right & empty));
+    StoreLanes(&pair_at[2][g], V(up & down & empty));
+    StoreLanes(&pair_at[3][g], V(up_left & down_right & empty));
+  }
+}
+
+[[gnu::target("avx2")]] void PairMasksAvx2(const std::array<uint32_t, kNodes>& row,
+                                           uint32_t (&pair_at)[4][kRowLanes]) {
+  PairMasks<UInt8>(row, pair_at);
+}
+
 // ---------------------------------------------------------------------------
 // The fill of ComputePressureField (steps 4 to 9) on one grid.
 //
@@ -407,47 +457,21 @@ class FieldFiller {
     constexpr int kReach = 5;
     const uint32_t rows = Spread(changed_for_interpolation_, kReach) & kAllBits;
     changed_for_interpolation_ = 0;
-    // The row masks each search may stop at, with rows of nothing above and
-    // below the grid.
-    std::array<uint32_t, kNodes + 2 * kReach> vertical{}, diagonal{};
-    for (int iy = 1; iy < kN; ++iy) {
-      vertical[iy + kReach] = masks_.row[iy];  // only the row index is tested
-      diagonal[iy + kReach] = masks_.row[iy] & kInsideBits;
-    }
+    if (rows == 0) return false;
+    alignas(32) uint32_t pair_at[4][kRowLanes];
+    if (avx2_)
+      PairMasksAvx2(masks_.row, pair_at);
+    else
+      PairMasks<UInt4>(masks_.row, pair_at);
     int count = 0;
     for (uint32_t each = rows; each != 0; each &= each - 1) {
       const int iy = std::countr_zero(each);
-      const uint32_t empty = ~masks_.row[iy] & kAllBits;
-      const uint32_t* v = &vertical[iy + kReach];
-      if ((empty & kInsideBits) == 0) {
-        // Only the border nodes of the row are empty, and those take no
-        // pair but along their border column.
-        for (uint32_t due = empty & (v[-1] | v[-2] | v[-3] | v[-4] | v[-5]) & (v[1] | v[2] | v[3] | v[4] | v[5]);
-             due != 0; due &= due - 1) {
-          const int ix = std::countr_zero(due);
-          pending_[count++] = {ix, iy, InterpolateFrom(s_.KiatuGrid, masks_, ix, iy, 1u << 2)};
-        }
-        continue;
-      }
-      const uint32_t across = masks_.row[iy] & kInsideBits;
-      const uint32_t* d = &diagonal[iy + kReach];
-      // A filled node within five to the left, or to the right.
-      uint32_t left = across | across << 1, right = across | across >> 1;
-      left = (left | left << 2 | across << 4) << 1;
-      right = (right | right >> 2 | across >> 4) >> 1;
-      const uint32_t up = v[-1] | v[-2] | v[-3] | v[-4] | v[-5];
-      const uint32_t down = v[1] | v[2] | v[3] | v[4] | v[5];
-      const uint32_t up_left = d[-1] << 1 | d[-2] << 2 | d[-3] << 3;
-      const uint32_t up_right = d[-1] >> 1 | d[-2] >> 2 | d[-3] >> 3;
-      const uint32_t down_left = d[1] << 1 | d[2] << 2 | d[3] << 3;
-      const uint32_t down_right = d[1] >> 1 | d[2] >> 2 | d[3] >> 3;
-      const uint32_t pair_at[4] = {left & right & empty, down_left & up_right & empty, up & down & empty,
-                                   up_left & down_right & empty};
-      const __m128i pair_lanes = MaskLanes(pair_at[0], pair_at[1], pair_at[2], pair_at[3]);
-      for (uint32_t due = pair_at[0] | pair_at[1] | pair_at[2] | pair_at[3]; due != 0; due &= due - 1) {
-        const int ix = std::countr_zero(due);
-        const unsigned pairs = BitOfEach(pair_lanes, ix);
-        pending_[count++] = {ix, iy, InterpolateFrom(s_.KiatuGrid, masks_, ix, iy, pairs)};
+      const uint32_t due = pair_at[0][iy] | pair_at[1][iy] | pair_at[2][iy] | pair_at[3][iy];
+      if (due == 0) continue;
+      const __m128i pair_lanes = MaskLanes(pair_at[0][iy], pair_at[1][iy], pair_at[2][iy], pair_at[3][iy]);
+      for (uint32_t left = due; left != 0; left &= left - 1) {
+        const int ix = std::countr_zero(left);
+        pending_[count++] = {ix, iy, InterpolateFrom(s_.KiatuGrid, masks_, ix, iy, BitOfEach(pair_lanes, ix))};
       }
     }
     return Apply(count);
@@ -621,6 +645,7 @@ class FieldFiller {
   }
 
   ObservationStore& s_;
+  const bool avx2_ = UseAvx2();
   const Centres centres_;
   NodeMasks masks_;
   std::array<uint32_t, kNodes> positive_{};  // bit ix of row iy: KiatuGrid(ix, iy) > 0

@@ -422,6 +422,43 @@ template <class V>
   PairMasks<UInt8>(row, pair_at);
 }
 
+// For every row at once: the nodes each direction of kDirections can extend
+// (the next node positive, the one after it positive and inside), as row
+// masks along[d][iy], and the empty inner nodes that some direction reaches,
+// due[iy].
+template <class V>
+[[gnu::always_inline]] inline void ExtrapolationMasks(const std::array<uint32_t, kNodes>& positive,
+                                                      const std::array<uint32_t, kNodes>& filled,
+                                                      uint32_t (&along)[8][kRowLanes], uint32_t (&due)[kRowLanes]) {
+  constexpr int kPad = 8;
+  // Positive nodes, and those of them that may end a line of two (inside),
+  // with rows of nothing beyond the grid.
+  alignas(32) uint32_t near[kPad + kRowLanes + kPad] = {}, far[kPad + kRowLanes + kPad] = {};
+  alignas(32) uint32_t empty[kRowLanes] = {};
+  for (int iy = 0; iy < kNodes; ++iy) near[kPad + iy] = positive[iy];
+  for (int iy = 1; iy < kN; ++iy) far[kPad + iy] = positive[iy] & kInsideBits, empty[iy] = ~filled[iy] & kInsideBits;
+  for (int g = 0; g < kRowLanes; g += kLanesOf<V>) {
+    V n0, nu, nd, f0, fu, fd, e;
+    LoadLanes(n0, &near[kPad + g]);
+    LoadLanes(nu, &near[kPad + g - 1]);
+    LoadLanes(nd, &near[kPad + g + 1]);
+    LoadLanes(f0, &far[kPad + g]);
+    LoadLanes(fu, &far[kPad + g - 2]);
+    LoadLanes(fd, &far[kPad + g + 2]);
+    LoadLanes(e, &empty[g]);
+    const V d[8] = {(n0 >> 1) & (f0 >> 2), (nu >> 1) & (fu >> 2), nu & fu, (nu << 1) & (fu << 2),
+                    (n0 << 1) & (f0 << 2), (nd << 1) & (fd << 2), nd & fd, (nd >> 1) & (fd >> 2)};
+    for (int k = 0; k < 8; ++k) StoreLanes(&along[k][g], d[k]);
+    StoreLanes(&due[g], V((d[0] | d[1] | d[2] | d[3] | d[4] | d[5] | d[6] | d[7]) & e));
+  }
+}
+
+[[gnu::target("avx2")]] void ExtrapolationMasksAvx2(const std::array<uint32_t, kNodes>& positive,
+                                                    const std::array<uint32_t, kNodes>& filled,
+                                                    uint32_t (&along)[8][kRowLanes], uint32_t (&due)[kRowLanes]) {
+  ExtrapolationMasks<UInt8>(positive, filled, along, due);
+}
+
 // ---------------------------------------------------------------------------
 // The fill of ComputePressureField (steps 4 to 9) on one grid.
 //
@@ -505,28 +542,25 @@ class FieldFiller {
     constexpr int kReach = 2;
     const uint32_t rows = Spread(changed_for_spiral_, kReach) & kInsideBits;
     changed_for_spiral_ = 0;
-    // Positive nodes, and those of them that may end a line of two (inside).
-    std::array<uint32_t, kNodes + 2 * kReach> near{}, far{};
-    for (int iy = 0; iy < kNodes; ++iy) {
-      near[iy + kReach] = positive_[iy];
-      if (Inside(iy)) far[iy + kReach] = positive_[iy] & kInsideBits;
+    if (rows == 0) {
+      status = kInnerNodes <= positive_count_ ? -1 : 1;
+      return false;
     }
+    alignas(32) uint32_t along[8][kRowLanes], due[kRowLanes];
+    if (avx2_)
+      ExtrapolationMasksAvx2(positive_, masks_.row, along, due);
+    else
+      ExtrapolationMasks<UInt4>(positive_, masks_.row, along, due);
     int count = 0;
     for (uint32_t each = rows; each != 0; each &= each - 1) {
       const int iy = std::countr_zero(each);
-      if ((~masks_.row[iy] & kInsideBits) == 0) continue;  // every inner node of the row filled
-      const uint32_t n0 = near[iy + kReach], nu = near[iy - 1 + kReach], nd = near[iy + 1 + kReach];
-      const uint32_t f0 = far[iy + kReach], fu = far[iy - 2 + kReach], fd = far[iy + 2 + kReach];
-      // One mask per direction of kDirections: the nodes it can extend.
-      const uint32_t along[8] = {(n0 >> 1) & (f0 >> 2), (nu >> 1) & (fu >> 2), nu & fu, (nu << 1) & (fu << 2),
-                                 (n0 << 1) & (f0 << 2), (nd << 1) & (fd << 2), nd & fd, (nd >> 1) & (fd >> 2)};
-      uint32_t due = (along[0] | along[1] | along[2] | along[3] | along[4] | along[5] | along[6] | along[7]) &
-                     ~masks_.row[iy] & kInsideBits;
-      if (iy == centre) due &= ~(1u << centre);
-      const __m128i first = MaskLanes(along[0], along[1], along[2], along[3]);
-      const __m128i second = MaskLanes(along[4], along[5], along[6], along[7]);
-      for (; due != 0; due &= due - 1) {
-        const int ix = std::countr_zero(due);
+      uint32_t nodes = due[iy];
+      if (iy == centre) nodes &= ~(1u << centre);
+      if (nodes == 0) continue;
+      const __m128i first = MaskLanes(along[0][iy], along[1][iy], along[2][iy], along[3][iy]);
+      const __m128i second = MaskLanes(along[4][iy], along[5][iy], along[6][iy], along[7][iy]);
+      for (; nodes != 0; nodes &= nodes - 1) {
+        const int ix = std::countr_zero(nodes);
         const unsigned directions = BitOfEach(first, ix) | BitOfEach(second, ix) << 4;
         pending_[count++] = {ix, iy, ExtrapolateAlong(s_.KiatuGrid, ix, iy, directions)};
       }

@@ -151,7 +151,8 @@ constexpr int kLanes = 32;  // nodes of a column: 0..25, and slack for whole vec
 struct CellLevels {
   // [ix][iy]: nodes 1..24 and cells 1..23 are used; the rest is slack for
   // whole vectors.
-  alignas(32) float node[kN][kLanes + 8];
+  static constexpr int kColumn = kLanes + 8;  // the step of `node` from one column to the next
+  alignas(32) float node[kN][kColumn];
   alignas(32) float lo[kN][kLanes];
   alignas(32) int32_t count[kN][kLanes];
 
@@ -167,7 +168,7 @@ template <class V>
   // error far smaller than that, and v + 0.5 and every product of a level
   // index and w are exact.
   const float wf = static_cast<float>(w), reciprocal = 1.0f / wf;
-  alignas(32) int32_t plain[kN][kLanes + 8];
+  alignas(32) int32_t plain[kN][CellLevels::kColumn];
   for (int ix = 1; ix < kN; ++ix)
     for (int iy = 0; iy < kLanes; iy += kStep) {
       V v;
@@ -256,21 +257,13 @@ inline __m128 Pairs(const float* first, const float* second) {
                                     reinterpret_cast<const double*>(second)));
 }
 
-// Where a cell lies: the moving coordinate of each edge's p, (x0, y0), and
-// the fixed coordinates of the crossing table, (y0, x0 + 16) and
-// (y0 + 16, x0).
-struct CellPlace {
-  __m128d base, fixed_tr, fixed_bl;
-};
-
-// The levels of a cell into `out`; returns the end of what it wrote (at most
-// two segments a level).
-[[gnu::always_inline]] inline Segment* TraceLevels(const Grid& g, const CellLevels& cells, int ix, int iy,
-                                                   double step, const CellPlace& place, Segment* out) {
-  const int32_t count = cells.count[ix][iy];
+// The levels of cell (ix, iy), whose top left corner is (x0, y0), into
+// `out`; returns the end of what it wrote (at most two segments a level).
+[[gnu::always_inline]] inline Segment* TraceLevels(const int32_t* corner, const float* level_index, float lo,
+                                                   int32_t count, double x0, double y0, double step, Segment* out) {
   // Corners a, d, b, c: each pair is adjacent in its column.
-  const __m128i v = Pairs(&g[ix][iy], &g[ix + 1][iy]);
-  const __m128 l = Pairs(&cells.node[ix][iy], &cells.node[ix + 1][iy]);
+  const __m128i v = Pairs(corner, corner + kGridTable);
+  const __m128 l = Pairs(level_index, level_index + CellLevels::kColumn);
   // Edges top, right, bottom, left, each from p to q: (a, b), (b, c), (d, c),
   // (a, d). The numerators 16 (p - lev) are whole numbers, exact as doubles;
   // a span of 0 crosses nothing, and 1 in its place keeps the lane finite.
@@ -281,13 +274,10 @@ struct CellPlace {
   // by SSE2, one by AVX.
   const Double4 span4 = __builtin_convertvector(Int4(span), Double4);
   const Double4 p16 = __builtin_convertvector(Int4(_mm_slli_epi32(p, 4)), Double4);
-  const double x0 = _mm_cvtsd_f64(place.base), y0 = _mm_cvtsd_f64(_mm_unpackhi_pd(place.base, place.base));
   const Double4 base = {x0, y0, x0, y0};
   constexpr double kShift = 6755399441055744.0;  // 1.5 x 2^52, see RoundEven
   alignas(32) double at[8];
-  _mm_store_pd(at + 4, place.fixed_tr);
-  _mm_store_pd(at + 6, place.fixed_bl);
-  const float lo = cells.lo[ix][iy];
+  at[4] = y0, at[5] = x0 + kD, at[6] = y0 + kD, at[7] = x0;
   double lev16 = lo * step;
   __m128 level = _mm_set1_ps(lo);
   for (int32_t i = 0; i < count; ++i) {
@@ -341,20 +331,19 @@ struct Cell {
 [[gnu::always_inline]] inline Cell EnqueueWith(const Grid& g, const CellLevels& cells, int32_t w, Cell from,
                                                Queue& queue) {
   const double step = static_cast<double>(w) * kD;
-  const __m128d next = _mm_set_pd(0, kD), next_fixed = _mm_set_pd(kD, 0);
   Segment* out = queue.segments;
   Segment* const full = queue.segments + Queue::kSegments;
   for (int iy = from.iy, ix = from.ix; iy <= kN - 2; ++iy, ix = 1) {
-    const double x0 = kD * ix, y0 = kD * iy;
-    CellPlace place = {_mm_set_pd(y0, x0), _mm_set_pd(x0 + kD, y0), _mm_set_pd(x0, y0 + kD)};
-    for (; ix <= kN - 2; ++ix) {
+    const double y0 = kD * iy;
+    double x0 = kD * ix;
+    for (; ix <= kN - 2; ++ix, x0 += kD) {
       const int32_t count = cells.count[ix][iy];
       if (static_cast<uint32_t>(count - 1) < kQueuedLevels) {
         if (out + 2 * count > full) {
           queue.count = static_cast<int>(out - queue.segments);
           return {ix, iy};
         }
-        out = TraceLevels(g, cells, ix, iy, step, place, out);
+        out = TraceLevels(&g[ix][iy], &cells.node[ix][iy], cells.lo[ix][iy], count, x0, y0, step, out);
       } else if (count != 0) {  // (0: no level between the corners)
         if (queue.directs == Queue::kDirect) {
           queue.count = static_cast<int>(out - queue.segments);
@@ -362,9 +351,6 @@ struct Cell {
         }
         queue.direct[queue.directs++] = {static_cast<int>(out - queue.segments), ix, iy};
       }
-      place.base = _mm_add_pd(place.base, next);
-      place.fixed_tr = _mm_add_pd(place.fixed_tr, next_fixed);
-      place.fixed_bl = _mm_add_pd(place.fixed_bl, next_fixed);
     }
   }
   queue.count = static_cast<int>(out - queue.segments);

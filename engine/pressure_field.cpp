@@ -516,12 +516,13 @@ class FieldFiller {
 
   // One FillCentreRings(radius).
   void FillRings(int radius) {
+    const RingTable& table = Rings();
     NodeBits written;
     for (int i = 0; i < centres_.count; ++i) {
       const int64_t cx = CellCornerNode(centres_.at[i][0]), cy = CellCornerNode(centres_.at[i][1]);
       for (int r = 1; r <= radius; ++r) {
         if (r <= kTabledRadius)
-          FillRing(cx, cy, r, written);
+          FillRing(table, cx, cy, r, written);
         else if (HasEmptyNode(cx, cy, r))
           AverageRing(s_, cx, cy, r, true, &written);
       }
@@ -586,11 +587,10 @@ class FieldFiller {
   // AverageRing(cx, cy, r, only_empty) for a tabled ring: the empty inside
   // nodes come from the masks, row by row, and a ring without one is not
   // averaged at all.
-  void FillRing(int64_t cx, int64_t cy, int r, NodeBits& written) {
+  void FillRing(const RingTable& table, int64_t cx, int64_t cy, int r, NodeBits& written) {
     const int64_t shift = cx - r;  // node x is bit x - shift of a ring row
     if (shift <= -32 || shift >= 32) return;
     auto to_ring = [shift](uint32_t row) { return shift >= 0 ? row >> shift : row << -shift; };
-    const RingTable& table = Rings();
     const uint32_t inside = to_ring(kInsideBits);
     const int first = static_cast<int>(std::max<int64_t>(-r, 1 - cy)), last = static_cast<int>(std::min<int64_t>(r, kN - 1 - cy));
     uint32_t targets[2 * kTabledRadius + 1], sources[2 * kTabledRadius + 1];
@@ -933,7 +933,9 @@ void Bin(ObservationStore& s, NodeBits& touched) {
   // A node's count sits above bit 40 of its sum (the sum of 101 positive
   // 32-bit values stays below 2^38).
   constexpr int kCountShift = 40;
-  int64_t total[kNodes][kNodes] = {};
+  // Only the nodes marked in `touched` (empty at first) are read, so each
+  // is set on its first point rather than the whole table cleared.
+  int64_t total[kNodes][kNodes];
   ClearGrid(s.KoteiGrid);
   const int centres_from = LayoutOf(s).ShipsEnd() + 1;
   const int last = LastPoint(s);
@@ -948,6 +950,7 @@ void Bin(ObservationStore& s, NodeBits& touched) {
     const int64_t left = x % kD == 0 ? right - 1 : right;
     const bool centre = k >= centres_from && IsPressureCentre(s.TitenMei[k]);
     for (int64_t ix = std::max<int64_t>(left, 0); ix <= std::min<int64_t>(right, kN); ++ix) {
+      if (((touched.rows[iy] >> ix) & 1) == 0) total[ix][iy] = 0;
       total[ix][iy] += (int64_t{1} << kCountShift) + v;
       touched.Mark(ix, iy);
       if (centre) s.KoteiGrid[ix][iy] = -1;

@@ -518,14 +518,12 @@ class FieldFiller {
   void FillRings(int radius) {
     const RingTable& table = Rings();
     NodeBits written;
+    const int tabled = std::min(radius, kTabledRadius);
     for (int i = 0; i < centres_.count; ++i) {
       const int64_t cx = CellCornerNode(centres_.at[i][0]), cy = CellCornerNode(centres_.at[i][1]);
-      for (int r = 1; r <= radius; ++r) {
-        if (r <= kTabledRadius)
-          FillRing(table, cx, cy, r, written);
-        else if (HasEmptyNode(cx, cy, r))
-          AverageRing(s_, cx, cy, r, true, &written);
-      }
+      FillTabledRings(table, cx, cy, tabled, written);
+      for (int r = kTabledRadius + 1; r <= radius; ++r)
+        if (HasEmptyNode(cx, cy, r)) AverageRing(s_, cx, cy, r, true, &written);
     }
     for (int iy = 0; iy < kNodes; ++iy)
       for (uint32_t w = written.rows[iy]; w != 0; w &= w - 1) {
@@ -584,34 +582,48 @@ class FieldFiller {
     return out;
   }
 
-  // AverageRing(cx, cy, r, only_empty) for a tabled ring: the empty inside
-  // nodes come from the masks, row by row, and a ring without one is not
-  // averaged at all.
-  void FillRing(const RingTable& table, int64_t cx, int64_t cy, int r, NodeBits& written) {
-    const int64_t shift = cx - r;  // node x is bit x - shift of a ring row
-    if (shift <= -32 || shift >= 32) return;
-    auto to_ring = [shift](uint32_t row) { return shift >= 0 ? row >> shift : row << -shift; };
-    const uint32_t inside = to_ring(kInsideBits);
+  // AverageRing(cx, cy, r, only_empty) for the tabled rings 1..radius around
+  // one centre, in order. The empty inside nodes come from the masks, and a
+  // ring without one is not averaged at all. The rows around the centre are
+  // shifted once into the centre's frame, where bit dx + radius of a row
+  // stands for node cx + dx, and every ring's rows are taken there.
+  void FillTabledRings(const RingTable& table, int64_t cx, int64_t cy, int radius, NodeBits& written) {
+    if (radius < 1 || cx + radius < 1 || cx - radius >= kN || cy + radius < 1 || cy - radius >= kN) return;
+    const int64_t shift = cx - radius;  // node x is bit x - shift (|shift| < 32)
+    auto to_frame = [shift](uint32_t row) { return shift >= 0 ? row >> shift : row << -shift; };
+    const uint32_t inside = to_frame(kInsideBits);
+    const int first = static_cast<int>(std::max<int64_t>(-radius, 1 - cy));
+    const int last = static_cast<int>(std::min<int64_t>(radius, kN - 1 - cy));
+    uint32_t filled[2 * kTabledRadius + 1];
+    for (int dy = first; dy <= last; ++dy) filled[dy + radius] = to_frame(masks_.row[cy + dy]);
+    for (int r = 1; r <= radius; ++r) FillRing(table, cx, cy, r, radius, inside, filled, written);
+  }
+
+  // One ring of FillTabledRings, `filled` and `inside` in the centre's
+  // frame around it.
+  void FillRing(const RingTable& table, int64_t cx, int64_t cy, int r, int radius, uint32_t inside,
+                const uint32_t* filled, NodeBits& written) {
+    const int64_t shift = cx - radius;
+    const int widen = radius - r;  // ring r's bit dx + r is the frame's bit dx + radius
     const int first = static_cast<int>(std::max<int64_t>(-r, 1 - cy)), last = static_cast<int>(std::min<int64_t>(r, kN - 1 - cy));
     uint32_t targets[2 * kTabledRadius + 1], sources[2 * kTabledRadius + 1];
     uint32_t any = 0;
     for (int dy = first; dy <= last; ++dy) {
-      const uint32_t ring = table.rows[r][dy + r] & inside, filled = to_ring(masks_.row[cy + dy]);
-      any |= targets[dy + r] = ring & ~filled;
-      sources[dy + r] = ring & filled;
+      const uint32_t ring = (table.rows[r][dy + r] << widen) & inside, row = filled[dy + radius];
+      any |= targets[dy + r] = ring & ~row;
+      sources[dy + r] = ring & row;
     }
     if (any == 0) return;
     int64_t sum = 0;
     int n = 0;
     const Grid& g = s_.KiatuGrid;
-    const int size = table.size[r];
-    const RingNode* nodes = table.nodes[r].data();
     if (cx - r >= 1 && cx + r < kN && cy - r >= 1 && cy + r < kN) {
       // Clear of the border: the nodes are plain steps through the grid's
       // storage (one block of 31 x 31 values).
       static_assert(sizeof(Grid) == kGridTable * kGridTable * sizeof(int32_t));
       const int32_t* centre = &g[0][0] + cx * kGridTable + cy;
-      for (int i = 0; i < size; ++i) {
+      const RingNode* nodes = table.nodes[r].data();
+      for (int i = 0; i < table.size[r]; ++i) {
         const int32_t v = centre[nodes[i].offset];
         sum += int64_t{v} * nodes[i].samples;
         n += v != 0 ? nodes[i].samples : 0;
@@ -622,7 +634,7 @@ class FieldFiller {
       for (int dy = first; dy <= last; ++dy)
         for (uint32_t source = sources[dy + r]; source != 0; source &= source - 1) {
           const int bit = std::countr_zero(source);
-          const int samples = table.samples[r][dy + r][bit];
+          const int samples = table.samples[r][dy + r][bit - widen];
           sum += int64_t{g[shift + bit][cy + dy]} * samples;
           n += samples;
         }

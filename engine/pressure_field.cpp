@@ -37,8 +37,21 @@ int32_t Scaled(int32_t hpa, int32_t scale) {
 // Int(p / 16 + 0.5): the node nearest to a pixel coordinate.
 int64_t NearestNode(int32_t p) { return FloorDiv(int64_t{p} + kD / 2, kD); }
 
+// Nodes 0..25 of each column to 0, the rest of the table left as it is: seven
+// stores of four values a column, the last overlapping the one before it.
+// (Written out, so that the compiler does not make a memset of it.)
 void ClearGrid(Grid& g) {
-  for (int ix = 0; ix < kNodes; ++ix) std::fill_n(g[ix].begin(), kNodes, 0);
+  const __m128i zero = _mm_setzero_si128();
+  for (int ix = 0; ix < kNodes; ++ix) {
+    int32_t* column = g[ix].data();
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(column), zero);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(column + 4), zero);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(column + 8), zero);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(column + 12), zero);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(column + 16), zero);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(column + 20), zero);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(column + kNodes - 4), zero);
+  }
 }
 
 // Every node still empty in KiatuGrid takes its KiatuGrid2 value.
@@ -972,7 +985,11 @@ void Bin(ObservationStore& s, NodeBits& touched) {
     for (uint32_t t = touched.rows[iy]; t != 0; t &= t - 1) {
       const int ix = std::countr_zero(t);
       const int64_t n = total[ix][iy] >> kCountShift, sum = total[ix][iy] & ((int64_t{1} << kCountShift) - 1);
-      if (n > 0) s.KiatuGrid[ix][iy] = RoundEven(static_cast<double>(sum) / static_cast<double>(n));
+      // (Most nodes take one report, whose value the mean is.)
+      if (n == 1)
+        s.KiatuGrid[ix][iy] = static_cast<int32_t>(sum);
+      else if (n > 0)
+        s.KiatuGrid[ix][iy] = RoundEven(static_cast<double>(sum) / static_cast<double>(n));
     }
 }
 

@@ -829,6 +829,13 @@ class FullGridSmoother {
     constexpr int kStep = kLanesOf<V>;
     const SmoothingTables& t = Smoothing();
     V bad = {};
+    // The sums of the columns beyond the inside ones stay 0; so do the
+    // inside values above node 0 and past the lanes the copy fills.
+    for (int px : {0, 1, kNodes, kNodes + 1}) std::memset(sum3_[px], 0, sizeof sum3_[px]);
+    for (int ix = 0; ix < kNodes; ++ix) {
+      inside_[ix][0] = 0;
+      std::memset(&inside_[ix][kLanes<V> + 1], 0, (kColumn + 8 - kLanes<V> - 1) * sizeof(int32_t));
+    }
     for (int ix = 0; ix < kNodes; ++ix)
       for (int iy = 0; iy < kLanes<V>; iy += kStep) {
         // (The loads read past node 25 into the next column and drop it.)
@@ -915,8 +922,8 @@ class FullGridSmoother {
     int32_t keep;
   };
   alignas(32) int32_t value_[kNodes][kColumn];            // [ix][iy]
-  alignas(32) int32_t inside_[kNodes][kColumn + 8] = {};  // [ix][iy + 1]: inside values, 0 elsewhere
-  alignas(32) int32_t sum3_[kNodes + 2][kColumn] = {};    // [ix + 1][iy]: inside values iy - 1 .. iy + 1
+  alignas(32) int32_t inside_[kNodes][kColumn + 8];  // [ix][iy + 1]: inside values, 0 elsewhere
+  alignas(32) int32_t sum3_[kNodes + 2][kColumn];    // [ix + 1][iy]: inside values iy - 1 .. iy + 1
   std::array<Mark, kNodes * kNodes> marks_;
   int mark_count_ = 0;
 };

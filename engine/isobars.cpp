@@ -135,13 +135,12 @@ void TraceStepping(Canvas& canvas, Colour colour, int x0, int y0, int32_t ia, in
 // base - 16 (p - lev) / (q - p): operand for operand the division of the
 // edge's formula (the bottom and left edges divide by the negated span and
 // add, which IEEE arithmetic gives alike). The four edges are computed at
-// once, two to a vector, and the corners' places against the level pick the
-// segment from a table. The segments wait in a queue and go to the canvas
-// in order: a call inside the tracing loop would clobber every vector
+// once in one vector of doubles, and the corners' places against the level
+// pick the segment from a table. The segments wait in a queue and go to the
+// canvas in order: a call inside the tracing loop would clobber every vector
 // register it works in.
 
 constexpr int kLanes = 32;  // nodes of a column: 0..25, and slack for whole vectors
-
 
 // The level indices of the nodes, and for every cell its lowest corner index
 // lo and the number of levels it crosses, hi - lo; -1 instead for a cell with
@@ -257,8 +256,10 @@ inline __m128 Pairs(const float* first, const float* second) {
                                     reinterpret_cast<const double*>(second)));
 }
 
-// The levels of cell (ix, iy), whose top left corner is (x0, y0), into
-// `out`; returns the end of what it wrote (at most two segments a level).
+// The `count` levels from level index lo + 1 on of the cell whose top left
+// corner is (x0, y0) on the map, `corner` and `level_index` pointing at that
+// corner's value and level index, into `out`; returns the end of what it
+// wrote (at most two segments a level). `step` is 16 w.
 [[gnu::always_inline]] inline Segment* TraceLevels(const int32_t* corner, const float* level_index, float lo,
                                                    int32_t count, double x0, double y0, double step, Segment* out) {
   // Corners a, d, b, c: each pair is adjacent in its column.
@@ -270,8 +271,8 @@ inline __m128 Pairs(const float* first, const float* second) {
   const __m128i p = _mm_shuffle_epi32(v, _MM_SHUFFLE(0, 1, 2, 0)), q = _mm_shuffle_epi32(v, _MM_SHUFFLE(1, 3, 3, 2));
   __m128i span = _mm_sub_epi32(q, p);
   span = _mm_or_si128(span, _mm_srli_epi32(_mm_cmpeq_epi32(span, _mm_setzero_si128()), 31));
-  // All four edges in one vector of doubles: two operations on four lanes
-  // by SSE2, one by AVX.
+  // All four edges in one vector of doubles: two operations each with SSE2,
+  // one with AVX.
   const Double4 span4 = __builtin_convertvector(Int4(span), Double4);
   const Double4 p16 = __builtin_convertvector(Int4(_mm_slli_epi32(p, 4)), Double4);
   const Double4 base = {x0, y0, x0, y0};

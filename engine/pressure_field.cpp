@@ -618,7 +618,8 @@ class FieldFiller {
                 const uint32_t* filled, NodeBits& written) {
     const int64_t shift = cx - radius;
     const int widen = radius - r;  // ring r's bit dx + r is the frame's bit dx + radius
-    const int first = static_cast<int>(std::max<int64_t>(-r, 1 - cy)), last = static_cast<int>(std::min<int64_t>(r, kN - 1 - cy));
+    const int first = static_cast<int>(std::max<int64_t>(-r, 1 - cy));
+    const int last = static_cast<int>(std::min<int64_t>(r, kN - 1 - cy));
     uint32_t targets[2 * kTabledRadius + 1], sources[2 * kTabledRadius + 1];
     uint32_t any = 0;
     for (int dy = first; dy <= last; ++dy) {
@@ -723,10 +724,10 @@ class FieldFiller {
 // product with 1 / n rounds like the quotient (for n a power of two it is
 // the quotient; for n = 3 or 5 no quotient is within 1 / (2 n) of a half,
 // far more than the product's error). So a whole column of nodes is done at
-// once in vector arithmetic, four nodes to an operation.
+// once in vector arithmetic, four or eight nodes to an operation.
 //
 // The passes of ComputePressureField run on a copy of the grid in columns of
-// 28 lanes, and the grids are written back once at the end. A pass keeps the
+// 32 lanes, and the grids are written back once at the end. A pass keeps the
 // grid full: every node averages positive values, and the marked nodes take
 // their work grid values, which the copy checks once. Between the passes
 // the work grid matters only at the marked nodes, so only those values are
@@ -822,7 +823,7 @@ class FullGridSmoother {
  private:
   // The lanes of a column that a vector of V steps through: nodes 0..25.
   template <class V>
-  static constexpr int kLanes = (kNodes + kLanesOf<V> - 1) / kLanesOf<V> * kLanesOf<V>;
+  static constexpr int kLanes = kLanesOf<V> * ((kNodes + kLanesOf<V> - 1) / kLanesOf<V>);
 
   template <class V>
   [[gnu::always_inline]] bool LoadWith(const ObservationStore& s) {

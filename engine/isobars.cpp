@@ -252,8 +252,8 @@ inline __m128i Pairs(const int32_t* first, const int32_t* second) {
                             _mm_loadl_epi64(reinterpret_cast<const __m128i*>(second)));
 }
 inline __m128 Pairs(const float* first, const float* second) {
-  return _mm_castpd_ps(_mm_loadh_pd(_mm_load_sd(reinterpret_cast<const double*>(first)),
-                                    reinterpret_cast<const double*>(second)));
+  return _mm_castpd_ps(
+      _mm_loadh_pd(_mm_load_sd(reinterpret_cast<const double*>(first)), reinterpret_cast<const double*>(second)));
 }
 
 // The `count` levels from level index lo + 1 on of the cell whose top left
@@ -362,7 +362,7 @@ struct Cell {
   return EnqueueWith(g, cells, w, from, queue);
 }
 [[gnu::noinline, gnu::target("avx2")]] Cell EnqueueAvx2(const Grid& g, const CellLevels& cells, int32_t w, Cell from,
-                                                       Queue& queue) {
+                                                        Queue& queue) {
   return EnqueueWith(g, cells, w, from, queue);
 }
 Cell Enqueue(const Grid& g, const CellLevels& cells, int32_t w, Cell from, Queue& queue) {

@@ -139,7 +139,7 @@ constexpr int kStepC[4] = {kGridTable, -kGridTable + 1, 1, kGridTable + 1};
 // p for pair p) that reach a filled node on both sides; the smallest sum of
 // distances wins, and on a tie the pair tried first.
 [[gnu::always_inline]] inline int32_t InterpolateFrom(const Grid& g, const NodeMasks& m, int ix, int iy,
-                                                       unsigned pairs) {
+                                                      unsigned pairs) {
   int pair = 0, best = 1 << 8, ka = 0, kc = 0;
   for (; pairs != 0; pairs &= pairs - 1) {
     const int p = std::countr_zero(pairs);
@@ -430,8 +430,7 @@ template <class V>
   }
 }
 
-[[gnu::target("avx2")]] void PairMasksAvx2(const std::array<uint32_t, kNodes>& row,
-                                           uint32_t (&pair_at)[4][kRowLanes]) {
+[[gnu::target("avx2")]] void PairMasksAvx2(const std::array<uint32_t, kNodes>& row, uint32_t (&pair_at)[4][kRowLanes]) {
   PairMasks<UInt8>(row, pair_at);
 }
 
@@ -734,6 +733,8 @@ class FieldFiller {
 // kept: a pass leaves each of them as it was (the work grid then equals the
 // result), and AverageCentreRings changes those on its rings.
 
+constexpr int RoundUp(int n, int step) { return (n + step - 1) / step * step; }
+
 constexpr int kColumn = 32;  // lanes of a copied column: nodes 0..25, then slack
 constexpr int32_t kFastBound = 1 << 17;
 
@@ -823,7 +824,7 @@ class FullGridSmoother {
  private:
   // The lanes of a column that a vector of V steps through: nodes 0..25.
   template <class V>
-  static constexpr int kLanes = kLanesOf<V> * ((kNodes + kLanesOf<V> - 1) / kLanesOf<V>);
+  static constexpr int kLanes = RoundUp(kNodes, kLanesOf<V>);
 
   template <class V>
   [[gnu::always_inline]] bool LoadWith(const ObservationStore& s) {
@@ -854,7 +855,8 @@ class FullGridSmoother {
           for (int i = 0; i < kStep; ++i)
             if (marked[i]) {
               const int32_t keep = s.KiatuGrid2[ix][iy + i];
-              if (keep >= kFastBound || keep <= -kFastBound || (Inside(ix) && Inside(iy + i) && keep <= 0)) return false;
+              if (keep >= kFastBound || keep <= -kFastBound || (Inside(ix) && Inside(iy + i) && keep <= 0))
+                return false;
               marks_[mark_count_++] = {static_cast<int16_t>(ix), static_cast<int16_t>(iy + i), keep};
             }
       }
@@ -922,7 +924,7 @@ class FullGridSmoother {
     int16_t ix, iy;
     int32_t keep;
   };
-  alignas(32) int32_t value_[kNodes][kColumn];            // [ix][iy]
+  alignas(32) int32_t value_[kNodes][kColumn];       // [ix][iy]
   alignas(32) int32_t inside_[kNodes][kColumn + 8];  // [ix][iy + 1]: inside values, 0 elsewhere
   alignas(32) int32_t sum3_[kNodes + 2][kColumn];    // [ix + 1][iy]: inside values iy - 1 .. iy + 1
   std::array<Mark, kNodes * kNodes> marks_;

@@ -350,7 +350,7 @@ void AverageRing(ObservationStore& s, int64_t cx, int64_t cy, int r, bool only_e
 // The highs, lows and typhoons of the point list, in list order.
 struct Centres {
   int count = 0;
-  std::array<std::array<int32_t, 2>, kCapacity> at{};  // map position
+  std::array<std::array<int32_t, 2>, kCapacity> at;  // map positions; the first `count` are set
 };
 
 Centres CentresOf(const ObservationStore& s) {

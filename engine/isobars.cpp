@@ -252,8 +252,7 @@ inline __m128i Pairs(const int32_t* first, const int32_t* second) {
                             _mm_loadl_epi64(reinterpret_cast<const __m128i*>(second)));
 }
 inline __m128 Pairs(const float* first, const float* second) {
-  return _mm_castpd_ps(
-      _mm_loadh_pd(_mm_load_sd(reinterpret_cast<const double*>(first)), reinterpret_cast<const double*>(second)));
+  return _mm_castsi128_ps(Pairs(reinterpret_cast<const int32_t*>(first), reinterpret_cast<const int32_t*>(second)));
 }
 
 // The `count` levels from level index lo + 1 on of the cell whose top left

@@ -1,10 +1,14 @@
 #include "engine/isobars.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "engine/point_list.h"
 #include "engine/round_even.h"
+#include "engine/vector_lanes.h"
 #include "store/codes.h"
 
 namespace soraz {
@@ -119,6 +123,272 @@ void TraceStepping(Canvas& canvas, Colour colour, int x0, int y0, int32_t ia, in
   }
 }
 
+// ---------------------------------------------------------------------------
+// The whole map at whole levels (Levels::multiples, the settings' case).
+//
+// Level k w crosses an edge exactly when one end lies below it and the other
+// does not, and a node v lies below k w exactly when Int(v / w) < k. So the
+// level index Int(v / w) of every node is worked out once, and a cell
+// crosses the levels k = lo + 1 .. hi between the smallest and the largest
+// index of its corners. With no corner on a level (no eps), the crossing of
+// an edge from its node p at the lower coordinate to q is
+// base - 16 (p - lev) / (q - p): operand for operand the division of the
+// edge's formula (the bottom and left edges divide by the negated span and
+// add, which IEEE arithmetic gives alike). The four edges are computed at
+// once in one vector of doubles, and the corners' places against the level
+// pick the segment from a table. The segments wait in a queue and go to the
+// canvas in order: a call inside the tracing loop would clobber every vector
+// register it works in.
+
+constexpr int kLanes = 32;  // nodes of a column: 0..25, and slack for whole vectors
+
+// The level indices of the nodes, and for every cell its lowest corner index
+// lo and the number of levels it crosses, hi - lo; -1 instead for a cell with
+// a corner outside 800..1200 hPa or on a level, left to the direct tracer.
+// The indices are small whole numbers, kept as floats for the vector
+// minimum and maximum.
+struct CellLevels {
+  // [ix][iy]: nodes 1..24 and cells 1..23 are used; the rest is slack for
+  // whole vectors.
+  static constexpr int kColumn = kLanes + 8;  // the step of `node` from one column to the next
+  alignas(32) float node[kN][kColumn];
+  alignas(32) float lo[kN][kLanes];
+  alignas(32) int32_t count[kN][kLanes];
+
+  CellLevels(const Grid& g, int32_t w);
+};
+
+template <class V>
+[[gnu::always_inline]] inline void BuildCellLevels(CellLevels& cells, const Grid& g, int32_t w) {
+  using F = FloatOf<V>;
+  constexpr int kStep = kLanesOf<V>;
+  // (v + 0.5) / w never lies within 1 / (2 w) of an integer, so it has the
+  // integer part of v / w; below 2^17 single precision computes it with an
+  // error far smaller than that, and v + 0.5 and every product of a level
+  // index and w are exact.
+  const float wf = static_cast<float>(w), reciprocal = 1.0f / wf;
+  alignas(32) int32_t plain[kN][CellLevels::kColumn];
+  for (int ix = 1; ix < kN; ++ix)
+    for (int iy = 0; iy < kLanes; iy += kStep) {
+      V v;
+      LoadLanes(v, &g[ix][iy]);  // (past node 30 the next column's: dropped)
+      const V traced = (v > kLowest) & (v < kHighest);
+      const F vf = __builtin_convertvector(v & traced, F);
+      const F k = __builtin_convertvector(__builtin_convertvector((vf + 0.5f) * reciprocal, V), F);
+      StoreLanes(&cells.node[ix][iy], k);
+      StoreLanes(&plain[ix][iy], V(traced & (k * wf != vf)));
+    }
+  for (int ix = 1; ix < kN - 1; ++ix)
+    for (int iy = 0; iy < kLanes; iy += kStep) {
+      F a, b, c, d;
+      LoadLanes(a, &cells.node[ix][iy]);
+      LoadLanes(b, &cells.node[ix + 1][iy]);
+      LoadLanes(c, &cells.node[ix + 1][iy + 1]);
+      LoadLanes(d, &cells.node[ix][iy + 1]);
+      const F ab_lo = a < b ? a : b, cd_lo = c < d ? c : d, ab_hi = a < b ? b : a, cd_hi = c < d ? d : c;
+      const F low = ab_lo < cd_lo ? ab_lo : cd_lo, high = ab_hi < cd_hi ? cd_hi : ab_hi;
+      V pa, pb, pc, pd;
+      LoadLanes(pa, &plain[ix][iy]);
+      LoadLanes(pb, &plain[ix + 1][iy]);
+      LoadLanes(pc, &plain[ix + 1][iy + 1]);
+      LoadLanes(pd, &plain[ix][iy + 1]);
+      StoreLanes(&cells.lo[ix][iy], low);
+      StoreLanes(&cells.count[ix][iy], V((pa & pb & pc & pd) ? __builtin_convertvector(high - low, V) : V{} - 1));
+    }
+}
+
+[[gnu::target("avx2")]] void BuildCellLevelsAvx2(CellLevels& cells, const Grid& g, int32_t w) {
+  BuildCellLevels<Int8>(cells, g, w);
+}
+
+CellLevels::CellLevels(const Grid& g, int32_t w) {
+  if (UseAvx2())
+    BuildCellLevelsAvx2(*this, g, w);
+  else
+    BuildCellLevels<Int4>(*this, g, w);
+}
+
+// The two ends of a segment as places in a cell's crossing table: 0..3 the
+// crossings of the top, right, bottom and left edges, 4..7 the fixed
+// coordinates y0, x0 + 16, y0 + 16, x0.
+struct Ends {
+  uint8_t x1, y1, x2, y2;
+};
+constexpr uint8_t kEdgePoint[4][2] = {{0, 4}, {5, 1}, {2, 6}, {7, 3}};
+constexpr uint8_t kSaddle = 0xff;
+
+// By the corners below the level, in the lanes of the tracer's corner vector
+// (bit 0 a, 1 d, 2 b, 3 c): the segment from the first crossed edge to the
+// second, in the order top, right, bottom, left. A saddle crosses all four
+// edges and is marked for Join's rule.
+constexpr std::array<Ends, 16> kSegments = [] {
+  std::array<Ends, 16> t{};
+  for (int lanes = 0; lanes < 16; ++lanes) {
+    const int a = lanes & 1, d = (lanes >> 1) & 1, b = (lanes >> 2) & 1, c = (lanes >> 3) & 1;
+    const bool crossed[4] = {a != b, b != c, c != d, d != a};
+    int edges[4], n = 0;
+    for (int e = 0; e < 4; ++e)
+      if (crossed[e]) edges[n++] = e;
+    if (n == 4)
+      t[lanes] = {kSaddle, 0, 0, 0};
+    else if (n == 2)
+      t[lanes] = {kEdgePoint[edges[0]][0], kEdgePoint[edges[0]][1], kEdgePoint[edges[1]][0], kEdgePoint[edges[1]][1]};
+  }
+  return t;
+}();
+
+struct Segment {
+  double x1, y1, x2, y2;
+};
+
+inline void Put(Segment* out, const double* at, int x1, int y1, int x2, int y2) {
+  _mm_storeu_pd(&out->x1, _mm_loadh_pd(_mm_load_sd(at + x1), at + y1));
+  _mm_storeu_pd(&out->x2, _mm_loadh_pd(_mm_load_sd(at + x2), at + y2));
+}
+
+// Two values from each of two places, as one vector.
+inline __m128i Pairs(const int32_t* first, const int32_t* second) {
+  return _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(first)),
+                            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(second)));
+}
+inline __m128 Pairs(const float* first, const float* second) {
+  return _mm_castsi128_ps(Pairs(reinterpret_cast<const int32_t*>(first), reinterpret_cast<const int32_t*>(second)));
+}
+
+// The `count` levels from level index lo + 1 on of the cell whose top left
+// corner is (x0, y0) on the map, `corner` and `level_index` pointing at that
+// corner's value and level index, into `out`; returns the end of what it
+// wrote (at most two segments a level). `step` is 16 w.
+[[gnu::always_inline]] inline Segment* TraceLevels(const int32_t* corner, const float* level_index, float lo,
+                                                   int32_t count, double x0, double y0, double step, Segment* out) {
+  // Corners a, d, b, c: each pair is adjacent in its column.
+  const __m128i v = Pairs(corner, corner + kGridTable);
+  const __m128 l = Pairs(level_index, level_index + CellLevels::kColumn);
+  // Edges top, right, bottom, left, each from p to q: (a, b), (b, c), (d, c),
+  // (a, d). The numerators 16 (p - lev) are whole numbers, exact as doubles;
+  // a span of 0 crosses nothing, and 1 in its place keeps the lane finite.
+  const __m128i p = _mm_shuffle_epi32(v, _MM_SHUFFLE(0, 1, 2, 0)), q = _mm_shuffle_epi32(v, _MM_SHUFFLE(1, 3, 3, 2));
+  __m128i span = _mm_sub_epi32(q, p);
+  span = _mm_or_si128(span, _mm_srli_epi32(_mm_cmpeq_epi32(span, _mm_setzero_si128()), 31));
+  // All four edges in one vector of doubles: two operations each with SSE2,
+  // one with AVX.
+  const Double4 span4 = __builtin_convertvector(Int4(span), Double4);
+  const Double4 p16 = __builtin_convertvector(Int4(_mm_slli_epi32(p, 4)), Double4);
+  const Double4 base = {x0, y0, x0, y0};
+  constexpr double kShift = 6755399441055744.0;  // 1.5 x 2^52, see RoundEven
+  alignas(32) double at[8];
+  at[4] = y0, at[5] = x0 + kD, at[6] = y0 + kD, at[7] = x0;
+  double lev16 = lo * step;
+  __m128 level = _mm_set1_ps(lo);
+  for (int32_t i = 0; i < count; ++i) {
+    lev16 += step;
+    level = _mm_add_ps(level, _mm_set1_ps(1));
+    const Double4 rounded = ((base - (p16 - lev16) / span4) + kShift) - kShift;
+    std::memcpy(at, &rounded, sizeof rounded);
+    const Ends& e = kSegments[static_cast<unsigned>(_mm_movemask_ps(_mm_cmplt_ps(l, level)))];
+    if (e.x1 != kSaddle) {
+      Put(out++, at, e.x1, e.y1, e.x2, e.y2);
+      continue;
+    }
+    // A saddle: Join's rule on the four crossings in edge order.
+    const double s12 = (at[0] - at[5]) * (at[0] - at[5]) + (at[4] - at[1]) * (at[4] - at[1]);
+    const double s14 = (at[0] - at[7]) * (at[0] - at[7]) + (at[4] - at[3]) * (at[4] - at[3]);
+    if (s12 < s14) {
+      Put(out++, at, 2, 6, 7, 3);
+      Put(out++, at, 0, 4, 5, 1);
+    } else {
+      Put(out++, at, 0, 4, 7, 3);
+      Put(out++, at, 5, 1, 2, 6);
+    }
+  }
+  return out;
+}
+
+// At most this many levels of one cell go through the queue; a cell with more
+// (a tiny interval) is traced directly.
+constexpr int kQueuedLevels = 64;
+
+// The segments of a run of cells, in drawing order, and the cells among them
+// left to the direct tracer, each with the number of segments before it.
+struct Queue {
+  static constexpr int kSegments = 4 * kQueuedLevels, kDirect = 16;
+  Segment segments[kSegments];
+  int count = 0;
+  struct Direct {
+    int before, ix, iy;
+  } direct[kDirect];
+  int directs = 0;
+};
+
+struct Cell {
+  int ix, iy;
+};
+
+// Traces the cells from `from` on in drawing order (cells 1..23 of each row,
+// rows 1..23) into the queue until it is full; returns the first cell not
+// taken, iy = 24 after the last. It makes no call: a call would clobber
+// every vector register it works in.
+[[gnu::always_inline]] inline Cell EnqueueWith(const Grid& g, const CellLevels& cells, int32_t w, Cell from,
+                                               Queue& queue) {
+  const double step = static_cast<double>(w) * kD;
+  Segment* out = queue.segments;
+  Segment* const full = queue.segments + Queue::kSegments;
+  for (int iy = from.iy, ix = from.ix; iy <= kN - 2; ++iy, ix = 1) {
+    const double y0 = kD * iy;
+    double x0 = kD * ix;
+    for (; ix <= kN - 2; ++ix, x0 += kD) {
+      const int32_t count = cells.count[ix][iy];
+      if (static_cast<uint32_t>(count - 1) < kQueuedLevels) {
+        if (out + 2 * count > full) {
+          queue.count = static_cast<int>(out - queue.segments);
+          return {ix, iy};
+        }
+        out = TraceLevels(&g[ix][iy], &cells.node[ix][iy], cells.lo[ix][iy], count, x0, y0, step, out);
+      } else if (count != 0) {  // (0: no level between the corners)
+        if (queue.directs == Queue::kDirect) {
+          queue.count = static_cast<int>(out - queue.segments);
+          return {ix, iy};
+        }
+        queue.direct[queue.directs++] = {static_cast<int>(out - queue.segments), ix, iy};
+      }
+    }
+  }
+  queue.count = static_cast<int>(out - queue.segments);
+  return {1, kN - 1};
+}
+
+[[gnu::noinline]] Cell EnqueueSse2(const Grid& g, const CellLevels& cells, int32_t w, Cell from, Queue& queue) {
+  return EnqueueWith(g, cells, w, from, queue);
+}
+[[gnu::noinline, gnu::target("avx2")]] Cell EnqueueAvx2(const Grid& g, const CellLevels& cells, int32_t w, Cell from,
+                                                        Queue& queue) {
+  return EnqueueWith(g, cells, w, from, queue);
+}
+Cell Enqueue(const Grid& g, const CellLevels& cells, int32_t w, Cell from, Queue& queue) {
+  return UseAvx2() ? EnqueueAvx2(g, cells, w, from, queue) : EnqueueSse2(g, cells, w, from, queue);
+}
+
+void Draw(Canvas& canvas, const Segment* begin, const Segment* end, Colour colour) {
+  for (const Segment* s = begin; s != end; ++s) canvas.Line(s->x1, s->y1, s->x2, s->y2, colour);
+}
+
+void TraceMultiples(const Grid& g, Canvas& canvas, const Levels& levels, Colour colour) {
+  const CellLevels cells(g, levels.whole);
+  Queue queue;
+  for (Cell next = {1, 1}; next.iy <= kN - 2;) {
+    queue.count = queue.directs = 0;
+    next = Enqueue(g, cells, levels.whole, next, queue);
+    const Segment* drawn = queue.segments;
+    for (int i = 0; i < queue.directs; ++i) {
+      const auto& direct = queue.direct[i];
+      Draw(canvas, drawn, queue.segments + direct.before, colour);
+      drawn = queue.segments + direct.before;
+      Trace(g, canvas, direct.ix, direct.iy, levels, colour);
+    }
+    Draw(canvas, drawn, queue.segments + queue.count, colour);
+  }
+}
+
 }  // namespace
 
 void TraceCell(const Grid& grid, Canvas& canvas, int ix, int iy, double interval, double half, Colour colour) {
@@ -129,7 +399,9 @@ void TraceCell(const Grid& grid, Canvas& canvas, int ix, int iy, double interval
 
 void DrawIsobars(const ObservationStore& store, Canvas& canvas, double interval, double half) {
   const Levels levels(interval, half);
-  if (levels.Usable())
+  if (levels.Usable() && levels.multiples)
+    TraceMultiples(store.KiatuGrid, canvas, levels, store.IroSettei[4]);
+  else if (levels.Usable())
     for (int iy = 1; iy <= kN - 2; ++iy)
       for (int ix = 1; ix <= kN - 2; ++ix) Trace(store.KiatuGrid, canvas, ix, iy, levels, store.IroSettei[4]);
 

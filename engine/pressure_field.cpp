@@ -8,6 +8,7 @@
 #include "engine/map_geometry.h"
 #include "engine/point_list.h"
 #include "engine/round_even.h"
+#include "engine/vector_lanes.h"
 #include "store/codes.h"
 
 namespace soraz {
@@ -36,8 +37,21 @@ int32_t Scaled(int32_t hpa, int32_t scale) {
 // Int(p / 16 + 0.5): the node nearest to a pixel coordinate.
 int64_t NearestNode(int32_t p) { return FloorDiv(int64_t{p} + kD / 2, kD); }
 
+// Nodes 0..25 of each column to 0, the rest of the table left as it is: seven
+// stores of four values a column, the last overlapping the one before it.
+// (Written out, so that the compiler does not make a memset of it.)
 void ClearGrid(Grid& g) {
-  for (int ix = 0; ix < kNodes; ++ix) std::fill_n(g[ix].begin(), kNodes, 0);
+  const __m128i zero = _mm_setzero_si128();
+  for (int ix = 0; ix < kNodes; ++ix) {
+    int32_t* column = g[ix].data();
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(column), zero);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(column + 4), zero);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(column + 8), zero);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(column + 12), zero);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(column + 16), zero);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(column + 20), zero);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(column + kNodes - 4), zero);
+  }
 }
 
 // Every node still empty in KiatuGrid takes its KiatuGrid2 value.
@@ -116,14 +130,16 @@ using Diagonal = Nearest<3>;
 
 // The interpolation pairs in the order they are tried: horizontal (4, 6),
 // rising diagonal (9, 1), vertical (8, 2), falling diagonal (7, 3). The node
-// at distance a on the first side is weighted with c, the other side's.
-constexpr int kSideA[4][2] = {{-1, 0}, {1, -1}, {0, -1}, {-1, -1}};
-constexpr int kSideC[4][2] = {{1, 0}, {-1, 1}, {0, 1}, {1, 1}};
+// at distance a on the first side is weighted with c, the other side's. The
+// steps are those through a grid's storage of 31 x 31 values, [ix][iy].
+constexpr int kStepA[4] = {-kGridTable, kGridTable - 1, -1, -kGridTable - 1};
+constexpr int kStepC[4] = {kGridTable, -kGridTable + 1, 1, kGridTable + 1};
 
 // The InterpolatePairs value of an empty node from the pairs in `pairs` (bit
 // p for pair p) that reach a filled node on both sides; the smallest sum of
 // distances wins, and on a tie the pair tried first.
-int32_t InterpolateFrom(const Grid& g, const NodeMasks& m, int ix, int iy, unsigned pairs) {
+[[gnu::always_inline]] inline int32_t InterpolateFrom(const Grid& g, const NodeMasks& m, int ix, int iy,
+                                                      unsigned pairs) {
   int pair = 0, best = 1 << 8, ka = 0, kc = 0;
   for (; pairs != 0; pairs &= pairs - 1) {
     const int p = std::countr_zero(pairs);
@@ -144,8 +160,9 @@ int32_t InterpolateFrom(const Grid& g, const NodeMasks& m, int ix, int iy, unsig
     }
     if (a + c < best) pair = p, best = a + c, ka = a, kc = c;
   }
-  const int32_t A = g[ix + kSideA[pair][0] * ka][iy + kSideA[pair][1] * ka];
-  const int32_t C = g[ix + kSideC[pair][0] * kc][iy + kSideC[pair][1] * kc];
+  static_assert(sizeof(Grid) == kGridTable * kGridTable * sizeof(int32_t));
+  const int32_t* node = &g[0][0] + ix * kGridTable + iy;
+  const int32_t A = node[kStepA[pair] * ka], C = node[kStepC[pair] * kc];
   return RoundedMean(int64_t{A} * kc + int64_t{C} * ka, ka + kc);
 }
 
@@ -165,16 +182,24 @@ unsigned PairsAt(const NodeMasks& m, int ix, int iy) {
 // The directions of ExtrapolateNode, in the order their terms are summed.
 constexpr int kDirections[8][2] = {{1, 0}, {1, -1}, {0, -1}, {-1, -1}, {-1, 0}, {-1, 1}, {0, 1}, {1, 1}};
 
+// The steps of kDirections through a grid's storage of 31 x 31 values.
+constexpr std::array<int, 8> kDirectionSteps = [] {
+  std::array<int, 8> steps{};
+  for (int d = 0; d < 8; ++d) steps[d] = kDirections[d][0] * kGridTable + kDirections[d][1];
+  return steps;
+}();
+
 // The mean over the directions in `directions` (bit d for kDirections[d]),
 // each holding two positive nodes. Summed as reals in direction order: the
 // rounding of the mean depends on it.
-int32_t ExtrapolateAlong(const Grid& g, int ix, int iy, unsigned directions) {
+[[gnu::always_inline]] inline int32_t ExtrapolateAlong(const Grid& g, int ix, int iy, unsigned directions) {
+  static_assert(sizeof(Grid) == kGridTable * kGridTable * sizeof(int32_t));
+  const int32_t* node = &g[0][0] + ix * kGridTable + iy;
   double sum = 0;
   int n = 0;
   for (; directions != 0; directions &= directions - 1) {
-    const auto& d = kDirections[std::countr_zero(directions)];
-    const int32_t p1 = g[ix + d[0]][iy + d[1]], p2 = g[ix + 2 * d[0]][iy + 2 * d[1]];
-    sum += static_cast<double>(5 * int64_t{p1} - 2 * int64_t{p2}) / 3;
+    const int step = kDirectionSteps[std::countr_zero(directions)];
+    sum += static_cast<double>(5 * int64_t{node[step]} - 2 * int64_t{node[2 * step]}) / 3;
     ++n;
   }
   return RoundEven(sum / n);
@@ -231,6 +256,9 @@ struct RingTable {
   std::array<int, kTabledRadius + 1> size{};
   // The same nodes as row masks: rows[r][dy + r], bit dx + r.
   std::array<std::array<uint32_t, 2 * kTabledRadius + 1>, kTabledRadius + 1> rows{};
+  // And the samples of each: samples[r][dy + r][dx + r].
+  std::array<std::array<std::array<uint8_t, 2 * kTabledRadius + 1>, 2 * kTabledRadius + 1>, kTabledRadius + 1>
+      samples{};
 };
 
 const RingTable& Rings() {
@@ -242,6 +270,7 @@ const RingTable& Rings() {
         const auto dx = static_cast<int8_t>(std::floor(r * d.sin[j]));
         const auto dy = static_cast<int8_t>(std::floor(r * d.cos[j]));
         t.rows[r][dy + r] |= 1u << (dx + r);
+        ++t.samples[r][dy + r][dx + r];
         auto* begin = t.nodes[r].data();
         auto* end = begin + t.size[r];
         auto* same = std::find_if(begin, end, [&](const RingNode& n) { return n.dx == dx && n.dy == dy; });
@@ -321,7 +350,7 @@ void AverageRing(ObservationStore& s, int64_t cx, int64_t cy, int r, bool only_e
 // The highs, lows and typhoons of the point list, in list order.
 struct Centres {
   int count = 0;
-  std::array<std::array<int32_t, 2>, kCapacity> at{};  // map position
+  std::array<std::array<int32_t, 2>, kCapacity> at;  // map positions; the first `count` are set
 };
 
 Centres CentresOf(const ObservationStore& s) {
@@ -344,6 +373,102 @@ void WriteRingAverages(ObservationStore& s, int radius, bool nearest, bool only_
     const int64_t cy = nearest ? NearestNode(y) : CellCornerNode(y);
     for (int r = 1; r <= radius; ++r) AverageRing(s, cx, cy, r, only_empty, nullptr);
   }
+}
+
+// Four row masks in the lanes of a vector, and bit i of each of them as the
+// bits 0..3 of a number: four operations instead of a dozen.
+inline __m128i MaskLanes(uint32_t m0, uint32_t m1, uint32_t m2, uint32_t m3) {
+  return _mm_setr_epi32(static_cast<int>(m0), static_cast<int>(m1), static_cast<int>(m2), static_cast<int>(m3));
+}
+inline unsigned BitOfEach(__m128i masks, int i) {
+  return static_cast<unsigned>(
+      _mm_movemask_ps(_mm_castsi128_ps(_mm_slli_epi32(_mm_srl_epi32(masks, _mm_cvtsi32_si128(i)), 31))));
+}
+
+// For every row at once, a vector's lanes being rows: the empty nodes of each
+// row that reach a filled node on both sides of each pair (horizontal,
+// rising diagonal, vertical, falling diagonal), as row masks
+// pair_at[pair][iy]. Rows 26..31 come out empty.
+constexpr int kRowLanes = 32;
+
+template <class V>
+[[gnu::always_inline]] inline void PairMasks(const std::array<uint32_t, kNodes>& row,
+                                             uint32_t (&pair_at)[4][kRowLanes]) {
+  // The rows each search may stop at, with rows of nothing beyond: the whole
+  // row for the vertical search (only the row index is tested), its inside
+  // nodes for the diagonals; only the inside rows either way.
+  constexpr int kPad = 8;  // at least the reach of five
+  alignas(32) uint32_t full[kPad + kRowLanes + kPad] = {}, inner[kPad + kRowLanes + kPad] = {};
+  alignas(32) uint32_t own[kRowLanes] = {};
+  for (int iy = 0; iy < kNodes; ++iy) own[iy] = row[iy];
+  for (int iy = 1; iy < kN; ++iy) full[kPad + iy] = row[iy], inner[kPad + iy] = row[iy] & kInsideBits;
+  for (int g = 0; g < kRowLanes; g += kLanesOf<V>) {
+    V r, up = {}, down = {}, up_left = {}, up_right = {}, down_left = {}, down_right = {};
+    LoadLanes(r, &own[g]);
+    for (int k = 1; k <= 5; ++k) {
+      V above, below;
+      LoadLanes(above, &full[kPad + g - k]);
+      LoadLanes(below, &full[kPad + g + k]);
+      up |= above, down |= below;
+    }
+    for (int k = 1; k <= 3; ++k) {
+      V above, below;
+      LoadLanes(above, &inner[kPad + g - k]);
+      LoadLanes(below, &inner[kPad + g + k]);
+      up_left |= above << k, up_right |= above >> k, down_left |= below << k, down_right |= below >> k;
+    }
+    // A filled node within five to the left, or to the right.
+    const V across = r & kInsideBits;
+    V left = across | across << 1, right = across | across >> 1;
+    left = (left | left << 2 | across << 4) << 1;
+    right = (right | right >> 2 | across >> 4) >> 1;
+    const V empty = ~r & kAllBits;
+    StoreLanes(&pair_at[0][g], V(left & right & empty));
+    StoreLanes(&pair_at[1][g], V(down_left & up_right & empty));
+    StoreLanes(&pair_at[2][g], V(up & down & empty));
+    StoreLanes(&pair_at[3][g], V(up_left & down_right & empty));
+  }
+}
+
+[[gnu::target("avx2")]] void PairMasksAvx2(const std::array<uint32_t, kNodes>& row, uint32_t (&pair_at)[4][kRowLanes]) {
+  PairMasks<UInt8>(row, pair_at);
+}
+
+// For every row at once: the nodes each direction of kDirections can extend
+// (the next node positive, the one after it positive and inside), as row
+// masks along[d][iy], and the empty inner nodes that some direction reaches,
+// due[iy].
+template <class V>
+[[gnu::always_inline]] inline void ExtrapolationMasks(const std::array<uint32_t, kNodes>& positive,
+                                                      const std::array<uint32_t, kNodes>& filled,
+                                                      uint32_t (&along)[8][kRowLanes], uint32_t (&due)[kRowLanes]) {
+  constexpr int kPad = 8;
+  // Positive nodes, and those of them that may end a line of two (inside),
+  // with rows of nothing beyond the grid.
+  alignas(32) uint32_t near[kPad + kRowLanes + kPad] = {}, far[kPad + kRowLanes + kPad] = {};
+  alignas(32) uint32_t empty[kRowLanes] = {};
+  for (int iy = 0; iy < kNodes; ++iy) near[kPad + iy] = positive[iy];
+  for (int iy = 1; iy < kN; ++iy) far[kPad + iy] = positive[iy] & kInsideBits, empty[iy] = ~filled[iy] & kInsideBits;
+  for (int g = 0; g < kRowLanes; g += kLanesOf<V>) {
+    V n0, nu, nd, f0, fu, fd, e;
+    LoadLanes(n0, &near[kPad + g]);
+    LoadLanes(nu, &near[kPad + g - 1]);
+    LoadLanes(nd, &near[kPad + g + 1]);
+    LoadLanes(f0, &far[kPad + g]);
+    LoadLanes(fu, &far[kPad + g - 2]);
+    LoadLanes(fd, &far[kPad + g + 2]);
+    LoadLanes(e, &empty[g]);
+    const V d[8] = {(n0 >> 1) & (f0 >> 2), (nu >> 1) & (fu >> 2), nu & fu, (nu << 1) & (fu << 2),
+                    (n0 << 1) & (f0 << 2), (nd << 1) & (fd << 2), nd & fd, (nd >> 1) & (fd >> 2)};
+    for (int k = 0; k < 8; ++k) StoreLanes(&along[k][g], d[k]);
+    StoreLanes(&due[g], V((d[0] | d[1] | d[2] | d[3] | d[4] | d[5] | d[6] | d[7]) & e));
+  }
+}
+
+[[gnu::target("avx2")]] void ExtrapolationMasksAvx2(const std::array<uint32_t, kNodes>& positive,
+                                                    const std::array<uint32_t, kNodes>& filled,
+                                                    uint32_t (&along)[8][kRowLanes], uint32_t (&due)[kRowLanes]) {
+  ExtrapolationMasks<UInt8>(positive, filled, along, due);
 }
 
 // ---------------------------------------------------------------------------
@@ -381,36 +506,21 @@ class FieldFiller {
     constexpr int kReach = 5;
     const uint32_t rows = Spread(changed_for_interpolation_, kReach) & kAllBits;
     changed_for_interpolation_ = 0;
-    // The row masks each search may stop at, with rows of nothing above and
-    // below the grid.
-    std::array<uint32_t, kNodes + 2 * kReach> vertical{}, diagonal{};
-    for (int iy = 1; iy < kN; ++iy) {
-      vertical[iy + kReach] = masks_.row[iy];  // only the row index is tested
-      diagonal[iy + kReach] = masks_.row[iy] & kInsideBits;
-    }
+    if (rows == 0) return false;
+    alignas(32) uint32_t pair_at[4][kRowLanes];
+    if (avx2_)
+      PairMasksAvx2(masks_.row, pair_at);
+    else
+      PairMasks<UInt4>(masks_.row, pair_at);
     int count = 0;
     for (uint32_t each = rows; each != 0; each &= each - 1) {
       const int iy = std::countr_zero(each);
-      const uint32_t across = masks_.row[iy] & kInsideBits;
-      const uint32_t* v = &vertical[iy + kReach];
-      const uint32_t* d = &diagonal[iy + kReach];
-      const uint32_t near_across = across | across << 1 | across << 2 | across << 3 | across << 4;
-      const uint32_t left = near_across << 1;
-      const uint32_t right = (across | across >> 1 | across >> 2 | across >> 3 | across >> 4) >> 1;
-      const uint32_t up = v[-1] | v[-2] | v[-3] | v[-4] | v[-5];
-      const uint32_t down = v[1] | v[2] | v[3] | v[4] | v[5];
-      const uint32_t up_left = d[-1] << 1 | d[-2] << 2 | d[-3] << 3;
-      const uint32_t up_right = d[-1] >> 1 | d[-2] >> 2 | d[-3] >> 3;
-      const uint32_t down_left = d[1] << 1 | d[2] << 2 | d[3] << 3;
-      const uint32_t down_right = d[1] >> 1 | d[2] >> 2 | d[3] >> 3;
-      const uint32_t empty = ~masks_.row[iy] & kAllBits;
-      const uint32_t pair_at[4] = {left & right & empty, down_left & up_right & empty, up & down & empty,
-                                   up_left & down_right & empty};
-      for (uint32_t due = pair_at[0] | pair_at[1] | pair_at[2] | pair_at[3]; due != 0; due &= due - 1) {
-        const int ix = std::countr_zero(due);
-        const unsigned pairs = ((pair_at[0] >> ix) & 1) | ((pair_at[1] >> ix) & 1) << 1 |
-                               ((pair_at[2] >> ix) & 1) << 2 | ((pair_at[3] >> ix) & 1) << 3;
-        pending_[count++] = {ix, iy, InterpolateFrom(s_.KiatuGrid, masks_, ix, iy, pairs)};
+      const uint32_t due = pair_at[0][iy] | pair_at[1][iy] | pair_at[2][iy] | pair_at[3][iy];
+      if (due == 0) continue;
+      const __m128i pair_lanes = MaskLanes(pair_at[0][iy], pair_at[1][iy], pair_at[2][iy], pair_at[3][iy]);
+      for (uint32_t left = due; left != 0; left &= left - 1) {
+        const int ix = std::countr_zero(left);
+        pending_[count++] = {ix, iy, InterpolateFrom(s_.KiatuGrid, masks_, ix, iy, BitOfEach(pair_lanes, ix))};
       }
     }
     return Apply(count);
@@ -418,10 +528,13 @@ class FieldFiller {
 
   // One FillCentreRings(radius).
   void FillRings(int radius) {
+    const RingTable& table = Rings();
     NodeBits written;
+    const int tabled = std::min(radius, kTabledRadius);
     for (int i = 0; i < centres_.count; ++i) {
       const int64_t cx = CellCornerNode(centres_.at[i][0]), cy = CellCornerNode(centres_.at[i][1]);
-      for (int r = 1; r <= radius; ++r)
+      FillTabledRings(table, cx, cy, tabled, written);
+      for (int r = kTabledRadius + 1; r <= radius; ++r)
         if (HasEmptyNode(cx, cy, r)) AverageRing(s_, cx, cy, r, true, &written);
     }
     for (int iy = 0; iy < kNodes; ++iy)
@@ -440,29 +553,26 @@ class FieldFiller {
     constexpr int kReach = 2;
     const uint32_t rows = Spread(changed_for_spiral_, kReach) & kInsideBits;
     changed_for_spiral_ = 0;
-    // Positive nodes, and those of them that may end a line of two (inside).
-    std::array<uint32_t, kNodes + 2 * kReach> near{}, far{};
-    for (int iy = 0; iy < kNodes; ++iy) {
-      near[iy + kReach] = positive_[iy];
-      if (Inside(iy)) far[iy + kReach] = positive_[iy] & kInsideBits;
+    if (rows == 0) {
+      status = kInnerNodes <= positive_count_ ? -1 : 1;
+      return false;
     }
+    alignas(32) uint32_t along[8][kRowLanes], due[kRowLanes];
+    if (avx2_)
+      ExtrapolationMasksAvx2(positive_, masks_.row, along, due);
+    else
+      ExtrapolationMasks<UInt4>(positive_, masks_.row, along, due);
     int count = 0;
     for (uint32_t each = rows; each != 0; each &= each - 1) {
       const int iy = std::countr_zero(each);
-      const uint32_t n0 = near[iy + kReach], nu = near[iy - 1 + kReach], nd = near[iy + 1 + kReach];
-      const uint32_t f0 = far[iy + kReach], fu = far[iy - 2 + kReach], fd = far[iy + 2 + kReach];
-      // One mask per direction of kDirections: the nodes it can extend.
-      const uint32_t along[8] = {(n0 >> 1) & (f0 >> 2), (nu >> 1) & (fu >> 2), nu & fu, (nu << 1) & (fu << 2),
-                                 (n0 << 1) & (f0 << 2), (nd << 1) & (fd << 2), nd & fd, (nd >> 1) & (fd >> 2)};
-      uint32_t due = (along[0] | along[1] | along[2] | along[3] | along[4] | along[5] | along[6] | along[7]) &
-                     ~masks_.row[iy] & kInsideBits;
-      if (iy == centre) due &= ~(1u << centre);
-      for (; due != 0; due &= due - 1) {
-        const int ix = std::countr_zero(due);
-        const unsigned directions = ((along[0] >> ix) & 1u) | ((along[1] >> ix) & 1u) << 1 |
-                                    ((along[2] >> ix) & 1u) << 2 | ((along[3] >> ix) & 1u) << 3 |
-                                    ((along[4] >> ix) & 1u) << 4 | ((along[5] >> ix) & 1u) << 5 |
-                                    ((along[6] >> ix) & 1u) << 6 | ((along[7] >> ix) & 1u) << 7;
+      uint32_t nodes = due[iy];
+      if (iy == centre) nodes &= ~(1u << centre);
+      if (nodes == 0) continue;
+      const __m128i first = MaskLanes(along[0][iy], along[1][iy], along[2][iy], along[3][iy]);
+      const __m128i second = MaskLanes(along[4][iy], along[5][iy], along[6][iy], along[7][iy]);
+      for (; nodes != 0; nodes &= nodes - 1) {
+        const int ix = std::countr_zero(nodes);
+        const unsigned directions = BitOfEach(first, ix) | BitOfEach(second, ix) << 4;
         pending_[count++] = {ix, iy, ExtrapolateAlong(s_.KiatuGrid, ix, iy, directions)};
       }
     }
@@ -482,6 +592,74 @@ class FieldFiller {
     uint32_t out = rows;
     for (int k = 1; k <= reach; ++k) out |= rows << k | rows >> k;
     return out;
+  }
+
+  // AverageRing(cx, cy, r, only_empty) for the tabled rings 1..radius around
+  // one centre, in order. The empty inside nodes come from the masks, and a
+  // ring without one is not averaged at all. The rows around the centre are
+  // shifted once into the centre's frame, where bit dx + radius of a row
+  // stands for node cx + dx, and every ring's rows are taken there.
+  void FillTabledRings(const RingTable& table, int64_t cx, int64_t cy, int radius, NodeBits& written) {
+    if (radius < 1 || cx + radius < 1 || cx - radius >= kN || cy + radius < 1 || cy - radius >= kN) return;
+    const int64_t shift = cx - radius;  // node x is bit x - shift (|shift| < 32)
+    auto to_frame = [shift](uint32_t row) { return shift >= 0 ? row >> shift : row << -shift; };
+    const uint32_t inside = to_frame(kInsideBits);
+    const int first = static_cast<int>(std::max<int64_t>(-radius, 1 - cy));
+    const int last = static_cast<int>(std::min<int64_t>(radius, kN - 1 - cy));
+    uint32_t filled[2 * kTabledRadius + 1];
+    for (int dy = first; dy <= last; ++dy) filled[dy + radius] = to_frame(masks_.row[cy + dy]);
+    for (int r = 1; r <= radius; ++r) FillRing(table, cx, cy, r, radius, inside, filled, written);
+  }
+
+  // One ring of FillTabledRings, `filled` and `inside` in the centre's
+  // frame around it.
+  void FillRing(const RingTable& table, int64_t cx, int64_t cy, int r, int radius, uint32_t inside,
+                const uint32_t* filled, NodeBits& written) {
+    const int64_t shift = cx - radius;
+    const int widen = radius - r;  // ring r's bit dx + r is the frame's bit dx + radius
+    const int first = static_cast<int>(std::max<int64_t>(-r, 1 - cy));
+    const int last = static_cast<int>(std::min<int64_t>(r, kN - 1 - cy));
+    uint32_t targets[2 * kTabledRadius + 1], sources[2 * kTabledRadius + 1];
+    uint32_t any = 0;
+    for (int dy = first; dy <= last; ++dy) {
+      const uint32_t ring = (table.rows[r][dy + r] << widen) & inside, row = filled[dy + radius];
+      any |= targets[dy + r] = ring & ~row;
+      sources[dy + r] = ring & row;
+    }
+    if (any == 0) return;
+    int64_t sum = 0;
+    int n = 0;
+    const Grid& g = s_.KiatuGrid;
+    if (cx - r >= 1 && cx + r < kN && cy - r >= 1 && cy + r < kN) {
+      // Clear of the border: the nodes are plain steps through the grid's
+      // storage (one block of 31 x 31 values).
+      static_assert(sizeof(Grid) == kGridTable * kGridTable * sizeof(int32_t));
+      const int32_t* centre = &g[0][0] + cx * kGridTable + cy;
+      const RingNode* nodes = table.nodes[r].data();
+      for (int i = 0; i < table.size[r]; ++i) {
+        const int32_t v = centre[nodes[i].offset];
+        sum += int64_t{v} * nodes[i].samples;
+        n += v != 0 ? nodes[i].samples : 0;
+      }
+    } else {
+      // Partly off the inner grid: the inside nodes with a value, row by
+      // row.
+      for (int dy = first; dy <= last; ++dy)
+        for (uint32_t source = sources[dy + r]; source != 0; source &= source - 1) {
+          const int bit = std::countr_zero(source);
+          const int samples = table.samples[r][dy + r][bit - widen];
+          sum += int64_t{g[shift + bit][cy + dy]} * samples;
+          n += samples;
+        }
+    }
+    if (n == 0) return;
+    const int32_t mean = RoundedMean(sum, n);
+    for (int dy = first; dy <= last; ++dy)
+      for (uint32_t target = targets[dy + r]; target != 0; target &= target - 1) {
+        const int64_t x = shift + std::countr_zero(target), y = cy + dy;
+        s_.KiatuGrid2[x][y] = mean;
+        written.Mark(x, y);
+      }
   }
 
   // Whether ring r around (cx, cy) has an empty inside node, from the masks;
@@ -526,6 +704,7 @@ class FieldFiller {
   }
 
   ObservationStore& s_;
+  const bool avx2_ = UseAvx2();
   const Centres centres_;
   NodeMasks masks_;
   std::array<uint32_t, kNodes> positive_{};  // bit ix of row iy: KiatuGrid(ix, iy) > 0
@@ -544,25 +723,25 @@ class FieldFiller {
 // product with 1 / n rounds like the quotient (for n a power of two it is
 // the quotient; for n = 3 or 5 no quotient is within 1 / (2 n) of a half,
 // far more than the product's error). So a whole column of nodes is done at
-// once in vector arithmetic, four nodes to an operation.
+// once in vector arithmetic, four or eight nodes to an operation.
+//
+// The passes of ComputePressureField run on a copy of the grid in columns of
+// 32 lanes, and the grids are written back once at the end. A pass keeps the
+// grid full: every node averages positive values, and the marked nodes take
+// their work grid values, which the copy checks once. Between the passes
+// the work grid matters only at the marked nodes, so only those values are
+// kept: a pass leaves each of them as it was (the work grid then equals the
+// result), and AverageCentreRings changes those on its rings.
 
-using Int4 = int32_t __attribute__((vector_size(16)));
-using Float4 = float __attribute__((vector_size(16)));
+constexpr int RoundUp(int n, int step) { return (n + step - 1) / step * step; }
 
-inline Int4 Load4(const int32_t* p) {
-  Int4 v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-inline void Store4(int32_t* p, Int4 v) { std::memcpy(p, &v, sizeof v); }
-
-constexpr int kLanes = 28;  // nodes 0..25 of a column, and two lanes of slack
+constexpr int kColumn = 32;  // lanes of a copied column: nodes 0..25, then slack
 constexpr int32_t kFastBound = 1 << 17;
 
 struct SmoothingTables {
-  alignas(16) float reciprocal[kNodes][kLanes] = {};  // 1 / inside neighbours
-  alignas(16) int32_t inside[kLanes] = {};            // -1 for iy = 1..24
-  alignas(16) int32_t used[kLanes] = {};              // -1 for iy = 0..25
+  alignas(32) float reciprocal[kNodes][kColumn] = {};  // 1 / inside neighbours
+  alignas(32) int32_t inside[kColumn] = {};            // -1 for iy = 1..24
+  alignas(32) int32_t used[kColumn] = {};              // -1 for iy = 0..25
 };
 
 const SmoothingTables& Smoothing() {
@@ -584,59 +763,173 @@ const SmoothingTables& Smoothing() {
   return tables;
 }
 
-// Every node within the bound and every inner node above 0. (The loads read
-// nodes 26 and 27 of each column, inside the table, and drop them.)
-bool FullGrid(const Grid& g) {
-  const SmoothingTables& t = Smoothing();
-  Int4 bad = {};
-  for (int ix = 0; ix < kNodes; ++ix)
-    for (int iy = 0; iy < kLanes; iy += 4) {
-      const Int4 v = Load4(&g[ix][iy]);
-      const Int4 inner = Inside(ix) ? Load4(&t.inside[iy]) : Int4{};
-      bad |= ((v >= kFastBound) | (v <= -kFastBound) | (inner & (v <= 0))) & Load4(&t.used[iy]);
+// ComputePressureField's AverageCentreRings.
+constexpr int kRingAverageRadius = 3;
+static_assert(kRingAverageRadius <= kTabledRadius);
+
+class FullGridSmoother {
+ public:
+  // Copies KiatuGrid, and KiatuGrid2 at the nodes marked in KoteiGrid; false
+  // (and nothing to use) unless every node lies within the bound, every
+  // inner node above 0, and so every marked node's work value.
+  bool Load(const ObservationStore& s) { return UseAvx2() ? LoadAvx2(s) : LoadWith<Int4>(s); }
+
+  // One SmoothGrid.
+  void Pass() {
+    if (UseAvx2())
+      PassAvx2();
+    else
+      PassWith<Int4>();
+    // The marked nodes take their work grid values.
+    for (int i = 0; i < mark_count_; ++i) {
+      const Mark& m = marks_[i];
+      value_[m.ix][m.iy] = m.keep;
+      if (Inside(m.ix) && Inside(m.iy)) inside_[m.ix][m.iy + 1] = m.keep;
     }
-  return (bad[0] | bad[1] | bad[2] | bad[3]) == 0;
-}
-
-// One SmoothGrid pass over a grid for which FullGrid holds. Its result holds
-// it again, and so it does after AverageCentreRings (ring averages of such
-// values), so ComputePressureField tests only once.
-void SmoothFullGrid(ObservationStore& s) {
-  const Grid& g = s.KiatuGrid;
-  const SmoothingTables& t = Smoothing();
-
-  // Inner values with one node of padding all round, [ix + 1][iy + 1], and
-  // their sums of three down each column.
-  alignas(16) int32_t value[kNodes + 2][kLanes + 4] = {};
-  for (int ix = 1; ix < kN; ++ix) std::memcpy(&value[ix + 1][2], &g[ix][1], (kN - 1) * sizeof(int32_t));
-  alignas(16) int32_t column3[kNodes + 2][kLanes];
-  for (int px = 0; px < kNodes + 2; ++px)
-    for (int iy = 0; iy < kLanes; iy += 4)
-      Store4(&column3[px][iy], Load4(&value[px][iy]) + Load4(&value[px][iy + 1]) + Load4(&value[px][iy + 2]));
-
-  const Float4 shift = {12582912.0f, 12582912.0f, 12582912.0f, 12582912.0f};  // 1.5 x 2^23
-  for (int ix = 0; ix < kNodes; ++ix) {
-    alignas(16) int32_t out[kLanes];
-    for (int iy = 0; iy < kLanes; iy += 4) {
-      const Int4 sum = Load4(&column3[ix][iy]) + Load4(&column3[ix + 1][iy]) + Load4(&column3[ix + 2][iy]) -
-                       Load4(&value[ix + 1][iy + 1]);
-      Float4 q;
-      std::memcpy(&q, &t.reciprocal[ix][iy], sizeof q);
-      // Adding 1.5 x 2^23 rounds to the nearest integer, halves to even.
-      const Int4 mean = __builtin_convertvector(((__builtin_convertvector(sum, Float4) * q) + shift) - shift, Int4);
-      // (mean + own) / 2, halves to even.
-      const Int4 own = Load4(&g[ix][iy]);
-      const Int4 both = mean + own;
-      Int4 half = both >> 1;
-      half += both & half & 1;
-      const Int4 smoothed = own > 0 ? half : mean;
-      // Nodes marked in KoteiGrid keep what the work grid holds.
-      Store4(&out[iy], Load4(&s.KoteiGrid[ix][iy]) == -1 ? Load4(&s.KiatuGrid2[ix][iy]) : smoothed);
-    }
-    std::memcpy(s.KiatuGrid2[ix].data(), out, kNodes * sizeof(int32_t));
-    std::memcpy(s.KiatuGrid[ix].data(), out, kNodes * sizeof(int32_t));
   }
-}
+
+  // AverageCentreRings(radius) on the copy: the ring averages of the grid
+  // become the work values of the marked nodes on the rings. Every inside
+  // node of a full grid holds a value, so each inside sample counts.
+  void AverageRings(const Centres& centres, int radius) {
+    const RingTable& table = Rings();
+    for (int c = 0; c < centres.count; ++c) {
+      const int64_t cx = NearestNode(centres.at[c][0]), cy = NearestNode(centres.at[c][1]);
+      for (int r = 1; r <= radius; ++r) {
+        // Only the marked nodes on the ring take its average; a ring
+        // through none is not averaged at all.
+        bool averaged = false;
+        int32_t mean = 0;
+        for (int i = 0; i < mark_count_; ++i) {
+          Mark& m = marks_[i];
+          const int64_t dx = m.ix - cx, dy = m.iy - cy;
+          if (!Inside(m.ix) || !Inside(m.iy) || dx < -r || dx > r || dy < -r || dy > r ||
+              ((table.rows[r][dy + r] >> (dx + r)) & 1) == 0)
+            continue;
+          if (!averaged) mean = RingMean(table, cx, cy, r), averaged = true;
+          m.keep = mean;
+        }
+      }
+    }
+  }
+
+  // Both grids take the result.
+  void Store(ObservationStore& s) const {
+    for (int ix = 0; ix < kNodes; ++ix) {
+      std::memcpy(s.KiatuGrid[ix].data(), value_[ix], kNodes * sizeof(int32_t));
+      std::memcpy(s.KiatuGrid2[ix].data(), value_[ix], kNodes * sizeof(int32_t));
+    }
+  }
+
+ private:
+  // The lanes of a column that a vector of V steps through: nodes 0..25.
+  template <class V>
+  static constexpr int kLanes = RoundUp(kNodes, kLanesOf<V>);
+
+  template <class V>
+  [[gnu::always_inline]] bool LoadWith(const ObservationStore& s) {
+    constexpr int kStep = kLanesOf<V>;
+    const SmoothingTables& t = Smoothing();
+    V bad = {};
+    // The sums of the columns beyond the inside ones stay 0; so do the
+    // inside values above node 0 and past the lanes the copy fills.
+    for (int px : {0, 1, kNodes, kNodes + 1}) std::memset(sum3_[px], 0, sizeof sum3_[px]);
+    for (int ix = 0; ix < kNodes; ++ix) {
+      inside_[ix][0] = 0;
+      std::memset(&inside_[ix][kLanes<V> + 1], 0, (kColumn + 8 - kLanes<V> - 1) * sizeof(int32_t));
+    }
+    for (int ix = 0; ix < kNodes; ++ix)
+      for (int iy = 0; iy < kLanes<V>; iy += kStep) {
+        // (The loads read past node 25 into the next column and drop it.)
+        V used, inner = {}, v, kotei;
+        LoadLanes(used, &t.used[iy]);
+        if (Inside(ix)) LoadLanes(inner, &t.inside[iy]);
+        LoadLanes(v, &s.KiatuGrid[ix][iy]);
+        v &= used;
+        bad |= (v >= kFastBound) | (v <= -kFastBound) | (inner & (v <= 0));
+        StoreLanes(&value_[ix][iy], v);
+        StoreLanes(&inside_[ix][iy + 1], V(v & inner));
+        LoadLanes(kotei, &s.KoteiGrid[ix][iy]);
+        const V marked = (kotei == -1) & used;
+        if (AnyLane(marked))
+          for (int i = 0; i < kStep; ++i)
+            if (marked[i]) {
+              const int32_t keep = s.KiatuGrid2[ix][iy + i];
+              if (keep >= kFastBound || keep <= -kFastBound || (Inside(ix) && Inside(iy + i) && keep <= 0))
+                return false;
+              marks_[mark_count_++] = {static_cast<int16_t>(ix), static_cast<int16_t>(iy + i), keep};
+            }
+      }
+    return !AnyLane(bad);
+  }
+
+  template <class V>
+  [[gnu::always_inline]] void PassWith() {
+    using F = FloatOf<V>;
+    constexpr int kStep = kLanesOf<V>;
+    const SmoothingTables& t = Smoothing();
+    // Sums of three inside values down each inside column.
+    for (int ix = 1; ix < kN; ++ix)
+      for (int iy = 0; iy < kLanes<V>; iy += kStep) {
+        V above, at, below;
+        LoadLanes(above, &inside_[ix][iy]);
+        LoadLanes(at, &inside_[ix][iy + 1]);
+        LoadLanes(below, &inside_[ix][iy + 2]);
+        StoreLanes(&sum3_[ix + 1][iy], V(above + at + below));
+      }
+    const F shift = F{} + 12582912.0f;  // 1.5 x 2^23
+    for (int ix = 0; ix < kNodes; ++ix)
+      for (int iy = 0; iy < kLanes<V>; iy += kStep) {
+        V left, middle, right, self, own, inside;
+        F q;
+        LoadLanes(left, &sum3_[ix][iy]);
+        LoadLanes(middle, &sum3_[ix + 1][iy]);
+        LoadLanes(right, &sum3_[ix + 2][iy]);
+        LoadLanes(self, &inside_[ix][iy + 1]);
+        LoadLanes(q, &t.reciprocal[ix][iy]);
+        LoadLanes(own, &value_[ix][iy]);
+        const V sum = left + middle + right - self;
+        // Adding 1.5 x 2^23 rounds to the nearest integer, halves to even.
+        const V mean = __builtin_convertvector(((__builtin_convertvector(sum, F) * q) + shift) - shift, V);
+        // (mean + own) / 2, halves to even.
+        const V both = mean + own;
+        V half = both >> 1;
+        half += both & half & 1;
+        const V smoothed = own > 0 ? half : mean;
+        StoreLanes(&value_[ix][iy], smoothed);
+        if (Inside(ix)) {
+          LoadLanes(inside, &t.inside[iy]);
+          StoreLanes(&inside_[ix][iy + 1], V(smoothed & inside));
+        }
+      }
+  }
+
+  [[gnu::target("avx2")]] bool LoadAvx2(const ObservationStore& s) { return LoadWith<Int8>(s); }
+  [[gnu::target("avx2")]] void PassAvx2() { PassWith<Int8>(); }
+
+  // The mean over the inside samples of ring r around (cx, cy), one of which
+  // at least is inside.
+  int32_t RingMean(const RingTable& table, int64_t cx, int64_t cy, int r) const {
+    int64_t sum = 0;
+    int n = 0;
+    for (int j = 0; j < table.size[r]; ++j) {
+      const RingNode& node = table.nodes[r][j];
+      const int64_t ix = cx + node.dx, iy = cy + node.dy;
+      if (Inside(ix) && Inside(iy)) sum += int64_t{value_[ix][iy]} * node.samples, n += node.samples;
+    }
+    return RoundedMean(sum, n);
+  }
+
+  struct Mark {
+    int16_t ix, iy;
+    int32_t keep;
+  };
+  alignas(32) int32_t value_[kNodes][kColumn];       // [ix][iy]
+  alignas(32) int32_t inside_[kNodes][kColumn + 8];  // [ix][iy + 1]: inside values, 0 elsewhere
+  alignas(32) int32_t sum3_[kNodes + 2][kColumn];    // [ix + 1][iy]: inside values iy - 1 .. iy + 1
+  std::array<Mark, kNodes * kNodes> marks_;
+  int mark_count_ = 0;
+};
 
 }  // namespace
 
@@ -675,7 +968,9 @@ void Bin(ObservationStore& s, NodeBits& touched) {
   // A node's count sits above bit 40 of its sum (the sum of 101 positive
   // 32-bit values stays below 2^38).
   constexpr int kCountShift = 40;
-  int64_t total[kNodes][kNodes] = {};
+  // Only the nodes marked in `touched` (empty at first) are read, so each
+  // is set on its first point rather than the whole table cleared.
+  int64_t total[kNodes][kNodes];
   ClearGrid(s.KoteiGrid);
   const int centres_from = LayoutOf(s).ShipsEnd() + 1;
   const int last = LastPoint(s);
@@ -690,6 +985,7 @@ void Bin(ObservationStore& s, NodeBits& touched) {
     const int64_t left = x % kD == 0 ? right - 1 : right;
     const bool centre = k >= centres_from && IsPressureCentre(s.TitenMei[k]);
     for (int64_t ix = std::max<int64_t>(left, 0); ix <= std::min<int64_t>(right, kN); ++ix) {
+      if (((touched.rows[iy] >> ix) & 1) == 0) total[ix][iy] = 0;
       total[ix][iy] += (int64_t{1} << kCountShift) + v;
       touched.Mark(ix, iy);
       if (centre) s.KoteiGrid[ix][iy] = -1;
@@ -699,7 +995,11 @@ void Bin(ObservationStore& s, NodeBits& touched) {
     for (uint32_t t = touched.rows[iy]; t != 0; t &= t - 1) {
       const int ix = std::countr_zero(t);
       const int64_t n = total[ix][iy] >> kCountShift, sum = total[ix][iy] & ((int64_t{1} << kCountShift) - 1);
-      if (n > 0) s.KiatuGrid[ix][iy] = RoundEven(static_cast<double>(sum) / static_cast<double>(n));
+      // (Most nodes take one report, whose value the mean is.)
+      if (n == 1)
+        s.KiatuGrid[ix][iy] = static_cast<int32_t>(sum);
+      else if (n > 0)
+        s.KiatuGrid[ix][iy] = RoundEven(static_cast<double>(sum) / static_cast<double>(n));
     }
 }
 
@@ -837,7 +1137,11 @@ void ExtrapolateSpiral(ObservationStore& s, int32_t& status) {
 }
 
 void SmoothGrid(ObservationStore& s) {
-  if (FullGrid(s.KiatuGrid)) return SmoothFullGrid(s);
+  if (FullGridSmoother full; full.Load(s)) {
+    full.Pass();
+    full.Store(s);
+    return;
+  }
   const Grid& g = s.KiatuGrid;
   // The values > 0 of the inside nodes (0 elsewhere), with one node of
   // padding all round, so that every node has eight neighbours to add.
@@ -899,17 +1203,14 @@ FieldResult ComputePressureField(ObservationStore& s) {
       if (!changed) break;
     }
   }
-  if (FullGrid(s.KiatuGrid)) {
-    // After a pass over a full grid the work grid equals the grid and every
-    // inner node is above 0; the rings write only inner nodes, so the last
-    // step of AverageCentreRings, which fills the nodes at 0 from the work
-    // grid, has nothing to do.
-    SmoothFullGrid(s);
-    WriteRingAverages(s, 3, true, false);
-    for (int i = 0; i < 3; ++i) SmoothFullGrid(s);
+  if (FullGridSmoother full; full.Load(s)) {
+    full.Pass();
+    full.AverageRings(CentresOf(s), kRingAverageRadius);
+    for (int i = 0; i < 3; ++i) full.Pass();
+    full.Store(s);
   } else {
     SmoothGrid(s);
-    AverageCentreRings(s, 3);
+    AverageCentreRings(s, kRingAverageRadius);
     for (int i = 0; i < 3; ++i) SmoothGrid(s);
   }
   return result;

@@ -9,6 +9,7 @@
 
 #include "engine/pressure_field.h"
 #include "engine/recording_canvas.h"
+#include "engine/vector_lanes.h"
 #include "store/text_rules.h"
 #include "support/bulletin_fixtures.h"
 
@@ -365,6 +366,34 @@ TEST(DrawIsobars, MatchesTheTranscriptionOnRoughGrids) {
     reference::DrawIsobars(*s, want, interval, half);
     ExpectSameDrawing(got, want, "trial " + std::to_string(trial));
   }
+}
+
+// The four-lane versions of the vector loops (for processors without AVX2)
+// against the transcription, where this processor would run eight lanes.
+TEST(DrawIsobars, DrawsTheSameWithFourLaneVectors) {
+  SetAvx2ForTesting(false);
+  for (const auto& f : kFixtures) {
+    auto s = std::make_unique<ObservationStore>();
+    f.load(*s);
+    ComputePressureField(*s);
+    for (const double interval : {200.0, 100.0, 50.0}) {
+      RecordingCanvas got, want;
+      DrawIsobars(*s, got, interval, interval / 2);
+      reference::DrawIsobars(*s, want, interval, interval / 2);
+      ExpectSameDrawing(got, want, std::string(f.name) + " every " + std::to_string(interval));
+    }
+  }
+  std::mt19937 random(19);
+  for (int trial = 0; trial < 10; ++trial) {
+    auto s = std::make_unique<ObservationStore>();
+    for (int ix = 0; ix <= 25; ++ix)
+      for (int iy = 0; iy <= 25; ++iy) s->KiatuGrid[ix][iy] = 99000 + static_cast<int32_t>(random() % 2500);
+    RecordingCanvas got, want;
+    DrawIsobars(*s, got, 100, 50);
+    reference::DrawIsobars(*s, want, 100, 50);
+    ExpectSameDrawing(got, want, "trial " + std::to_string(trial));
+  }
+  SetAvx2ForTesting(true);
 }
 
 }  // namespace

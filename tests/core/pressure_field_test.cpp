@@ -13,6 +13,7 @@
 
 #include "engine/map_geometry.h"
 #include "engine/round_even.h"
+#include "engine/vector_lanes.h"
 #include "store/text_rules.h"
 #include "support/bulletin_fixtures.h"
 
@@ -916,6 +917,62 @@ TEST(ComputePressureField, IgnoresStaleKindsInTheShipSlots) {
   ComputePressureField(*stale);
   EXPECT_EQ(stale->KiatuGrid, s->KiatuGrid);
   EXPECT_EQ(stale->KoteiGrid, s->KoteiGrid);
+}
+
+// Random bulletins: station and ship pressures over the whole range of the
+// field, centres anywhere on the map and off it (a centre near the border
+// marks a border node and rings that leave the grid), isobar points.
+void LoadRandomBulletin(ObservationStore& s, std::mt19937& random) {
+  for (int k = 0; k < kT; ++k) s.TenkiData[k][4] = random() % 5 == 0 ? 0 : 960 + static_cast<int>(random() % 80);
+  for (int i = 0; i < 12; ++i)
+    fixtures::AddShip(s, 110 + static_cast<int>(random() % 60), 15 + static_cast<int>(random() % 40),
+                      970 + static_cast<int>(random() % 60));
+  const char* kinds[] = {"高気圧", "低気圧", "台風", "寒冷前線", "等圧線"};
+  const int items = 3 + static_cast<int>(random() % 8);
+  for (int i = 0; i < items; ++i)
+    fixtures::AddItem(s, {kinds[random() % 5], 105 + static_cast<int>(random() % 70),
+                          10 + static_cast<int>(random() % 50), 950 + static_cast<int>(random() % 90)});
+}
+
+TEST(ComputePressureField, MatchesTheTranscriptionOnRandomBulletins) {
+  std::mt19937 random(29);
+  int complete = 0;
+  for (int trial = 0; trial < 60; ++trial) {
+    auto fast = BlankStore();
+    LoadRandomBulletin(*fast, random);
+    auto slow = std::make_unique<ObservationStore>(*fast);
+    const FieldResult got = ComputePressureField(*fast);
+    const FieldResult want = reference::ComputePressureField(*slow);
+    ExpectSameStore(*fast, *slow, "trial " + std::to_string(trial));
+    EXPECT_EQ(got.complete, want.complete) << trial;
+    EXPECT_EQ(got.passes, want.passes) << trial;
+    complete += got.complete;
+  }
+  // Most of them fill the grid, so the smoothing of a full grid is covered.
+  EXPECT_GT(complete, 40);
+}
+
+// The four-lane versions of the vector loops (for processors without AVX2)
+// against the transcription, where this processor would run eight lanes.
+TEST(ComputePressureField, GivesTheSameGridWithFourLaneVectors) {
+  SetAvx2ForTesting(false);
+  std::mt19937 random(31);
+  for (int trial = 0; trial < 20; ++trial) {
+    auto fast = BlankStore();
+    if (trial < 3)
+      kFixtures[trial].load(*fast);
+    else
+      LoadRandomBulletin(*fast, random);
+    auto slow = std::make_unique<ObservationStore>(*fast);
+    ComputePressureField(*fast);
+    reference::ComputePressureField(*slow);
+    ExpectSameStore(*fast, *slow, "trial " + std::to_string(trial));
+    // One more pass, as the correction window's button runs it.
+    SmoothGrid(*fast);
+    reference::SmoothGrid(*slow);
+    ExpectSameStore(*fast, *slow, "SmoothGrid, trial " + std::to_string(trial));
+  }
+  SetAvx2ForTesting(true);
 }
 
 }  // namespace

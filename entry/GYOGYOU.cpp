@@ -99,12 +99,7 @@ void Gyogyou::Tugi() {
   store_.GyogyouKiatu[t] = FisheryPressure(kind, pressure);
   store_.GyogyouSyurui[t] = kind;
 
-  const QString row = Q(FisheryRowFromTugi(latitude, longitude, pressure, kind));
-  if (t >= Rows()->Count()) {
-    Rows()->AddItem(row);
-  } else {
-    Rows()->SetItem(t, row);
-  }
+  PutRow(t, Q(FisheryRowFromTugi(latitude, longitude, pressure, kind)));
   Rows()->Select(std::min(Rows()->Selected() + 1, Rows()->Count() - 1));
   store_.GyogyouSu = static_cast<int16_t>(Rows()->Count());
 }
@@ -124,12 +119,7 @@ void Gyogyou::AddMarker(std::string_view marker) {
   store_.GyogyouIti[t] = store_.GyogyouIti[k];
   store_.GyogyouKiatu[t] = 0;
   store_.GyogyouSyurui[t] = std::string(marker);
-  const QString row = Q(MarkerRow(store_, t));
-  if (t == n) {
-    Rows()->AddItem(row);
-  } else {
-    Rows()->SetItem(t, row);
-  }
+  PutRow(t, Q(MarkerRow(store_, t)));
   // GyogyouSu stays: the next Tugi, cmdDelete or Modoru counts the row.
   Rows()->Select(std::min(r + 1, Rows()->Count() - 1));
 }
@@ -150,24 +140,25 @@ void Gyogyou::Modoru() {
 }
 
 void Gyogyou::Setumei() {
-  ShowHelp("漁業気象の説明 ", {
-                                  "マウスを使うとき",
-                                  "　　矢印をクリックするか、ドラッグ（ボタンをおして移動する）",
-                                  "　　すると数値が変わります。",
-                                  "　　「データの入力」をクリックすると入力されます。",
-                                  "",
-                                  "キーボードから入力するとき",
-                                  "　　［ＴＡＢ］キーを押すと次の項目に移ります。",
-                                  "　　(SHIFT+TABで前の項目に戻ります)",
-                                  "　　北緯、東経、気圧は数値を入力して［ＴＡＢ］",
-                                  "　　高気圧や低気圧はカーソルキーで選んで［ＴＡＢ］",
-                                  "　　「データの入力」のところで「リターン」キーを押すと入力。",
-                                  "　　なれるとキーボードからのほうが速いです。",
-                                  "",
-                                  "「中心から」は低気圧から出る前線の入力に使います。",
-                                  "「ここから」は前線がべつの前線に変化するときに使います。",
-                                  "　　　　どちらもあとで前線のデータに変換されます。",
-                              });
+  static constexpr std::string_view kLines[] = {
+      "マウスを使うとき",
+      "　　矢印をクリックするか、ドラッグ（ボタンをおして移動する）",
+      "　　すると数値が変わります。",
+      "　　「データの入力」をクリックすると入力されます。",
+      "",
+      "キーボードから入力するとき",
+      "　　［ＴＡＢ］キーを押すと次の項目に移ります。",
+      "　　(SHIFT+TABで前の項目に戻ります)",
+      "　　北緯、東経、気圧は数値を入力して［ＴＡＢ］",
+      "　　高気圧や低気圧はカーソルキーで選んで［ＴＡＢ］",
+      "　　「データの入力」のところで「リターン」キーを押すと入力。",
+      "　　なれるとキーボードからのほうが速いです。",
+      "",
+      "「中心から」は低気圧から出る前線の入力に使います。",
+      "「ここから」は前線がべつの前線に変化するときに使います。",
+      "　　　　どちらもあとで前線のデータに変換されます。",
+  };
+  ShowHelp("漁業気象の説明 ", kLines);
 }
 
 }  // namespace soraz

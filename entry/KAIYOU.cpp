@@ -95,12 +95,7 @@ void Kaiyou1::Tugi() {
   d[3] = tenki->Selected();
   d[4] = LeadingInteger(pressure);
 
-  const QString row = Q(ShipRow(latitude, longitude, S(huukou->Text()), force, S(tenki->Text()), pressure));
-  if (t == n) {
-    Rows()->AddItem(row);
-  } else {
-    Rows()->SetItem(t, row);
-  }
+  PutRow(t, Q(ShipRow(latitude, longitude, S(huukou->Text()), force, S(tenki->Text()), pressure)));
   Rows()->Select(std::min(selected + 1, Rows()->Count() - 1));
   store_.SenpakuSu = static_cast<int16_t>(Rows()->Count());
 }
@@ -121,24 +116,25 @@ void Kaiyou1::Modoru() {
 }
 
 void Kaiyou1::Setumei() {
-  ShowHelp(" 「船舶、海洋ブイからの報告」の説明 ", {
-                                                       "マウスを使うとき",
-                                                       "　　矢印をクリックするか、ドラッグ（ボタンをおして移動する）",
-                                                       "　　すると数値が変わります。",
-                                                       "　　「データの入力」をクリックすると入力されます。",
-                                                       "",
-                                                       "キーボードから入力するとき",
-                                                       "　　［ＴＡＢ］キーを押すと次の項目に移ります。",
-                                                       "　　(SHIFT+TABで前の項目に戻ります）",
-                                                       "　　北緯、東経、気圧は数値を入力して［ＴＡＢ］",
-                                                       "　　風向、天気はカーソルキーで選んで［ＴＡＢ］",
-                                                       "　　「データの入力」のところで「リターン」キーを押すと入力。",
-                                                       "　　なれるとキーボードからのほうが速いです。",
-                                                       "",
-                                                       "「削除」で現在カーソルがある行が消えます。",
-                                                       "入力してある行で「データの入力」をｸﾘｯｸすると変更できます。",
-                                                       "最後の行のデータは変更できません。削除して入力してください。",
-                                                   });
+  static constexpr std::string_view kLines[] = {
+      "マウスを使うとき",
+      "　　矢印をクリックするか、ドラッグ（ボタンをおして移動する）",
+      "　　すると数値が変わります。",
+      "　　「データの入力」をクリックすると入力されます。",
+      "",
+      "キーボードから入力するとき",
+      "　　［ＴＡＢ］キーを押すと次の項目に移ります。",
+      "　　(SHIFT+TABで前の項目に戻ります）",
+      "　　北緯、東経、気圧は数値を入力して［ＴＡＢ］",
+      "　　風向、天気はカーソルキーで選んで［ＴＡＢ］",
+      "　　「データの入力」のところで「リターン」キーを押すと入力。",
+      "　　なれるとキーボードからのほうが速いです。",
+      "",
+      "「削除」で現在カーソルがある行が消えます。",
+      "入力してある行で「データの入力」をｸﾘｯｸすると変更できます。",
+      "最後の行のデータは変更できません。削除して入力してください。",
+  };
+  ShowHelp(" 「船舶、海洋ブイからの報告」の説明 ", kLines);
 }
 
 }  // namespace soraz

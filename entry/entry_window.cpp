@@ -166,8 +166,21 @@ void EntryWindow::BeginLoad() {
   loaded_ = true;
 }
 
-void EntryWindow::ShowHelp(const char* title, std::initializer_list<std::string_view> lines) {
-  ui_.Message(JoinLines(lines, true), title);
+void EntryWindow::ShowHelp(const char* title, std::span<const std::string_view> lines) {
+  // Every line of the help texts ends with a line break, the last one too.
+  std::string text;
+  for (std::string_view line : lines) {
+    text += line;
+    text += "\r\n";
+  }
+  ui_.Message(text, title);
+}
+
+void EntryWindow::PutRow(int t, const QString& row) {
+  if (t >= Rows()->Count())
+    Rows()->AddItem(row);
+  else
+    Rows()->SetItem(t, row);
 }
 
 bool EntryWindow::HasRoom(int ships, int items) {

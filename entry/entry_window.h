@@ -8,6 +8,8 @@
 #include <QString>
 #include <QWidget>
 #include <initializer_list>
+#include <span>
+#include <string_view>
 #include <vector>
 
 #include "app/ui.h"
@@ -97,7 +99,9 @@ class EntryWindow : public QWidget {
   // not have is gone.
   void BeginLoad();
   // Shows the help message with its lines, each followed by CR LF.
-  void ShowHelp(const char* title, std::initializer_list<std::string_view> lines);
+  void ShowHelp(const char* title, std::span<const std::string_view> lines);
+  // Row t replaced, or appended when it is past the last.
+  void PutRow(int t, const QString& row);
   // Refuses an entry the tables cannot take; false when refused.
   bool HasRoom(int ships, int items);
 

@@ -125,12 +125,7 @@ void Gyogyou::AddMarker(std::string_view marker) {
 }
 
 void Gyogyou::Delete() {
-  const int d = Rows()->Selected();
-  if (d >= 0) {
-    RemoveFisheryEntry(store_, d, Rows()->Count());
-    Rows()->RemoveItem(d);
-    Rows()->Select(d - 1);
-  }
+  DeleteSelectedRow([this](int d, int n) { RemoveFisheryEntry(store_, d, n); });
   store_.GyogyouSu = static_cast<int16_t>(Rows()->Count());
 }
 

@@ -101,12 +101,7 @@ void Kaiyou1::Tugi() {
 }
 
 void Kaiyou1::Delete() {
-  const int d = Rows()->Selected();
-  if (d >= 0) {
-    RemoveShipEntry(store_, d, Rows()->Count());
-    Rows()->RemoveItem(d);
-    Rows()->Select(d - 1);
-  }
+  DeleteSelectedRow([this](int d, int n) { RemoveShipEntry(store_, d, n); });
   store_.SenpakuSu = static_cast<int16_t>(Rows()->Count());
 }
 

@@ -176,6 +176,14 @@ void EntryWindow::ShowHelp(const char* title, std::span<const std::string_view> 
   ui_.Message(text, title);
 }
 
+void EntryWindow::DeleteSelectedRow(const std::function<void(int, int)>& remove_entry) {
+  const int d = Rows()->Selected();
+  if (d < 0) return;
+  remove_entry(d, Rows()->Count());
+  Rows()->RemoveItem(d);
+  Rows()->Select(d - 1);
+}
+
 void EntryWindow::PutRow(int t, const QString& row) {
   if (t >= Rows()->Count())
     Rows()->AddItem(row);

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QString>
 #include <QWidget>
+#include <functional>
 #include <initializer_list>
 #include <span>
 #include <string_view>
@@ -102,6 +103,10 @@ class EntryWindow : public QWidget {
   void ShowHelp(const char* title, std::span<const std::string_view> lines);
   // Row t replaced, or appended when it is past the last.
   void PutRow(int t, const QString& row);
+  // Removes the selected row, with its store entry (remove_entry(d, rows)
+  // moves the later entries up), and selects the row before it; nothing
+  // without a selection.
+  void DeleteSelectedRow(const std::function<void(int, int)>& remove_entry);
   // Refuses an entry the tables cannot take; false when refused.
   bool HasRoom(int ships, int items);
 

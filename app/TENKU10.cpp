@@ -8,6 +8,7 @@
 
 #include "app/help_texts.h"
 #include "app/menu_table.h"
+#include "app/twips.h"
 #include "dialogs/FRMCOLOR.h"
 #include "engine/map_geometry.h"
 #include "entry/GYOGYOU.h"
@@ -20,11 +21,6 @@
 static void InitResources() { Q_INIT_RESOURCE(soraz); }
 
 namespace soraz {
-
-namespace {
-// Twips to pixels at 15 twips per pixel.
-constexpr int Px(int twips) { return twips / 15; }
-}  // namespace
 
 Tenku10::Tenku10(Ui& ui, QWidget* parent) : QMainWindow(parent), ui_(ui) {
   setObjectName(QStringLiteral("Tenku10"));

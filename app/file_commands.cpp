@@ -23,8 +23,6 @@ constexpr Colour kReadColour = Rgb(192, 192, 255);
 constexpr Colour kSaveColour = Rgb(255, 192, 192);
 constexpr Colour kDeleteColour = Rgb(255, 192, 255);
 
-std::string Quoted(const std::string& path) { return "「" + path + "」"; }
-
 }  // namespace
 
 void Tenku10::ReportUnreadable(const std::string& path, const std::string& problem, const std::string& title) {

@@ -51,8 +51,6 @@ const std::string kDeleteError =
     "画像として削除できるのは、ＢＭＰファイル、べたファイル、ウェザーセンサのファイルです。"
     "そのほかのファイルは削除できません。";
 
-std::string Quoted(const std::string& path) { return "「" + path + "」"; }
-
 bool NameBeginsWithDot(const std::string& path) {
   const std::size_t slash = path.rfind('/');
   const std::size_t start = slash == std::string::npos ? 0 : slash + 1;

@@ -70,6 +70,9 @@ class WaitScope {
   Ui& ui_;
 };
 
+// A file named in a message: 「path」.
+inline std::string Quoted(const std::string& path) { return "「" + path + "」"; }
+
 // Text lines joined by CR LF, as every message of the program is written.
 inline std::string JoinLines(std::initializer_list<std::string_view> lines, bool trailing_break = false) {
   std::string text;

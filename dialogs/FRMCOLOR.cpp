@@ -9,18 +9,13 @@
 #include <QPushButton>
 #include <vector>
 
+#include "app/twips.h"
 #include "entry/numeric_box.h"
 #include "paint/image_canvas.h"
 
 namespace soraz {
 
 namespace {
-
-constexpr int Px(int twips) { return twips / 15; }
-
-void Place(QWidget* w, int left, int top, int width, int height) {
-  w->setGeometry(Px(left), Px(top), Px(width), Px(height));
-}
 
 // One row of the column, top to bottom. The background heads the column and
 // the settings, yet it is item 10 with the controls Label13 and Picture10.

@@ -25,6 +25,9 @@
 #include <cstring>
 #include <map>
 
+#include "app/twips.h"
+#include "paint/image_canvas.h"
+
 namespace soraz {
 
 namespace {
@@ -125,13 +128,6 @@ class DirItemDelegate : public QStyledItemDelegate {
   static constexpr int kIndent = 8;
 };
 
-QColor ToQColor(Colour c) { return QColor(RedOf(c), GreenOf(c), BlueOf(c)); }
-
-// Design rectangles are in twips, 15 to a pixel.
-void Place(QWidget* w, int left, int top, int width, int height) {
-  w->setGeometry(left / 15, top / 15, width / 15, height / 15);
-}
-
 void MakeWhite(QWidget* w) {
   QPalette pal = w->palette();
   pal.setColor(QPalette::Base, Qt::white);
@@ -178,7 +174,7 @@ frmOpenSave::frmOpenSave(const FileRequest& request, QWidget* parent, Ui* messag
   // Closing the dialog is a cancel; it must never end the program, not even
   // when no other window is open.
   setAttribute(Qt::WA_QuitOnClose, false);
-  setFixedSize(5760 / 15, 3150 / 15);
+  setFixedSize(Px(5760), Px(3150));
   setAutoFillBackground(true);
   BuildControls();
 

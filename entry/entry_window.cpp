@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "app/twips.h"
 #include "paint/image_canvas.h"
 #include "store/codes.h"
 #include "store/entry_rows.h"
@@ -13,12 +14,6 @@
 namespace soraz {
 
 namespace {
-
-constexpr int Px(int twips) { return twips / 15; }
-
-void Place(QWidget* w, int left, int top, int width, int height) {
-  w->setGeometry(Px(left), Px(top), Px(width), Px(height));
-}
 
 void SetBack(QWidget* w, QPalette::ColorRole role, Colour back) {
   if (back == kDefaultBack) return;

@@ -6,18 +6,13 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include "app/twips.h"
 #include "engine/map_geometry.h"
 #include "paint/image_canvas.h"
 
 namespace soraz {
 
 namespace {
-
-constexpr int Px(int twips) { return twips / 15; }
-
-void Place(QWidget* w, int left, int top, int width, int height) {
-  w->setGeometry(Px(left), Px(top), Px(width), Px(height));
-}
 
 void Colours(QWidget* w, QPalette::ColorRole back_role, const QColor& back) {
   QPalette p = w->palette();

@@ -3,13 +3,10 @@
 #include <QIcon>
 #include <QPushButton>
 
+#include "app/twips.h"
 #include "paint/image_canvas.h"
 
 namespace soraz {
-
-namespace {
-constexpr int Px(int twips) { return twips / 15; }
-}  // namespace
 
 void SetUpToolWindow(QWidget* window, const char* name, const char* caption, Rect rect, Colour back, Colour fore) {
   window->setObjectName(QString::fromLatin1(name));

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/picture_box.h"
+#include "engine/inspection.h"
 #include "store/observation_store.h"
 #include "ui/ui.h"
 
@@ -24,6 +25,7 @@ class Gyogyou;
 class frmColor;
 class Teisei;
 class Cont;
+class Tenken;
 
 class Tenku10 : public QMainWindow {
   Q_OBJECT
@@ -64,6 +66,7 @@ class Tenku10 : public QMainWindow {
   void DeleteIsobars();                       // cntTDel
   void OpenEntryWindow(EntryWindow* window);  // cntTenki, cntSenpaku, cntGyogyou
   void ClearAllObservations();                // cntNew2
+  void InspectObservations();                 // cntTenken
   void DrawOutlineMap();                      // cntTizu
   void ShowIsobars();                         // cntTouatu2
   void ShowWeatherSymbols();                  // cntKigou
@@ -85,6 +88,8 @@ class Tenku10 : public QMainWindow {
 
   // The cross-section window while it is loaded.
   Danmen* danmen() const;
+  // The check's list once it was shown.
+  Tenken* tenken() const { return tenken_; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -99,6 +104,10 @@ class Tenku10 : public QMainWindow {
   void DrawCrossSection(int x, int y);
   void OnPicturePressed(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x, int y);
   void CorrectPressedNode(Qt::MouseButton button, int x, int y);
+  // With "点検してから描く" on: false when the check found reports that do
+  // not fit and the listener would rather look at them first.
+  bool InspectBeforeDrawing();
+  void SelectReport(ReportKind kind, int row);
 
   Ui& ui_;
   ObservationStore store_;
@@ -111,6 +120,7 @@ class Tenku10 : public QMainWindow {
   QPointer<Teisei> teisei_;
   Cont* cont_ = nullptr;
   QPointer<Danmen> danmen_;
+  Tenken* tenken_ = nullptr;
   QHash<QString, std::function<void()>> commands_;
   QHash<QString, QAction*> actions_;
 };

@@ -27,6 +27,7 @@ void Tenku10::ShowIsobars() {
   if (reporting < kEnoughPressures &&
       !ui_.Question(JoinLines({"データの数が少ないですが", "等圧線を描きますか"}), kProgramName))
     return;
+  if (!InspectBeforeDrawing()) return;
   FieldResult field;
   {
     WaitScope wait(ui_, "ちょっと待ってね。（計算中）");

@@ -14,9 +14,10 @@ namespace soraz {
 
 // Every limit of the check, in one place (the README lists them too).
 struct InspectionLimits {
-  // Neighbours: the nearest reports within this many map pixels (the grid's
-  // 16-pixel step is about 160 km), at most kMaxNeighbours of them, and at
-  // least kMinNeighbours for a report to be judged at all.
+  // Neighbours: the nearest reports within this many map pixels (ten grid
+  // steps: the stations of western Japan reach those of Korea and the sea
+  // beyond, yet not the continent's interior), at most kMaxNeighbours of
+  // them, and at least kMinNeighbours for a report to be judged at all.
   static constexpr double kNeighbourRadius = 160;
   static constexpr int kMaxNeighbours = 8;
   static constexpr int kMinNeighbours = 3;

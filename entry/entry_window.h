@@ -78,6 +78,9 @@ class EntryWindow : public QWidget {
   // list is full and the row was not added), and no row selected.
   bool AppendRow(const QString& text);
   void ClearSelection();
+  // Selects row i (nothing when there is no such row) and puts the focus on
+  // the rows, so the report can be corrected at once.
+  void SelectRow(int i);
 
  protected:
   EntryWindow(ObservationStore& store, Ui& ui, const WindowLayout& layout, QWidget* parent);

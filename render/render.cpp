@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "engine/fronts.h"
+#include "engine/inspection.h"
 #include "engine/isobars.h"
 #include "engine/map_geometry.h"
 #include "engine/pressure_field.h"
@@ -91,6 +92,7 @@ int RenderMain(const std::vector<std::string>& args, std::ostream& out, std::ost
   ObservationStore store;
   store.SetInterval(o.interval);
   if (!LoadInput(o, isobar_input, store, err)) return 1;
+  if (o.inspect) out << FormatFindings(InspectObservations(store));
 
   ImageCanvas image;
   SvgCanvas svg;

@@ -96,7 +96,6 @@ class Tenku10 : public QMainWindow {
 
  private:
   void BuildMenu();
-  void EnsurePointList();
   void ReportUnreadable(const std::string& path, const std::string& problem, const std::string& title);
   bool SaveChosenFile(const std::string& path, const std::string& bytes, const std::string& title);
   void DeleteFilesLoop(const std::string& title, const std::string& pattern);

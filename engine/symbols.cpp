@@ -170,13 +170,14 @@ void ForEachSymbolPoint(const ObservationStore& store, Draw draw) {
 }  // namespace
 
 void DrawWeatherSymbols(const ObservationStore& store, Canvas& canvas) {
-  ForEachSymbolPoint(
-      store, [&](double x, double y, const auto& fields) { DrawWeatherSymbol(store, canvas, x, y, fields[3]); });
+  ForEachSymbolPoint(store, [&](double x, double y, const auto& fields) {
+    DrawWeatherSymbol(store, canvas, x, y, fields[field::kWeather]);
+  });
 }
 
 void DrawWindSymbols(const ObservationStore& store, Canvas& canvas) {
   ForEachSymbolPoint(store, [&](double x, double y, const auto& fields) {
-    DrawWindSymbol(store, canvas, x, y, fields[1], fields[2]);
+    DrawWindSymbol(store, canvas, x, y, fields[field::kDirection], fields[field::kForce]);
   });
 }
 

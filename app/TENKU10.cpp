@@ -55,8 +55,17 @@ Tenku10::Tenku10(Ui& ui, QWidget* parent) : QMainWindow(parent), ui_(ui) {
   kaiyou_ = new Kaiyou1(store_, ui_);
   gyogyou_ = new Gyogyou(store_, ui_);
   for (EntryWindow* w :
-       {static_cast<EntryWindow*>(tenki_), static_cast<EntryWindow*>(kaiyou_), static_cast<EntryWindow*>(gyogyou_)})
+       {static_cast<EntryWindow*>(tenki_), static_cast<EntryWindow*>(kaiyou_), static_cast<EntryWindow*>(gyogyou_)}) {
     w->Load();
+    // A window may stay open while the map is drawn: its entries must reach
+    // the next isobar command, not only those made before it was opened.
+    connect(w, &EntryWindow::ObservationsEdited, this, &Tenku10::ObservationsChanged);
+  }
+}
+
+void Tenku10::ObservationsChanged() {
+  store_.InvalidatePressureField();
+  observations_unsaved_ = true;
 }
 
 Tenku10::~Tenku10() {
@@ -161,6 +170,7 @@ void Tenku10::ClearAllObservations() {
   // their old positions.
   store_.SenpakuSu = static_cast<int16_t>(kaiyou_->RowCount());
   store_.GyogyouSu = static_cast<int16_t>(gyogyou_->RowCount());
+  ObservationsChanged();
 }
 
 void Tenku10::DrawOutlineMap() { DrawMap(store_, canvas()); }

@@ -86,12 +86,21 @@ class Tenku10 : public QMainWindow {
   // The cross-section window while it is loaded.
   Danmen* danmen() const;
 
+  // The observations changed (an entry in a window, clearing them all): the
+  // next isobar command computes the field afresh, and they are unsaved
+  // until the next observation file is saved or read.
+  void ObservationsChanged();
+  bool ObservationsUnsaved() const { return observations_unsaved_; }
+
  protected:
   void closeEvent(QCloseEvent* event) override;
 
  private:
   void BuildMenu();
   void EnsurePointList();
+  // False, after telling the user to compute the field first, when there is
+  // no computed field.
+  bool FieldReady();
   void ReportUnreadable(const std::string& path, const std::string& problem, const std::string& title);
   bool SaveChosenFile(const std::string& path, const std::string& bytes, const std::string& title);
   void DeleteFilesLoop(const std::string& title, const std::string& pattern);
@@ -113,6 +122,7 @@ class Tenku10 : public QMainWindow {
   QPointer<Danmen> danmen_;
   QHash<QString, std::function<void()>> commands_;
   QHash<QString, QAction*> actions_;
+  bool observations_unsaved_ = false;
 };
 
 }  // namespace soraz

@@ -63,7 +63,7 @@ void Tenku10::SaveObservations() {
     NormaliseNegatives(store_);
     bytes = WriteObservationFile(store_);
   }
-  SaveChosenFile(*path, bytes, "観測データ保存のエラー");
+  if (SaveChosenFile(*path, bytes, "観測データ保存のエラー")) observations_unsaved_ = false;
 }
 
 void Tenku10::LoadObservations() {
@@ -92,6 +92,7 @@ void Tenku10::LoadObservations() {
         gyogyou_->AppendRow(QString::fromStdString(FisheryRowAfterRead(store_, i)));
       gyogyou_->ClearSelection();
       store_.InvalidatePressureField();
+      observations_unsaved_ = false;
     }
   }
   if (!problem.empty()) ReportUnreadable(choice.FileMei, problem, "観測データ読みこみのエラー");

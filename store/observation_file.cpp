@@ -27,7 +27,7 @@ constexpr std::string_view kCalmInRow = "　　　";
 int Bounded(int count) { return std::clamp(count, 0, kCapacity); }
 
 std::string_view StationWeather(const std::array<int32_t, 6>& d) {
-  return d[2] == 0 && d[4] == 0 && d[5] == 0 ? WeatherName(kUnknownWeather) : WeatherName(d[3]);
+  return StationReported(d) ? WeatherName(d[3]) : WeatherName(kUnknownWeather);
 }
 
 std::string_view ShipWeather(const std::array<int32_t, 6>& d) {

@@ -194,6 +194,7 @@ void Tenku10::End() { QApplication::exit(0); }
 void Tenku10::closeEvent(QCloseEvent* event) {
   // The entry and tool windows are top-level windows of their own; closing
   // the map window ends the whole program, as choosing "終了ｏｋ？" does.
+  if (cont_) cont_->StopDisplay();
   event->accept();
   QApplication::exit(0);
 }

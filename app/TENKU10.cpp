@@ -191,7 +191,28 @@ void Tenku10::ShowMenuHelp() {
 
 void Tenku10::End() { QApplication::exit(0); }
 
+bool Tenku10::NothingUnsavedIsLost() {
+  if (!observations_unsaved_) return true;
+  switch (ui_.AskToSave(JoinLines({"観測データが変更されています。", "保存しますか？"}), kProgramName)) {
+    case SaveAnswer::Save:
+      // A cancelled or failed save leaves them unsaved, and the window open.
+      SaveObservations();
+      return !observations_unsaved_;
+    case SaveAnswer::DontSave:
+      return true;
+    case SaveAnswer::Cancel:
+      break;
+  }
+  return false;
+}
+
 void Tenku10::closeEvent(QCloseEvent* event) {
+  // The window system's close button is easily hit by a slip; "終了ｏｋ？"
+  // is its own confirmation and ends at once.
+  if (!NothingUnsavedIsLost()) {
+    event->ignore();
+    return;
+  }
   // The entry and tool windows are top-level windows of their own; closing
   // the map window ends the whole program, as choosing "終了ｏｋ？" does.
   if (cont_) cont_->StopDisplay();

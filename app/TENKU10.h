@@ -101,6 +101,9 @@ class Tenku10 : public QMainWindow {
   // False, after telling the user to compute the field first, when there is
   // no computed field.
   bool FieldReady();
+  // Asks to save observations changed since the last save or read; false
+  // when the user cancels (or the save did not happen).
+  bool NothingUnsavedIsLost();
   void ReportUnreadable(const std::string& path, const std::string& problem, const std::string& title);
   bool SaveChosenFile(const std::string& path, const std::string& bytes, const std::string& title);
   void DeleteFilesLoop(const std::string& title, const std::string& pattern);

@@ -31,6 +31,8 @@ void Tenku10::DeleteFilesLoop(const std::string& title, const std::string& patte
   while (true) {
     FileChoice choice = ui_.ChooseFile({title, pattern, kDeleteDialogColour, false, 1});
     if (choice.Cancelled()) return;
+    // A slip in the list must not cost a file: No keeps it and asks again.
+    if (!ConfirmDeletion(ui_, {choice.FileMei}, title)) continue;
     if (std::remove(choice.FileMei.c_str()) != 0) {
       ui_.Message(Quoted(choice.FileMei) + "を削除できませんでした。", title, MessageIcon::Warning);
       return;

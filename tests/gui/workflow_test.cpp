@@ -3,8 +3,11 @@
 // nothing.
 #include <gtest/gtest.h>
 
+#include <QCloseEvent>
 #include <QTemporaryDir>
+#include <filesystem>
 #include <functional>
+#include <optional>
 
 #include "app/TENKU10.h"
 #include "engine/pressure_field.h"
@@ -22,6 +25,8 @@
 
 namespace soraz {
 namespace {
+
+namespace fs = std::filesystem;
 
 constexpr const char* kComputeCaption = "ちょっと待ってね。（計算中）";
 constexpr int kOsaka = 12;
@@ -164,6 +169,64 @@ TEST_F(Workflow, AStationThatSentNothingLooksTheSameBeforeASaveAndAfterARead) {
   ASSERT_EQ(after.primitives.size(), before.primitives.size());
   for (const Primitive& p : after.Of(Primitive::Kind::Circle))
     EXPECT_FALSE(p.a == s.TitenXY[7][0] && p.b == s.TitenXY[7][1]);
+}
+
+TEST(QuitQuestion, ClosingTheWindowAsksOnlyForUnsavedObservationsAndEachAnswerDoesWhatItSays) {
+  QTemporaryDir dir;
+  const std::string chosen = dir.filePath("EVENING").toStdString();
+  struct Case {
+    const char* what;
+    bool edited;
+    bool saved_after;
+    std::optional<SaveAnswer> answer;  // none: no question expected
+    bool pick_file;                    // the save dialog is answered
+    bool closes;
+    bool written;
+  };
+  const Case cases[] = {
+      {"nothing entered", false, false, std::nullopt, false, true, false},
+      {"entered, then saved", true, true, std::nullopt, false, true, false},
+      {"entered: save", true, false, SaveAnswer::Save, true, true, true},
+      {"entered: save, dialog cancelled", true, false, SaveAnswer::Save, false, false, false},
+      {"entered: don't save", true, false, SaveAnswer::DontSave, false, true, false},
+      {"entered: cancel", true, false, SaveAnswer::Cancel, false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScriptedUi ui;
+    Tenku10 w(ui);
+    fs::remove(chosen + ".DAT");
+    if (c.edited) w.tenki()->findChild<QPushButton*>("Tugi")->click();
+    if (c.saved_after) {
+      ui.files.push_back(ScriptedUi::Chosen(dir.filePath("FIRST").toStdString()));
+      w.Run("cntSave");
+      ui.asked.clear();
+    }
+    if (c.answer) ui.save_answers.push_back(*c.answer);
+    if (c.pick_file) ui.files.push_back(ScriptedUi::Chosen(chosen));
+    QCloseEvent close;
+    QApplication::sendEvent(&w, &close);
+    EXPECT_EQ(close.isAccepted(), c.closes);
+    const auto asked = ui.Of(Asked::Kind::SaveQuestion);
+    ASSERT_EQ(asked.size(), c.answer ? 1u : 0u);
+    if (c.answer) {
+      EXPECT_EQ(asked[0].text, "観測データが変更されています。\r\n保存しますか？");
+      EXPECT_EQ(asked[0].title, "Soraz");
+    }
+    EXPECT_EQ(fs::exists(chosen + ".DAT"), c.written);
+    if (c.written) {
+      EXPECT_FALSE(w.ObservationsUnsaved());
+    }
+  }
+}
+
+TEST(QuitQuestion, TheMenuItemEndsAtOnceWithoutAsking) {
+  ScriptedUi ui;
+  Tenku10 w(ui);
+  w.tenki()->findChild<QPushButton*>("Tugi")->click();
+  ASSERT_TRUE(w.ObservationsUnsaved());
+  w.Run("entEnd2");
+  EXPECT_TRUE(ui.asked.empty());
 }
 
 }  // namespace

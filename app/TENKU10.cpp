@@ -56,8 +56,17 @@ Tenku10::Tenku10(Ui& ui, QWidget* parent) : QMainWindow(parent), ui_(ui) {
   kaiyou_ = new Kaiyou1(store_, ui_);
   gyogyou_ = new Gyogyou(store_, ui_);
   for (EntryWindow* w :
-       {static_cast<EntryWindow*>(tenki_), static_cast<EntryWindow*>(kaiyou_), static_cast<EntryWindow*>(gyogyou_)})
+       {static_cast<EntryWindow*>(tenki_), static_cast<EntryWindow*>(kaiyou_), static_cast<EntryWindow*>(gyogyou_)}) {
     w->Load();
+    // A window may stay open while the map is drawn: its entries must reach
+    // the next isobar command, not only those made before it was opened.
+    connect(w, &EntryWindow::ObservationsEdited, this, &Tenku10::ObservationsChanged);
+  }
+}
+
+void Tenku10::ObservationsChanged() {
+  store_.InvalidatePressureField();
+  observations_unsaved_ = true;
 }
 
 Tenku10::~Tenku10() {
@@ -166,6 +175,7 @@ void Tenku10::ClearAllObservations() {
   // their old positions.
   store_.SenpakuSu = static_cast<int16_t>(kaiyou_->RowCount());
   store_.GyogyouSu = static_cast<int16_t>(gyogyou_->RowCount());
+  ObservationsChanged();
 }
 
 void Tenku10::InspectObservations() {
@@ -211,9 +221,31 @@ void Tenku10::ShowMenuHelp() {
 
 void Tenku10::End() { QApplication::exit(0); }
 
+bool Tenku10::NothingUnsavedIsLost() {
+  if (!observations_unsaved_) return true;
+  switch (ui_.AskToSave(JoinLines({"観測データが変更されています。", "保存しますか？"}), kProgramName)) {
+    case SaveAnswer::Save:
+      // A cancelled or failed save leaves them unsaved, and the window open.
+      SaveObservations();
+      return !observations_unsaved_;
+    case SaveAnswer::DontSave:
+      return true;
+    case SaveAnswer::Cancel:
+      break;
+  }
+  return false;
+}
+
 void Tenku10::closeEvent(QCloseEvent* event) {
+  // The window system's close button is easily hit by a slip; "終了ｏｋ？"
+  // is its own confirmation and ends at once.
+  if (!NothingUnsavedIsLost()) {
+    event->ignore();
+    return;
+  }
   // The entry and tool windows are top-level windows of their own; closing
   // the map window ends the whole program, as choosing "終了ｏｋ？" does.
+  if (cont_) cont_->StopDisplay();
   event->accept();
   QApplication::exit(0);
 }

@@ -91,11 +91,23 @@ class Tenku10 : public QMainWindow {
   // The check's list once it was shown.
   Tenken* tenken() const { return tenken_; }
 
+  // The observations changed (an entry in a window, clearing them all): the
+  // next isobar command computes the field afresh, and they are unsaved
+  // until the next observation file is saved or read.
+  void ObservationsChanged();
+  bool ObservationsUnsaved() const { return observations_unsaved_; }
+
  protected:
   void closeEvent(QCloseEvent* event) override;
 
  private:
   void BuildMenu();
+  // False, after telling the user to compute the field first, when there is
+  // no computed field.
+  bool FieldReady();
+  // Asks to save observations changed since the last save or read; false
+  // when the user cancels (or the save did not happen).
+  bool NothingUnsavedIsLost();
   void ReportUnreadable(const std::string& path, const std::string& problem, const std::string& title);
   bool SaveChosenFile(const std::string& path, const std::string& bytes, const std::string& title);
   void DeleteFilesLoop(const std::string& title, const std::string& pattern);
@@ -122,6 +134,7 @@ class Tenku10 : public QMainWindow {
   Tenken* tenken_ = nullptr;
   QHash<QString, std::function<void()>> commands_;
   QHash<QString, QAction*> actions_;
+  bool observations_unsaved_ = false;
 };
 
 }  // namespace soraz

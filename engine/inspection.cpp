@@ -67,11 +67,6 @@ std::string NameOf(const Report& r) {
   return PlaceName(s.GyogyouSyurui[r.index], s.GyogyouIti[r.index][0], s.GyogyouIti[r.index][1]);
 }
 
-// A station gave no report when its force, pressure and temperature are all 0.
-bool StationReported(const ObservationStore& s, int k) {
-  return s.TenkiData[k][2] != 0 || s.TenkiData[k][4] != 0 || s.TenkiData[k][5] != 0;
-}
-
 bool IsMountain(std::string_view name) {
   for (std::string_view m : L::kMountainStations)
     if (name == m) return true;
@@ -85,7 +80,7 @@ std::vector<Report> CollectReports(const ObservationStore& s, const ObservationS
   std::vector<Report> out;
   const PointListLayout l = LayoutOf(s);
   for (int k = 0; k < l.stations; ++k) {
-    if (!StationReported(s, k)) continue;
+    if (!StationReported(s.TenkiData[k])) continue;
     Report r{ReportKind::Station, k, double(s.TitenXY[k][0]), double(s.TitenXY[k][1]), &s};
     r.pressure = std::max(0, s.TenkiData[k][4]);
     r.has_temperature = !IsMountain(s.TitenMei[k]);

@@ -82,6 +82,10 @@ class EntryWindow : public QWidget {
   // the rows, so the report can be corrected at once.
   void SelectRow(int i);
 
+ signals:
+  // The user changed the observations: a row entered, deleted or marked.
+  void ObservationsEdited();
+
  protected:
   EntryWindow(ObservationStore& store, Ui& ui, const WindowLayout& layout, QWidget* parent);
 
@@ -108,8 +112,8 @@ class EntryWindow : public QWidget {
   void PutRow(int t, const QString& row);
   // Removes the selected row, with its store entry (remove_entry(d, rows)
   // moves the later entries up), and selects the row before it; nothing
-  // without a selection.
-  void DeleteSelectedRow(const std::function<void(int, int)>& remove_entry);
+  // without a selection. True when a row was removed.
+  bool DeleteSelectedRow(const std::function<void(int, int)>& remove_entry);
   // Refuses an entry the tables cannot take; false when refused.
   bool HasRoom(int ships, int items);
 

@@ -174,6 +174,12 @@ TEST_F(ImageCommands, ABrokenPictureIsReportedAndTheShownOneStays) {
          fs::resize_file(Path("cut.bmp"), 40);
        },
        "cut.bmp", kBitmap, "cut.bmp"},
+      {"a BMP cut in its rows",
+       [&] {
+         PutBmp("rows.bmp", Picture());
+         fs::resize_file(Path("rows.bmp"), fs::file_size(Path("rows.bmp")) - 100);
+       },
+       "rows.bmp", kBitmap, "rows.bmp"},
       {"missing plane",
        [&] {
          PutBetaSet("NOE");

@@ -6,8 +6,8 @@
 // table past its end; and what the program saves reads back
 // to the same observations, except where the file format itself drops a
 // value (the summit station's pressure is never saved, a calm wind has no
-// direction, a station or ship with nothing reported is saved as "不明").
-// Saving the read-back store again gives the same bytes.
+// direction, a station or ship with nothing reported is saved as "不明"),
+// and a second round of saving and reading settles the file.
 #include <cstdint>
 #include <string>
 
@@ -81,12 +81,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   DrawWholeMap(store);
 
-  // The save command: negatives normalised, then the file.
+  // The save command (negatives normalised, then the file) and a read of
+  // what it wrote, twice: the summit station's weather may change once more
+  // in the second round (saved as read, its missing pressure makes it a
+  // station without a report), after which the file stays as it is.
   NormaliseNegatives(store);
-  const std::string saved = WriteObservationFile(store);
-  ObservationStore again = store;
-  ApplyObservationFile(again, ReadBack(saved));
-  CheckSameObservations(store, again);
-  FUZZ_CHECK(WriteObservationFile(again) == saved);
+  const std::string first = WriteObservationFile(store);
+  ObservationStore second = store;
+  ApplyObservationFile(second, ReadBack(first));
+  CheckSameObservations(store, second);
+  const std::string saved_again = WriteObservationFile(second);
+  ObservationStore third = second;
+  ApplyObservationFile(third, ReadBack(saved_again));
+  CheckSameObservations(second, third);
+  FUZZ_CHECK(WriteObservationFile(third) == saved_again);
   return 0;
 }

@@ -24,6 +24,7 @@ class Gyogyou;
 class frmColor;
 class Teisei;
 class Cont;
+class ReportWindow;
 
 class Tenku10 : public QMainWindow {
   Q_OBJECT
@@ -62,6 +63,8 @@ class Tenku10 : public QMainWindow {
   void LoadIsobars();                         // cntTLoad
   void SaveIsobars();                         // cntTSave
   void DeleteIsobars();                       // cntTDel
+  void LoadBulletinText();                    // cntBunLoad
+  void CheckTranscription();                  // cntSyougou
   void OpenEntryWindow(EntryWindow* window);  // cntTenki, cntSenpaku, cntGyogyou
   void ClearAllObservations();                // cntNew2
   void DrawOutlineMap();                      // cntTizu
@@ -85,6 +88,10 @@ class Tenku10 : public QMainWindow {
 
   // The cross-section window while it is loaded.
   Danmen* danmen() const;
+  // The review of the last bulletin text read, and the last comparison,
+  // once shown.
+  ReportWindow* bulletinReview() const;
+  ReportWindow* checkWindow() const;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -111,6 +118,8 @@ class Tenku10 : public QMainWindow {
   QPointer<Teisei> teisei_;
   Cont* cont_ = nullptr;
   QPointer<Danmen> danmen_;
+  QPointer<ReportWindow> bulletin_review_;
+  QPointer<ReportWindow> check_window_;
   QHash<QString, std::function<void()>> commands_;
   QHash<QString, QAction*> actions_;
 };

@@ -154,6 +154,11 @@ void EntryWindow::ClearSelection() {
   Rows()->Select(-1);
 }
 
+void EntryWindow::SelectLastRow() {
+  EnsureLoaded();
+  Rows()->Select(Rows()->Count() - 1);
+}
+
 void EntryWindow::BeginLoad() {
   for (QWidget* w : controls_)
     if (auto* list = qobject_cast<ComboList*>(w)) list->Clear();

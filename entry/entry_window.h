@@ -78,6 +78,9 @@ class EntryWindow : public QWidget {
   // list is full and the row was not added), and no row selected.
   bool AppendRow(const QString& text);
   void ClearSelection();
+  // The last row selected (none when the list is empty), as entering the
+  // rows one after the other leaves the list.
+  void SelectLastRow();
 
  protected:
   EntryWindow(ObservationStore& store, Ui& ui, const WindowLayout& layout, QWidget* parent);

@@ -18,7 +18,6 @@ namespace soraz {
 
 namespace {
 
-constexpr Colour kReadColour = Rgb(192, 192, 255);
 constexpr const char* kLoadTitle = "気象通報の文の読みこみ";
 constexpr const char* kCheckTitle = "照合";
 
@@ -37,7 +36,7 @@ ReportWindow* Tenku10::bulletinReview() const { return bulletin_review_; }
 ReportWindow* Tenku10::checkWindow() const { return check_window_; }
 
 void Tenku10::LoadBulletinText() {
-  FileChoice choice = ui_.ChooseFile({kLoadTitle, "*.TXT", kReadColour, false, 0});
+  FileChoice choice = ui_.ChooseFile({kLoadTitle, "*.TXT", kReadDialogColour, false, 0});
   if (choice.Cancelled()) return;
   std::string problem;
   BulletinText text;
@@ -78,7 +77,7 @@ void Tenku10::LoadBulletinText() {
 }
 
 void Tenku10::CheckTranscription() {
-  FileChoice choice = ui_.ChooseFile({"照合する発表の読みこみ", "*.TXT;*.DAT", kReadColour, false, 0});
+  FileChoice choice = ui_.ChooseFile({"照合する発表の読みこみ", "*.TXT;*.DAT", kReadDialogColour, false, 0});
   if (choice.Cancelled()) return;
   std::string problem;
   CheckEntries published;

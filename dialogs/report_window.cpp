@@ -12,9 +12,6 @@ namespace soraz {
 
 namespace {
 
-// The file dialog's colour for saving, as the other save commands have it.
-constexpr Colour kSaveColour = Rgb(255, 192, 192);
-
 // Report lines end in "\n" inside; files end their lines with CR LF.
 std::string WithLineEnds(const std::string& text) {
   std::string out;
@@ -66,7 +63,7 @@ void ReportWindow::ShowReport(const std::string& text) {
 
 bool ReportWindow::Save() {
   if (!design_.save_title) return false;
-  FileChoice choice = ui_.ChooseFile({design_.save_title, "*.TXT", kSaveColour, false, 0});
+  FileChoice choice = ui_.ChooseFile({design_.save_title, "*.TXT", kSaveDialogColour, false, 0});
   if (choice.Cancelled()) return false;
   std::optional<std::string> path = FixExtension(choice.FileMei, ".TXT");
   if (!path) return false;

@@ -6,7 +6,7 @@
 #include <QWidget>
 #include <string>
 
-#include "app/ui.h"
+#include "ui/ui.h"
 
 class QPlainTextEdit;
 class QPushButton;

@@ -90,6 +90,8 @@ void Tenku10::BuildMenu() {
       {"cntTLoad", [this] { LoadIsobars(); }},
       {"cntTSave", [this] { SaveIsobars(); }},
       {"cntTDel", [this] { DeleteIsobars(); }},
+      {"cntBunLoad", [this] { LoadBulletinText(); }},
+      {"cntSyougou", [this] { CheckTranscription(); }},
       {"cntTenki", [this] { OpenEntryWindow(tenki_); }},
       {"cntSenpaku", [this] { OpenEntryWindow(kaiyou_); }},
       {"cntGyogyou", [this] { OpenEntryWindow(gyogyou_); }},

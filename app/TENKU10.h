@@ -26,6 +26,7 @@ class frmColor;
 class Teisei;
 class Cont;
 class Tenken;
+class ReportWindow;
 
 class Tenku10 : public QMainWindow {
   Q_OBJECT
@@ -64,6 +65,8 @@ class Tenku10 : public QMainWindow {
   void LoadIsobars();                         // cntTLoad
   void SaveIsobars();                         // cntTSave
   void DeleteIsobars();                       // cntTDel
+  void LoadBulletinText();                    // cntBunLoad
+  void CheckTranscription();                  // cntSyougou
   void OpenEntryWindow(EntryWindow* window);  // cntTenki, cntSenpaku, cntGyogyou
   void ClearAllObservations();                // cntNew2
   void InspectObservations();                 // cntTenken
@@ -96,6 +99,10 @@ class Tenku10 : public QMainWindow {
   // until the next observation file is saved or read.
   void ObservationsChanged();
   bool ObservationsUnsaved() const { return observations_unsaved_; }
+  // The review of the last bulletin text read, and the last comparison,
+  // once shown.
+  ReportWindow* bulletinReview() const;
+  ReportWindow* checkWindow() const;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -132,6 +139,8 @@ class Tenku10 : public QMainWindow {
   Cont* cont_ = nullptr;
   QPointer<Danmen> danmen_;
   Tenken* tenken_ = nullptr;
+  QPointer<ReportWindow> bulletin_review_;
+  QPointer<ReportWindow> check_window_;
   QHash<QString, std::function<void()>> commands_;
   QHash<QString, QAction*> actions_;
   bool observations_unsaved_ = false;

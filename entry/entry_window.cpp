@@ -161,6 +161,11 @@ void EntryWindow::SelectRow(int i) {
   Rows()->setFocus();
 }
 
+void EntryWindow::SelectLastRow() {
+  EnsureLoaded();
+  Rows()->Select(Rows()->Count() - 1);
+}
+
 void EntryWindow::BeginLoad() {
   for (QWidget* w : controls_)
     if (auto* list = qobject_cast<ComboList*>(w)) list->Clear();

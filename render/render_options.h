@@ -16,6 +16,9 @@ const std::set<std::string>& AllLayers();
 
 struct RenderOptions {
   std::string png, svg, cnt, input;
+  // The observation file of what was read, and the published bulletin the
+  // input is compared with.
+  std::string dat, check;
   double interval = 2;
   std::set<std::string> layers = AllLayers();
   // Print the check of the reports on standard output.
@@ -42,6 +45,9 @@ std::string Usage();
 // Reads the arguments (without the program name); nullopt after a message
 // when they are wrong. "--help" is not one of them: the caller answers it.
 std::optional<RenderOptions> ParseArguments(const std::vector<std::string>& args, std::ostream& err);
+
+// A bulletin text as INPUT (".TXT"), read as the window's command reads it.
+bool IsBulletinText(const std::string& path);
 
 // Whether `s` ends in `suffix`, ASCII letters in either case (".DAT", ".dat").
 bool EndsWithNoCase(const std::string& s, const std::string& suffix);

@@ -31,6 +31,8 @@ void Tenku10::DeleteFilesLoop(const std::string& title, const std::string& patte
   while (true) {
     FileChoice choice = ui_.ChooseFile({title, pattern, kDeleteDialogColour, false, 1});
     if (choice.Cancelled()) return;
+    // A slip in the list must not cost a file: No keeps it and asks again.
+    if (!ConfirmDeletion(ui_, {choice.FileMei}, title)) continue;
     if (std::remove(choice.FileMei.c_str()) != 0) {
       ui_.Message(Quoted(choice.FileMei) + "を削除できませんでした。", title, MessageIcon::Warning);
       return;
@@ -53,7 +55,7 @@ void Tenku10::SaveObservations() {
     NormaliseNegatives(store_);
     bytes = WriteObservationFile(store_);
   }
-  SaveChosenFile(*path, bytes, "観測データ保存のエラー");
+  if (SaveChosenFile(*path, bytes, "観測データ保存のエラー")) observations_unsaved_ = false;
 }
 
 void Tenku10::LoadObservations() {
@@ -82,6 +84,7 @@ void Tenku10::LoadObservations() {
         gyogyou_->AppendRow(QString::fromStdString(FisheryRowAfterRead(store_, i)));
       gyogyou_->ClearSelection();
       store_.InvalidatePressureField();
+      observations_unsaved_ = false;
     }
   }
   if (!problem.empty()) ReportUnreadable(choice.FileMei, problem, "観測データ読みこみのエラー");

@@ -20,6 +20,7 @@ void Tenku10::ShowIsobars() {
   if (reporting < kEnoughPressures &&
       !ui_.Question(JoinLines({"データの数が少ないですが", "等圧線を描きますか"}), kProgramName))
     return;
+  if (!InspectBeforeDrawing()) return;
   FieldResult field;
   {
     WaitScope wait(ui_, "ちょっと待ってね。（計算中）");
@@ -31,11 +32,14 @@ void Tenku10::ShowIsobars() {
                 "注　意");
 }
 
+bool Tenku10::FieldReady() {
+  if (store_.FieldComputed()) return true;
+  ui_.Message(JoinLines({"「天気図」の「等圧線」で計算してから", "「立体表示」を選んでください。"}), "注　意");
+  return false;
+}
+
 void Tenku10::ShowPressureRelief() {
-  if (!store_.FieldComputed()) {
-    ui_.Message(JoinLines({"「天気図」の「等圧線」で計算してから", "「立体表示」を選んでください。"}), "注　意");
-    return;
-  }
+  if (!FieldReady()) return;
   // The view reaches over the whole picture; a satellite image under it
   // would only confuse the wire frame.
   RemoveSatelliteImage();

@@ -102,6 +102,7 @@ void Gyogyou::Tugi() {
   PutRow(t, Q(FisheryRowFromTugi(latitude, longitude, pressure, kind)));
   Rows()->Select(std::min(Rows()->Selected() + 1, Rows()->Count() - 1));
   store_.GyogyouSu = static_cast<int16_t>(Rows()->Count());
+  emit ObservationsEdited();
 }
 
 void Gyogyou::AddMarker(std::string_view marker) {
@@ -122,11 +123,13 @@ void Gyogyou::AddMarker(std::string_view marker) {
   PutRow(t, Q(MarkerRow(store_, t)));
   // GyogyouSu stays: the next Tugi, cmdDelete or Modoru counts the row.
   Rows()->Select(std::min(r + 1, Rows()->Count() - 1));
+  emit ObservationsEdited();
 }
 
 void Gyogyou::Delete() {
-  DeleteSelectedRow([this](int d, int n) { RemoveFisheryEntry(store_, d, n); });
+  const bool deleted = DeleteSelectedRow([this](int d, int n) { RemoveFisheryEntry(store_, d, n); });
   store_.GyogyouSu = static_cast<int16_t>(Rows()->Count());
+  if (deleted) emit ObservationsEdited();
 }
 
 void Gyogyou::Modoru() {

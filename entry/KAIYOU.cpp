@@ -94,11 +94,13 @@ void Kaiyou1::Tugi() {
   PutRow(t, Q(ShipRow(latitude, longitude, S(huukou->Text()), force, S(tenki->Text()), pressure)));
   Rows()->Select(std::min(selected + 1, Rows()->Count() - 1));
   store_.SenpakuSu = static_cast<int16_t>(Rows()->Count());
+  emit ObservationsEdited();
 }
 
 void Kaiyou1::Delete() {
-  DeleteSelectedRow([this](int d, int n) { RemoveShipEntry(store_, d, n); });
+  const bool deleted = DeleteSelectedRow([this](int d, int n) { RemoveShipEntry(store_, d, n); });
   store_.SenpakuSu = static_cast<int16_t>(Rows()->Count());
+  if (deleted) emit ObservationsEdited();
 }
 
 void Kaiyou1::Modoru() {

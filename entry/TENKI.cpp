@@ -95,6 +95,7 @@ void Tenki1::Tugi() {
   Rows()->SetItem(
       i, Q(StationRowFromTugi(store_.TitenMei[i], S(huukou->Text()), force, S(tenki->Text()), pressure, temperature)));
   Rows()->Select(i + 1 < n ? i + 1 : i);
+  emit ObservationsEdited();
 }
 
 void Tenki1::Setumei() {

@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QImage>
 #include <functional>
+#include <string>
 
 #include "engine/canvas.h"
 
@@ -24,10 +25,13 @@ class ImageCanvas : public Canvas {
   int Height() const { return drawing_.height(); }
 
   // Background picture, drawn at its natural size from the top left corner.
-  void SetBackgroundPicture(const QImage& image);
+  // `file_bytes` is the BMP file it was read from, kept to be saved back
+  // unchanged; empty for a picture that came from no file.
+  void SetBackgroundPicture(const QImage& image, std::string file_bytes = {});
   void RemoveBackgroundPicture();
   bool HasBackgroundPicture() const { return !background_.isNull(); }
   const QImage& BackgroundPicture() const { return background_; }
+  const std::string& BackgroundPictureFile() const { return background_file_; }
 
   Colour BackgroundPixel(int x, int y) const override;
 
@@ -54,6 +58,7 @@ class ImageCanvas : public Canvas {
 
   QImage drawing_;
   QImage background_;
+  std::string background_file_;
   QFont font_;
 };
 

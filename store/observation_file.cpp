@@ -28,9 +28,7 @@ constexpr std::string_view kCalmInRow = "　　　";
 int Bounded(int count) { return std::clamp(count, 0, kCapacity); }
 
 std::string_view StationWeather(const std::array<int32_t, 6>& d) {
-  return d[field::kForce] == 0 && d[field::kPressure] == 0 && d[field::kTemperature] == 0
-             ? WeatherName(kUnknownWeather)
-             : WeatherName(d[field::kWeather]);
+  return StationReported(d) ? WeatherName(d[field::kWeather]) : WeatherName(kUnknownWeather);
 }
 
 std::string_view ShipWeather(const std::array<int32_t, 6>& d) {

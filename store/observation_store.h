@@ -129,6 +129,13 @@ struct ObservationStore {
   double IntervalHpa() const { return TouatuKankaku / KiatuScale; }
 };
 
+// A station whose wind force, pressure and temperature are all 0 sent no
+// report: the observation file writes its weather as "不明" and the map
+// gives it no weather symbol. `d` is a row of TenkiData.
+constexpr bool StationReported(const std::array<int32_t, 6>& d) {
+  return d[field::kForce] != 0 || d[field::kPressure] != 0 || d[field::kTemperature] != 0;
+}
+
 // The 54 stations of the bulletin in table order.
 struct StationEntry {
   const char* name;

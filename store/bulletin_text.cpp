@@ -7,6 +7,7 @@
 
 #include "store/codes.h"
 #include "store/entry_rows.h"
+#include "store/observation_entry.h"
 #include "store/text_rules.h"
 
 namespace soraz {
@@ -959,12 +960,7 @@ BulletinRows ApplyBulletinText(ObservationStore& store, const BulletinText& text
   BulletinRows rows;
   for (const BulletinStation& s : text.stations) {
     if (s.index >= store.TitenSu) continue;
-    auto& d = store.TenkiData[s.index];
-    d[1] = s.direction;
-    d[2] = s.force;
-    d[3] = s.weather;
-    d[4] = s.pressure;
-    d[5] = s.temperature;
+    PutStationReport(store, s.index, {s.direction, s.force, s.weather, s.pressure, s.temperature});
     std::string row = s.no_report ? store.TitenMei[s.index]
                                   : StationRowFromTugi(store.TitenMei[s.index], DirectionName(s.direction),
                                                        std::to_string(s.force), WeatherName(s.weather),
@@ -981,8 +977,8 @@ BulletinRows ApplyBulletinText(ObservationStore& store, const BulletinText& text
     rows.ships_replaced = true;
     for (std::size_t k = 0; k < text.ships.size() && k < kCapacity; ++k) {
       const BulletinShip& s = text.ships[k];
-      store.SenpakuIti[k] = {s.longitude, s.latitude};
-      store.SenpakuData[k] = {0, s.direction, s.force, s.weather, s.pressure, 0};
+      store.SenpakuData[k] = {};
+      PutShipReport(store, static_cast<int>(k), {s.latitude, s.longitude, s.direction, s.force, s.weather, s.pressure});
       rows.ships.push_back(ShipRow(std::to_string(s.latitude), std::to_string(s.longitude), DirectionName(s.direction),
                                    std::to_string(s.force), WeatherName(s.weather), std::to_string(s.pressure)));
     }

@@ -41,16 +41,16 @@ int64_t NearestNode(int32_t p) { return FloorDiv(int64_t{p} + kD / 2, kD); }
 // stores of four values a column, the last overlapping the one before it.
 // (Written out, so that the compiler does not make a memset of it.)
 void ClearGrid(Grid& g) {
-  const __m128i zero = _mm_setzero_si128();
+  const Int4 zero = {};
   for (int ix = 0; ix < kNodes; ++ix) {
     int32_t* column = g[ix].data();
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(column), zero);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(column + 4), zero);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(column + 8), zero);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(column + 12), zero);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(column + 16), zero);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(column + 20), zero);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(column + kNodes - 4), zero);
+    StoreLanes(column, zero);
+    StoreLanes(column + 4, zero);
+    StoreLanes(column + 8, zero);
+    StoreLanes(column + 12, zero);
+    StoreLanes(column + 16, zero);
+    StoreLanes(column + 20, zero);
+    StoreLanes(column + kNodes - 4, zero);
   }
 }
 
@@ -375,16 +375,6 @@ void WriteRingAverages(ObservationStore& s, int radius, bool nearest, bool only_
   }
 }
 
-// Four row masks in the lanes of a vector, and bit i of each of them as the
-// bits 0..3 of a number: four operations instead of a dozen.
-inline __m128i MaskLanes(uint32_t m0, uint32_t m1, uint32_t m2, uint32_t m3) {
-  return _mm_setr_epi32(static_cast<int>(m0), static_cast<int>(m1), static_cast<int>(m2), static_cast<int>(m3));
-}
-inline unsigned BitOfEach(__m128i masks, int i) {
-  return static_cast<unsigned>(
-      _mm_movemask_ps(_mm_castsi128_ps(_mm_slli_epi32(_mm_srl_epi32(masks, _mm_cvtsi32_si128(i)), 31))));
-}
-
 // For every row at once, a vector's lanes being rows: the empty nodes of each
 // row that reach a filled node on both sides of each pair (horizontal,
 // rising diagonal, vertical, falling diagonal), as row masks
@@ -430,10 +420,6 @@ template <class V>
   }
 }
 
-[[gnu::target("avx2")]] void PairMasksAvx2(const std::array<uint32_t, kNodes>& row, uint32_t (&pair_at)[4][kRowLanes]) {
-  PairMasks<UInt8>(row, pair_at);
-}
-
 // For every row at once: the nodes each direction of kDirections can extend
 // (the next node positive, the one after it positive and inside), as row
 // masks along[d][iy], and the empty inner nodes that some direction reaches,
@@ -463,12 +449,6 @@ template <class V>
     for (int k = 0; k < 8; ++k) StoreLanes(&along[k][g], d[k]);
     StoreLanes(&due[g], V((d[0] | d[1] | d[2] | d[3] | d[4] | d[5] | d[6] | d[7]) & e));
   }
-}
-
-[[gnu::target("avx2")]] void ExtrapolationMasksAvx2(const std::array<uint32_t, kNodes>& positive,
-                                                    const std::array<uint32_t, kNodes>& filled,
-                                                    uint32_t (&along)[8][kRowLanes], uint32_t (&due)[kRowLanes]) {
-  ExtrapolationMasks<UInt8>(positive, filled, along, due);
 }
 
 // ---------------------------------------------------------------------------
@@ -503,27 +483,10 @@ class FieldFiller {
 
   // One InterpolatePairs; true when a node was filled.
   bool Interpolate() {
-    constexpr int kReach = 5;
-    const uint32_t rows = Spread(changed_for_interpolation_, kReach) & kAllBits;
-    changed_for_interpolation_ = 0;
-    if (rows == 0) return false;
-    alignas(32) uint32_t pair_at[4][kRowLanes];
-    if (avx2_)
-      PairMasksAvx2(masks_.row, pair_at);
-    else
-      PairMasks<UInt4>(masks_.row, pair_at);
-    int count = 0;
-    for (uint32_t each = rows; each != 0; each &= each - 1) {
-      const int iy = std::countr_zero(each);
-      const uint32_t due = pair_at[0][iy] | pair_at[1][iy] | pair_at[2][iy] | pair_at[3][iy];
-      if (due == 0) continue;
-      const __m128i pair_lanes = MaskLanes(pair_at[0][iy], pair_at[1][iy], pair_at[2][iy], pair_at[3][iy]);
-      for (uint32_t left = due; left != 0; left &= left - 1) {
-        const int ix = std::countr_zero(left);
-        pending_[count++] = {ix, iy, InterpolateFrom(s_.KiatuGrid, masks_, ix, iy, BitOfEach(pair_lanes, ix))};
-      }
-    }
-    return Apply(count);
+#if SORAZ_EIGHT_LANES
+    if (avx2_) return InterpolateAvx2();
+#endif
+    return InterpolateWith<UInt4>();
   }
 
   // One FillCentreRings(radius).
@@ -546,6 +509,37 @@ class FieldFiller {
 
   // One ExtrapolateSpiral; true when a node was filled.
   bool Spiral(int32_t& status) {
+#if SORAZ_EIGHT_LANES
+    if (avx2_) return SpiralAvx2(status);
+#endif
+    return SpiralWith<UInt4>(status);
+  }
+
+ private:
+  template <class V>
+  [[gnu::always_inline]] bool InterpolateWith() {
+    constexpr int kReach = 5;
+    const uint32_t rows = Spread(changed_for_interpolation_, kReach) & kAllBits;
+    changed_for_interpolation_ = 0;
+    if (rows == 0) return false;
+    alignas(32) uint32_t pair_at[4][kRowLanes];
+    PairMasks<V>(masks_.row, pair_at);
+    int count = 0;
+    for (uint32_t each = rows; each != 0; each &= each - 1) {
+      const int iy = std::countr_zero(each);
+      const uint32_t due = pair_at[0][iy] | pair_at[1][iy] | pair_at[2][iy] | pair_at[3][iy];
+      if (due == 0) continue;
+      const UInt4 pair_lanes = MaskLanes(pair_at[0][iy], pair_at[1][iy], pair_at[2][iy], pair_at[3][iy]);
+      for (uint32_t left = due; left != 0; left &= left - 1) {
+        const int ix = std::countr_zero(left);
+        pending_[count++] = {ix, iy, InterpolateFrom(s_.KiatuGrid, masks_, ix, iy, BitOfEach<V>(pair_lanes, ix))};
+      }
+    }
+    return Apply(count);
+  }
+
+  template <class V>
+  [[gnu::always_inline]] bool SpiralWith(int32_t& status) {
     // The spiral visits every empty inner node except the grid's centre, and
     // each reads only values from before the call, so the order of the walk
     // does not matter.
@@ -558,21 +552,18 @@ class FieldFiller {
       return false;
     }
     alignas(32) uint32_t along[8][kRowLanes], due[kRowLanes];
-    if (avx2_)
-      ExtrapolationMasksAvx2(positive_, masks_.row, along, due);
-    else
-      ExtrapolationMasks<UInt4>(positive_, masks_.row, along, due);
+    ExtrapolationMasks<V>(positive_, masks_.row, along, due);
     int count = 0;
     for (uint32_t each = rows; each != 0; each &= each - 1) {
       const int iy = std::countr_zero(each);
       uint32_t nodes = due[iy];
       if (iy == centre) nodes &= ~(1u << centre);
       if (nodes == 0) continue;
-      const __m128i first = MaskLanes(along[0][iy], along[1][iy], along[2][iy], along[3][iy]);
-      const __m128i second = MaskLanes(along[4][iy], along[5][iy], along[6][iy], along[7][iy]);
+      const UInt4 first = MaskLanes(along[0][iy], along[1][iy], along[2][iy], along[3][iy]);
+      const UInt4 second = MaskLanes(along[4][iy], along[5][iy], along[6][iy], along[7][iy]);
       for (; nodes != 0; nodes &= nodes - 1) {
         const int ix = std::countr_zero(nodes);
-        const unsigned directions = BitOfEach(first, ix) | BitOfEach(second, ix) << 4;
+        const unsigned directions = BitOfEach<V>(first, ix) | BitOfEach<V>(second, ix) << 4;
         pending_[count++] = {ix, iy, ExtrapolateAlong(s_.KiatuGrid, ix, iy, directions)};
       }
     }
@@ -581,7 +572,11 @@ class FieldFiller {
     return filled;
   }
 
- private:
+#if SORAZ_EIGHT_LANES
+  [[gnu::target("avx2")]] bool InterpolateAvx2() { return InterpolateWith<UInt8>(); }
+  [[gnu::target("avx2")]] bool SpiralAvx2(int32_t& status) { return SpiralWith<UInt8>(status); }
+#endif
+
   struct Pending {
     int ix, iy;
     int32_t value;
@@ -772,13 +767,20 @@ class FullGridSmoother {
   // Copies KiatuGrid, and KiatuGrid2 at the nodes marked in KoteiGrid; false
   // (and nothing to use) unless every node lies within the bound, every
   // inner node above 0, and so every marked node's work value.
-  bool Load(const ObservationStore& s) { return UseAvx2() ? LoadAvx2(s) : LoadWith<Int4>(s); }
+  bool Load(const ObservationStore& s) {
+#if SORAZ_EIGHT_LANES
+    if (UseAvx2()) return LoadAvx2(s);
+#endif
+    return LoadWith<Int4>(s);
+  }
 
   // One SmoothGrid.
   void Pass() {
+#if SORAZ_EIGHT_LANES
     if (UseAvx2())
       PassAvx2();
     else
+#endif
       PassWith<Int4>();
     // The marked nodes take their work grid values.
     for (int i = 0; i < mark_count_; ++i) {
@@ -904,8 +906,10 @@ class FullGridSmoother {
       }
   }
 
+#if SORAZ_EIGHT_LANES
   [[gnu::target("avx2")]] bool LoadAvx2(const ObservationStore& s) { return LoadWith<Int8>(s); }
   [[gnu::target("avx2")]] void PassAvx2() { PassWith<Int8>(); }
+#endif
 
   // The mean over the inside samples of ring r around (cx, cy), one of which
   // at least is inside.

@@ -952,8 +952,9 @@ TEST(ComputePressureField, MatchesTheTranscriptionOnRandomBulletins) {
   EXPECT_GT(complete, 40);
 }
 
-// The four-lane versions of the vector loops (for processors without AVX2)
-// against the transcription, where this processor would run eight lanes.
+// The four-lane versions of the vector loops against the transcription: the
+// portable code that arm64 and x86-64 without AVX2 run, here where this
+// processor would run eight lanes.
 TEST(ComputePressureField, GivesTheSameGridWithFourLaneVectors) {
   SetAvx2ForTesting(false);
   std::mt19937 random(31);

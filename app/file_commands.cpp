@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "app/TENKU10.h"
-#include "engine/isobars.h"
+#include "engine/map_commands.h"
 #include "entry/GYOGYOU.h"
 #include "entry/KAIYOU.h"
 #include "entry/TENKI.h"
@@ -14,16 +14,6 @@
 #include "store/observation_file.h"
 
 namespace soraz {
-
-namespace {
-
-// Dialog colours of the file commands: reading light blue, saving light
-// pink, deleting light violet.
-constexpr Colour kReadColour = Rgb(192, 192, 255);
-constexpr Colour kSaveColour = Rgb(255, 192, 192);
-constexpr Colour kDeleteColour = Rgb(255, 192, 255);
-
-}  // namespace
 
 void Tenku10::ReportUnreadable(const std::string& path, const std::string& problem, const std::string& title) {
   ui_.Message(JoinLines({Quoted(path) + "を読みこめませんでした。", problem}), title, MessageIcon::Warning);
@@ -39,8 +29,10 @@ bool Tenku10::SaveChosenFile(const std::string& path, const std::string& bytes, 
 
 void Tenku10::DeleteFilesLoop(const std::string& title, const std::string& pattern) {
   while (true) {
-    FileChoice choice = ui_.ChooseFile({title, pattern, kDeleteColour, false, 1});
+    FileChoice choice = ui_.ChooseFile({title, pattern, kDeleteDialogColour, false, 1});
     if (choice.Cancelled()) return;
+    // A slip in the list must not cost a file: No keeps it and asks again.
+    if (!ConfirmDeletion(ui_, {choice.FileMei}, title)) continue;
     if (std::remove(choice.FileMei.c_str()) != 0) {
       ui_.Message(Quoted(choice.FileMei) + "を削除できませんでした。", title, MessageIcon::Warning);
       return;
@@ -49,7 +41,7 @@ void Tenku10::DeleteFilesLoop(const std::string& title, const std::string& patte
 }
 
 void Tenku10::SaveObservations() {
-  FileChoice choice = ui_.ChooseFile({"観測データ保存", "*.dat", kSaveColour, false, 0});
+  FileChoice choice = ui_.ChooseFile({"観測データ保存", "*.dat", kSaveDialogColour, false, 0});
   if (choice.Cancelled()) return;
   std::optional<std::string> path = FixExtension(choice.FileMei, ".DAT");
   if (!path) return;
@@ -63,11 +55,11 @@ void Tenku10::SaveObservations() {
     NormaliseNegatives(store_);
     bytes = WriteObservationFile(store_);
   }
-  SaveChosenFile(*path, bytes, "観測データ保存のエラー");
+  if (SaveChosenFile(*path, bytes, "観測データ保存のエラー")) observations_unsaved_ = false;
 }
 
 void Tenku10::LoadObservations() {
-  FileChoice choice = ui_.ChooseFile({"観測データ読みこみ", "*.dat", kReadColour, false, 0});
+  FileChoice choice = ui_.ChooseFile({"観測データ読みこみ", "*.dat", kReadDialogColour, false, 0});
   if (choice.Cancelled()) return;
   std::string problem;
   {
@@ -92,6 +84,7 @@ void Tenku10::LoadObservations() {
         gyogyou_->AppendRow(QString::fromStdString(FisheryRowAfterRead(store_, i)));
       gyogyou_->ClearSelection();
       store_.InvalidatePressureField();
+      observations_unsaved_ = false;
     }
   }
   if (!problem.empty()) ReportUnreadable(choice.FileMei, problem, "観測データ読みこみのエラー");
@@ -100,7 +93,7 @@ void Tenku10::LoadObservations() {
 void Tenku10::DeleteObservations() { DeleteFilesLoop("観測データ削除", "*.dat"); }
 
 void Tenku10::SaveIsobars() {
-  FileChoice choice = ui_.ChooseFile({"等圧線データ保存", "*.cnt", kSaveColour, false, 0});
+  FileChoice choice = ui_.ChooseFile({"等圧線データ保存", "*.cnt", kSaveDialogColour, false, 0});
   if (choice.Cancelled()) return;
   std::optional<std::string> path = FixExtension(choice.FileMei, ".CNT");
   if (!path) return;
@@ -113,7 +106,7 @@ void Tenku10::SaveIsobars() {
 }
 
 void Tenku10::LoadIsobars() {
-  FileChoice choice = ui_.ChooseFile({"等圧線データ読みこみ", "*.cnt", kReadColour, false, 0});
+  FileChoice choice = ui_.ChooseFile({"等圧線データ読みこみ", "*.cnt", kReadDialogColour, false, 0});
   if (choice.Cancelled()) return;
   std::string problem;
   {
@@ -127,7 +120,7 @@ void Tenku10::LoadIsobars() {
       problem = e->message;
     } else {
       ApplyIsobarFile(store_, std::get<IsobarFileData>(parsed));
-      DrawIsobars(store_, canvas(), store_.TouatuKankaku, store_.TouatuHanbun);
+      DrawIsobarsAtInterval(store_, canvas());
     }
   }
   if (!problem.empty()) ReportUnreadable(choice.FileMei, problem, "等圧線データ読みこみのエラー");

@@ -5,8 +5,8 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "app/ui.h"
 #include "dialogs/MATTENE.h"
+#include "ui/ui.h"
 
 namespace soraz {
 
@@ -14,6 +14,7 @@ class QtUi : public Ui {
  public:
   void Message(const std::string& text, const std::string& title, MessageIcon icon) override;
   bool Question(const std::string& text, const std::string& title, MessageIcon icon) override;
+  SaveAnswer AskToSave(const std::string& text, const std::string& title) override;
   std::string Input(const std::string& prompt, const std::string& title, const std::string& default_text) override;
   FileChoice ChooseFile(const FileRequest& request) override;
   void BeginWait(const std::string& caption) override;
@@ -28,12 +29,10 @@ class QtUi : public Ui {
   void SetParent(QWidget* parent) { parent_ = parent; }
 
  private:
+  class Returning;
   QPointer<QWidget> parent_;
   QPointer<MATTENE> wait_;
   int wait_depth_ = 0;
 };
-
-// Message texts are written with CR LF; the label wants plain line feeds.
-QString DisplayText(const std::string& text);
 
 }  // namespace soraz

@@ -164,20 +164,20 @@ TEST_F(TeiseiWindow, OpeningAsksAndEachModeButtonSaysWhatAPressWillDo) {
   EXPECT_TRUE(ui.asked.empty());
 }
 
-TEST_F(TeiseiWindow, HelpShowsTheFourteenLinesAsUsersKnowThem) {
+TEST_F(TeiseiWindow, HelpShowsTheFourteenLinesWithTheButtonsAsAPressUsesThem) {
   Click("cmdHelp");
   ASSERT_EQ(ui.asked.size(), 1u);
   EXPECT_EQ(ui.asked[0].kind, Asked::Kind::Message);
   EXPECT_EQ(ui.asked[0].title, "等圧線の修正,保存");
-  // Lines 4 and 6 name the buttons the other way round from what a press
-  // does; the text is kept as it always was.
+  // Lines 4 and 6: the left button moves a node by 2 hPa, the right one by
+  // 0.5 hPa (PressesRaiseAndLowerTheNearestNodeByTheButton).
   EXPECT_EQ(ui.asked[0].text,
             "気圧？　　　：地図上の気圧を調べます。\r\n"
             "　　　　　　　調べたい所でクリック。\r\n"
             "気圧＋　　　：気圧を増やしたい所でクリック。\r\n"
-            "　　　　　　　右が＋２、左が+0.5hPa\r\n"
+            "　　　　　　　左が＋２、右が+0.5hPa\r\n"
             "気圧－　　　：気圧を減らしたい所でクリック。\r\n"
-            "　　　　　　　右が－２、左が-0.5hPa\r\n"
+            "　　　　　　　左が－２、右が-0.5hPa\r\n"
             "間隔　　　　：等圧線を何ｈＰａごとに描くか\r\n"
             "　　　　　　　を設定します。\r\n"
             "データの平均：気圧データを平均してから、\r\n"
@@ -292,17 +292,30 @@ TEST_F(TeiseiWindow, AFailedSaveSaysSoAndLeavesTheOldFileAlone) {
   EXPECT_TRUE(fs::is_directory(Path("IN.CNT")));
 }
 
-TEST_F(TeiseiWindow, AFileInAProtectedFolderKeepsItsBytes) {
-  if (geteuid() == 0) GTEST_SKIP() << "running as root: permissions do not stop a save";
+TEST_F(TeiseiWindow, AProtectedFileOrFolderKeepsItsBytes) {
+  struct Case {
+    const char* file;
+    const char* protect;
+    mode_t mode;
+  } cases[] = {
+      // Root writes into any folder, but not over a file nobody may write.
+      {"OLD", "OLD.CNT", 0444},
+      {"ro/OLD", "ro", 0555},
+  };
   fs::create_directory(Path("ro"));
-  std::ofstream(Path("ro/OLD.CNT"), std::ios::binary) << "old";
-  ::chmod(Path("ro").c_str(), 0555);
-  ui.files = {ScriptedUi::Chosen(Path("ro/OLD"))};
-  Click("cmdSave");
-  ::chmod(Path("ro").c_str(), 0755);
-  ASSERT_EQ(ui.Messages().size(), 1u);
-  EXPECT_EQ(ui.Messages()[0].icon, MessageIcon::Warning);
-  EXPECT_EQ(Bytes(Path("ro/OLD.CNT")), "old");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.protect);
+    if (c.mode == 0555 && geteuid() == 0) continue;
+    std::ofstream(Path(std::string(c.file) + ".CNT"), std::ios::binary) << "old";
+    ::chmod(Path(c.protect).c_str(), c.mode);
+    ui.files = {ScriptedUi::Chosen(Path(c.file))};
+    const std::size_t before = ui.Messages().size();
+    Click("cmdSave");
+    ::chmod(Path(c.protect).c_str(), 0755);
+    ASSERT_EQ(ui.Messages().size(), before + 1);
+    EXPECT_EQ(ui.Messages().back().icon, MessageIcon::Warning);
+    EXPECT_EQ(Bytes(Path(std::string(c.file) + ".CNT")), "old");
+  }
 }
 
 TEST_F(TeiseiWindow, ClosingByAnyMeansLeavesNoClickMode) {
@@ -395,6 +408,27 @@ TEST_F(TeiseiOnTheMap, PressesRaiseAndLowerTheNearestNodeByTheButton) {
     Press(Qt::LeftButton, p.x(), p.y());
     EXPECT_EQ(s.KiatuGrid, before);
     EXPECT_EQ(w.teisei()->Text1(), " 1012.5");
+  }
+}
+
+TEST_F(TeiseiOnTheMap, APressWithoutAComputedFieldAsksForOneAndChangesNothing) {
+  w.Run("cntSyusei");
+  s.InvalidatePressureField();
+  for (const char* mode : {"cmdKiatu", "cmdPlus", "cmdMinus"}) {
+    SCOPED_TRACE(mode);
+    Click(mode);
+    ui.asked.clear();
+    const Grid before = s.KiatuGrid;
+    const QImage picture = w.canvas().Composed();
+    const std::string text = w.teisei()->Text1();
+    Press(Qt::LeftButton, 10 * 16, 6 * 16);
+    ASSERT_EQ(ui.asked.size(), 1u);
+    EXPECT_EQ(ui.asked[0].kind, Asked::Kind::Message);
+    EXPECT_EQ(ui.asked[0].title, "注　意");
+    EXPECT_EQ(ui.asked[0].text, "「天気図」の「等圧線」で計算してから\r\n「立体表示」を選んでください。");
+    EXPECT_EQ(s.KiatuGrid, before);
+    EXPECT_EQ(w.canvas().Composed(), picture);
+    EXPECT_EQ(w.teisei()->Text1(), text);
   }
 }
 

@@ -5,23 +5,27 @@
 #pragma once
 
 #include <array>
-#include <initializer_list>
 #include <string>
-#include <string_view>
+#include <vector>
 
 #include "store/observation_store.h"
+#include "ui/dialog_colours.h"
+#include "ui/message_text.h"
 
 namespace soraz {
 
 enum class MessageIcon { None, Warning };
 
+// The answers to the question asked before unsaved observations are left.
+enum class SaveAnswer { Save, DontSave, Cancel };
+
 // What a caller sets on the file dialog before showing it.
 struct FileRequest {
   std::string title;
-  std::string pattern;                      // "*.dat", "*.cnt", "*.bmp"
-  Colour back_colour = Rgb(255, 192, 255);  // the dialog's design colour
-  bool image_options = false;               // show Option1..Option3, Option1 selected
-  int16_t DialogMode = 0;                   // 0, or 1 for the repeating delete loops
+  std::string pattern;                       // "*.dat", "*.cnt", "*.bmp"
+  Colour back_colour = kDeleteDialogColour;  // the dialog's design colour
+  bool image_options = false;                // show Option1..Option3, Option1 selected
+  int16_t DialogMode = 0;                    // 0, or 1 for the repeating delete loops
 };
 
 // What the dialog leaves behind when it closes.
@@ -41,6 +45,8 @@ class Ui {
   virtual void Message(const std::string& text, const std::string& title, MessageIcon icon = MessageIcon::None) = 0;
   // Yes/No question; true for Yes.
   virtual bool Question(const std::string& text, const std::string& title, MessageIcon icon = MessageIcon::None) = 0;
+  // Save / don't save / cancel; Cancel also when the box is closed.
+  virtual SaveAnswer AskToSave(const std::string& text, const std::string& title) = 0;
   // One-line input box; empty text for Cancel, as the input box has always
   // answered.
   virtual std::string Input(const std::string& prompt, const std::string& title, const std::string& default_text) = 0;
@@ -70,20 +76,11 @@ class WaitScope {
   Ui& ui_;
 };
 
-// A file named in a message: 「path」.
-inline std::string Quoted(const std::string& path) { return "「" + path + "」"; }
-
-// Text lines joined by CR LF, as every message of the program is written.
-inline std::string JoinLines(std::initializer_list<std::string_view> lines, bool trailing_break = false) {
+// Asks once more before files are deleted, naming every one; true for Yes.
+inline bool ConfirmDeletion(Ui& ui, const std::vector<std::string>& paths, const std::string& title) {
   std::string text;
-  bool first = true;
-  for (std::string_view line : lines) {
-    if (!first) text += "\r\n";
-    text += line;
-    first = false;
-  }
-  if (trailing_break) text += "\r\n";
-  return text;
+  for (const std::string& path : paths) text += (text.empty() ? "" : "\r\n") + Quoted(path);
+  return ui.Question(text + "を削除しますか？", title, MessageIcon::Warning);
 }
 
 }  // namespace soraz

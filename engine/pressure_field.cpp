@@ -435,12 +435,15 @@ template <class V>
 }
 
 // ---------------------------------------------------------------------------
-// The fill of ComputePressureField (steps 4 to 9) on one grid.
+// The fill of ComputePressureField: its interpolations, ring fills and
+// extrapolations on one grid.
 //
-// Within those steps KiatuGrid2 equals KiatuGrid after every step (each one
+// Within the fill KiatuGrid2 equals KiatuGrid after every step (each one
 // ends by copying its work grid back, and they only ever write empty nodes),
 // so the filler keeps both grids equal and writes only the nodes a step
-// fills. Which nodes those are is worked out a whole row at a time on the
+// fills. (A step on its own may find another work grid; the filler writes it
+// only where the step would, and the step's copy back follows.) Which nodes
+// a step fills is worked out a whole row at a time on the
 // masks: a node is interpolated only when some opposite pair of directions
 // both reach a filled node, and extrapolated only when some direction holds
 // two positive nodes; the values are then computed for those nodes alone. A

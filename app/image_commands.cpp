@@ -16,6 +16,7 @@
 #include "image/image_files.h"
 #include "image/raw_convert.h"
 #include "store/file_io.h"
+#include "ui/window_place.h"
 
 namespace soraz {
 
@@ -167,6 +168,7 @@ Danmen* Tenku10::danmen() const { return danmen_; }
 
 void Tenku10::ShowDanmen() {
   if (!danmen_) danmen_ = new Danmen(ClickMode, canvas(), this);
+  PlaceBesideOnce(danmen_, this, Beside::Right);
   danmen_->show();
   danmen_->raise();
   danmen_->activateWindow();

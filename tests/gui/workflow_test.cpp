@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QCloseEvent>
+#include <QScreen>
 #include <QTemporaryDir>
+#include <QWindow>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -16,6 +18,8 @@
 #include "entry/GYOGYOU.h"
 #include "entry/KAIYOU.h"
 #include "entry/TENKI.h"
+#include "image/DANMEN.h"
+#include "isobar_edit/CONT.h"
 #include "isobar_edit/TEISEI.h"
 #include "store/file_io.h"
 #include "store/observation_file.h"
@@ -169,6 +173,45 @@ TEST_F(Workflow, AStationThatSentNothingLooksTheSameBeforeASaveAndAfterARead) {
   ASSERT_EQ(after.primitives.size(), before.primitives.size());
   for (const Primitive& p : after.Of(Primitive::Kind::Circle))
     EXPECT_FALSE(p.a == s.TitenXY[7][0] && p.b == s.TitenXY[7][1]);
+}
+
+TEST(WindowsInReach, EveryWindowTheMapOpensBelongsToItAndOpensBesideItWhereThereIsRoom) {
+  ScriptedUi ui;
+  Tenku10 w(ui);
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  const QRect room = w.screen()->availableGeometry();
+  const struct {
+    const char* command;
+    std::function<QWidget*()> window;
+    QSize design;
+  } cases[] = {
+      {"cntTenki", [&] { return w.tenki(); }, Twips(0, 0, 9510, 5595).size()},
+      {"cntSenpaku", [&] { return w.kaiyou(); }, Twips(0, 0, 9510, 5640).size()},
+      {"cntGyogyou", [&] { return w.gyogyou(); }, Twips(0, 0, 9495, 5610).size()},
+      {"cntSyusei", [&] { return w.teisei(); }, Twips(0, 0, 2280, 4785).size()},
+      {"cntRenzoku", [&] { return w.cont(); }, Twips(0, 0, 3840, 3750).size()},
+      {"cntDanmen", [&] { return w.danmen(); }, QSize(125, 247)},
+      {"cntColor", [&] { return w.findChild<QWidget*>("frmColor"); }, Twips(0, 0, 6675, 3765).size()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    // Each in turn with the map window where it leaves room: to its right
+    // for the narrow windows, below it for the wide entry windows.
+    w.Run(c.command);
+    QWidget* window = c.window();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    ASSERT_NE(window->windowHandle(), nullptr);
+    EXPECT_EQ(window->windowHandle()->transientParent(), w.windowHandle());
+    EXPECT_EQ(window->parentWidget(), &w);
+    EXPECT_EQ(window->size(), c.design);
+    const bool room_right = w.frameGeometry().right() + window->frameGeometry().width() <= room.right();
+    const bool room_below = w.frameGeometry().bottom() + window->frameGeometry().height() <= room.bottom();
+    if (room_right || room_below) {
+      EXPECT_FALSE(window->frameGeometry().intersects(w.frameGeometry()));
+    }
+  }
 }
 
 TEST(QuitQuestion, ClosingTheWindowAsksOnlyForUnsavedObservationsAndEachAnswerDoesWhatItSays) {

@@ -1,9 +1,9 @@
 #include "ui/window_place.h"
 
 #include <QScreen>
-#include <array>
 #include <QVariant>
 #include <QWidget>
+#include <array>
 
 namespace soraz {
 

@@ -3,10 +3,13 @@
 // station's first characters in the station list.
 #include <gtest/gtest.h>
 
+#include <QMenuBar>
 #include <map>
 #include <memory>
 #include <set>
 
+#include "app/TENKU10.h"
+#include "app/program_style.h"
 #include "entry/GYOGYOU.h"
 #include "entry/KAIYOU.h"
 #include "entry/TENKI.h"
@@ -156,6 +159,29 @@ TEST_F(KeyboardPath, TypingAStationsFirstCharactersInTheStationListSelectsIt) {
   // Leaving the list shows the selected row again.
   Tab();
   EXPECT_EQ(rows->Text(), rows->Item(20));
+}
+
+TEST(MenuBarByKeyboard, AltMarksTheMenuTheCursorKeysStartFrom) {
+  ApplyProgramStyle(*qApp);
+  ScriptedUi ui;
+  Tenku10 w(ui);
+  ShowActive(&w);
+  QMenuBar* bar = w.menuBar();
+  const QRect file = bar->actionGeometry(w.Action("cntFile"));
+  const QImage before = bar->grab().toImage().copy(file);
+  QTest::keyClick(&w, Qt::Key_Alt);
+  ASSERT_EQ(bar->activeAction(), w.Action("cntFile"));
+  const QImage marked = bar->grab().toImage().copy(file);
+  EXPECT_NE(marked, before);
+  // Marked as an open menu is: in the highlight colour.
+  const QColor highlight = bar->palette().color(QPalette::Highlight);
+  bool any = false;
+  for (int y = 0; y < marked.height() && !any; ++y)
+    for (int x = 0; x < marked.width() && !any; ++x) any = QColor(marked.pixel(x, y)) == highlight;
+  EXPECT_TRUE(any);
+  // The cursor key moves the mark to the next menu.
+  QTest::keyClick(bar, Qt::Key_Right);
+  EXPECT_EQ(bar->activeAction(), w.Action("cntInput"));
 }
 
 }  // namespace

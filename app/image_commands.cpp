@@ -124,8 +124,16 @@ void Tenku10::SaveSatelliteImage() {
   if (!path) return;
   // Only the satellite image: the drawing over it is not part of it.
   const std::string bytes = BmpBytes(canvas().BackgroundPicture());
-  if (bytes.empty() || SaveAtomically(ExistingNameIgnoringCase(*path), bytes))
+  if (bytes.empty()) {
     ui_.Message(kSaveError, "画像の保存のエラー", MessageIcon::Warning);
+    return;
+  }
+  // A picture there is, so a failure is the file's: the message names it
+  // and its cause (folder, rights, a full disk).
+  const std::string target = ExistingNameIgnoringCase(*path);
+  if (auto e = SaveAtomically(target, bytes))
+    ui_.Message(JoinLines({Quoted(target) + "に保存できませんでした。", e->message}), "画像の保存のエラー",
+                MessageIcon::Warning);
 }
 
 void Tenku10::DeleteSatelliteImages() {

@@ -1,8 +1,11 @@
 #include "app/program_style.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QProxyStyle>
 #include <QStyleOptionMenuItem>
+#include <QTranslator>
 
 #include "paint/image_canvas.h"
 
@@ -36,6 +39,16 @@ class ProgramStyle : public QProxyStyle {
 };
 
 }  // namespace
+
+bool InstallJapaneseTranslations(QApplication& app) {
+  auto* translator = new QTranslator(&app);
+  if (!translator->load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"), QStringLiteral("_"),
+                        QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    delete translator;
+    return false;
+  }
+  return QCoreApplication::installTranslator(translator);
+}
 
 void ApplyProgramStyle(QApplication& app) {
   app.setStyle(new ProgramStyle);

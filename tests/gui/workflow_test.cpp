@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QCloseEvent>
+#include <QInputDialog>
+#include <QMessageBox>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QWindow>
@@ -12,6 +14,7 @@
 #include <optional>
 
 #include "app/TENKU10.h"
+#include "app/program_style.h"
 #include "engine/pressure_field.h"
 #include "engine/recording_canvas.h"
 #include "engine/symbols.h"
@@ -270,6 +273,30 @@ TEST(QuitQuestion, TheMenuItemEndsAtOnceWithoutAsking) {
   ASSERT_TRUE(w.ObservationsUnsaved());
   w.Run("entEnd2");
   EXPECT_TRUE(ui.asked.empty());
+}
+
+TEST(JapaneseWords, TheToolkitsOwnButtonsAreJapanese) {
+  ASSERT_TRUE(InstallJapaneseTranslations(*qApp));
+  QMessageBox box;
+  box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Ok | QMessageBox::Save |
+                         QMessageBox::Discard | QMessageBox::Cancel);
+  const std::pair<QMessageBox::StandardButton, const char*> cases[] = {
+      {QMessageBox::Yes, "はい"},  {QMessageBox::No, "いいえ"},          {QMessageBox::Ok, "OK"},
+      {QMessageBox::Save, "保存"}, {QMessageBox::Discard, "変更を破棄"}, {QMessageBox::Cancel, "キャンセル"},
+  };
+  for (const auto& [button, text] : cases) {
+    SCOPED_TRACE(text);
+    // The access key in brackets after the word, as Japanese captions have it.
+    EXPECT_TRUE(box.button(button)->text().startsWith(QString::fromUtf8(text)))
+        << box.button(button)->text().toStdString();
+  }
+  QInputDialog input;
+  input.show();
+  const auto buttons = input.findChildren<QPushButton*>();
+  QStringList captions;
+  for (QPushButton* b : buttons) captions << b->text();
+  captions.sort();
+  EXPECT_EQ(captions.join(" "), QString::fromUtf8("OK キャンセル"));
 }
 
 }  // namespace

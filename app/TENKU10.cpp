@@ -13,6 +13,7 @@
 #include "entry/GYOGYOU.h"
 #include "entry/KAIYOU.h"
 #include "entry/TENKI.h"
+#include "entry/inspection_window.h"
 #include "image/DANMEN.h"
 #include "isobar_edit/CONT.h"
 #include "isobar_edit/TEISEI.h"
@@ -75,6 +76,7 @@ Tenku10::~Tenku10() {
   delete danmen_.data();
   delete teisei_.data();
   delete cont_;
+  delete tenken_;
   delete tenki_;
   delete kaiyou_;
   delete gyogyou_;
@@ -90,10 +92,13 @@ void Tenku10::BuildMenu() {
       {"cntTLoad", [this] { LoadIsobars(); }},
       {"cntTSave", [this] { SaveIsobars(); }},
       {"cntTDel", [this] { DeleteIsobars(); }},
+      {"cntBunLoad", [this] { LoadBulletinText(); }},
+      {"cntSyougou", [this] { CheckTranscription(); }},
       {"cntTenki", [this] { OpenEntryWindow(tenki_); }},
       {"cntSenpaku", [this] { OpenEntryWindow(kaiyou_); }},
       {"cntGyogyou", [this] { OpenEntryWindow(gyogyou_); }},
       {"cntNew2", [this] { ClearAllObservations(); }},
+      {"cntTenken", [this] { InspectObservations(); }},
       {"cntTouatu2", [this] { ShowIsobars(); }},
       {"cntKigou", [this] { ShowWeatherSymbols(); }},
       {"cntHuuryoku", [this] { ShowWindSymbols(); }},
@@ -136,6 +141,8 @@ void Tenku10::BuildMenu() {
     action->setObjectName(name);
     actions_.insert(name, action);
   }
+  // A switch, off at start like every setting of the program.
+  Action(QStringLiteral("cntTenkenMae"))->setCheckable(true);
 }
 
 QAction* Tenku10::Action(const QString& name) const { return actions_.value(name, nullptr); }
@@ -176,6 +183,31 @@ void Tenku10::ClearAllObservations() {
   store_.SenpakuSu = static_cast<int16_t>(kaiyou_->RowCount());
   store_.GyogyouSu = static_cast<int16_t>(gyogyou_->RowCount());
   ObservationsChanged();
+}
+
+void Tenku10::InspectObservations() {
+  if (!tenken_) {
+    tenken_ = new Tenken(this);
+    connect(tenken_, &Tenken::reportChosen, this, &Tenku10::SelectReport);
+  }
+  tenken_->Show(soraz::InspectObservations(store_));
+}
+
+bool Tenku10::InspectBeforeDrawing() {
+  if (!Action(QStringLiteral("cntTenkenMae"))->isChecked()) return true;
+  InspectObservations();
+  for (const Finding& f : tenken_->findings())
+    if (f.kind != FindingKind::NotJudged)
+      return ui_.Question(JoinLines({"周囲と合わない報告があります。", "このまま等圧線を描きますか"}), kProgramName);
+  return true;
+}
+
+void Tenku10::SelectReport(ReportKind kind, int row) {
+  EntryWindow* window = kind == ReportKind::Station ? static_cast<EntryWindow*>(tenki_)
+                        : kind == ReportKind::Ship  ? static_cast<EntryWindow*>(kaiyou_)
+                                                    : static_cast<EntryWindow*>(gyogyou_);
+  OpenEntryWindow(window);
+  window->SelectRow(row);
 }
 
 void Tenku10::DrawOutlineMap() { DrawMap(store_, canvas()); }

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "app/TENKU10.h"
-#include "engine/isobars.h"
+#include "engine/map_commands.h"
 #include "entry/GYOGYOU.h"
 #include "entry/KAIYOU.h"
 #include "entry/TENKI.h"
@@ -120,7 +120,7 @@ void Tenku10::LoadIsobars() {
       problem = e->message;
     } else {
       ApplyIsobarFile(store_, std::get<IsobarFileData>(parsed));
-      DrawIsobars(store_, canvas(), store_.TouatuKankaku, store_.TouatuHanbun);
+      DrawIsobarsAtInterval(store_, canvas());
     }
   }
   if (!problem.empty()) ReportUnreadable(choice.FileMei, problem, "等圧線データ読みこみのエラー");

@@ -174,14 +174,15 @@ void DrawWeatherSymbols(const ObservationStore& store, Canvas& canvas) {
   // theirs: their files keep the weather code.
   for (int i : SymbolStations(store))
     if (StationReported(store.TenkiData[i]))
-      DrawWeatherSymbol(store, canvas, store.TitenXY[i][0], store.TitenXY[i][1], store.TenkiData[i][3]);
-  ForEachShipPoint(store,
-                   [&](double x, double y, const auto& fields) { DrawWeatherSymbol(store, canvas, x, y, fields[3]); });
+      DrawWeatherSymbol(store, canvas, store.TitenXY[i][0], store.TitenXY[i][1], store.TenkiData[i][field::kWeather]);
+  ForEachShipPoint(store, [&](double x, double y, const auto& fields) {
+    DrawWeatherSymbol(store, canvas, x, y, fields[field::kWeather]);
+  });
 }
 
 void DrawWindSymbols(const ObservationStore& store, Canvas& canvas) {
   auto draw = [&](double x, double y, const auto& fields) {
-    DrawWindSymbol(store, canvas, x, y, fields[1], fields[2]);
+    DrawWindSymbol(store, canvas, x, y, fields[field::kDirection], fields[field::kForce]);
   };
   for (int i : SymbolStations(store)) draw(store.TitenXY[i][0], store.TitenXY[i][1], store.TenkiData[i]);
   ForEachShipPoint(store, draw);

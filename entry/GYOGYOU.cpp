@@ -94,8 +94,8 @@ void Gyogyou::Tugi() {
   const std::string latitude = S(Box("Hokui")->text());
   const std::string longitude = S(Box("Toukei")->text());
   const std::string pressure = S(Box("Kiatu")->text());
-  store_.GyogyouIti[t][1] = LeadingInteger(latitude);
-  store_.GyogyouIti[t][0] = LeadingInteger(longitude);
+  store_.GyogyouIti[t][field::kLatitude] = LeadingInteger(latitude);
+  store_.GyogyouIti[t][field::kLongitude] = LeadingInteger(longitude);
   store_.GyogyouKiatu[t] = FisheryPressure(kind, pressure);
   store_.GyogyouSyurui[t] = kind;
 

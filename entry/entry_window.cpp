@@ -171,6 +171,18 @@ void EntryWindow::ClearSelection() {
   Rows()->Select(-1);
 }
 
+void EntryWindow::SelectRow(int i) {
+  EnsureLoaded();
+  if (i < 0 || i >= Rows()->Count()) return;
+  Rows()->Select(i);
+  Rows()->setFocus();
+}
+
+void EntryWindow::SelectLastRow() {
+  EnsureLoaded();
+  Rows()->Select(Rows()->Count() - 1);
+}
+
 void EntryWindow::BeginLoad() {
   for (QWidget* w : controls_)
     if (auto* list = qobject_cast<ComboList*>(w)) list->Clear();

@@ -80,6 +80,12 @@ class EntryWindow : public QWidget {
   // list is full and the row was not added), and no row selected.
   bool AppendRow(const QString& text);
   void ClearSelection();
+  // Selects row i (nothing when there is no such row) and puts the focus on
+  // the rows, so the report can be corrected at once.
+  void SelectRow(int i);
+  // The last row selected (none when the list is empty), as entering the
+  // rows one after the other leaves the list.
+  void SelectLastRow();
 
  signals:
   // The user changed the observations: a row entered, deleted or marked.

@@ -152,7 +152,7 @@ TEST_F(KeyboardPath, TypingAStationsFirstCharactersInTheStationListSelectsIt) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
-    if (c.afresh) rows->Edit()->selectAll();
+    if (c.afresh) rows->findChild<QLineEdit*>()->selectAll();
     Type(QString::fromUtf8(c.typed));
     EXPECT_EQ(rows->Selected(), c.station);
   }

@@ -26,6 +26,8 @@ inline constexpr MenuEntry kMenuTable[] = {
     {"cntSenpaku", "船舶の報告", 1},
     {"cntGyogyou", "漁業気象", 1},
     {"cntSyougou", "照合", 1},
+    {"cntTenken", "データの点検", 1},
+    {"cntTenkenMae", "点検してから描く", 1},
     {"cntS2", "-", 1},
     {"cntNew", "データを消す", 1},
     {"cntNew2", "消えますよｏｋ？", 2},

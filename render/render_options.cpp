@@ -22,6 +22,11 @@ bool Cnt(RenderOptions& o, const std::string& v, std::ostream&) {
   return true;
 }
 
+bool Inspect(RenderOptions& o, const std::string&, std::ostream&) {
+  o.inspect = true;
+  return true;
+}
+
 bool Dat(RenderOptions& o, const std::string& v, std::ostream&) {
   o.dat = v;
   return true;
@@ -63,6 +68,8 @@ constexpr std::array kRows = {
     OptionRow{"--png", "FILE", "the picture as the window shows it", true, Png},
     OptionRow{"--svg", "FILE", "the same drawing as SVG", true, Svg},
     OptionRow{"--cnt", "FILE", "the isobar file of the field", true, Cnt},
+    OptionRow{"--inspect", nullptr, "the reports that do not fit their neighbours, one per line (tab-separated)", true,
+              Inspect},
     OptionRow{"--dat", "FILE", "the observation file of what was read", true, Dat},
     OptionRow{"--check", "REFERENCE", "print how INPUT compares with REFERENCE (.TXT or .DAT); exit 0", true, Check},
     OptionRow{"--interval", "HPA", "isobar interval in hPa, 0.5 to 10 (default 2)", false, Interval},

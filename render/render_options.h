@@ -21,13 +21,16 @@ struct RenderOptions {
   std::string dat, check;
   double interval = 2;
   std::set<std::string> layers = AllLayers();
+  // Print the check of the reports on standard output.
+  bool inspect = false;
 };
 
 struct OptionRow {
   const char* name;   // "--png"
   const char* value;  // what follows it in the usage ("FILE"); nullptr for an option without a value
   const char* help;   // one line of the usage
-  // An option that names a file to write; at least one of them is needed.
+  // An option that gives something out (a file to write, or the check on
+  // standard output); at least one of them is needed.
   bool output;
   // Takes the value (empty without one); false after a message to `err`
   // when it is wrong.

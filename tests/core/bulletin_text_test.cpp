@@ -274,6 +274,22 @@ TEST(BulletinText, SampleTextsGiveTheSampleObservationFiles) {
   }
 }
 
+// Ships and items share the pressure point list with the stations: a text
+// with more than it holds is refused whole, and one that fits with the
+// reports it replaces is not.
+TEST(BulletinText, TooManyReportsDoNotFit) {
+  std::string ships = "船舶の報告です。";
+  for (int k = 0; k < 46; ++k)
+    ships += "北緯" + std::to_string(15 + k % 40) + "度、東経" + std::to_string(100 + k) +
+             "度では、北の風、風力3、晴れ、13ヘクトパスカル。";
+  ObservationStore store;
+  EXPECT_TRUE(BulletinFits(store, ParseBulletinText(ships)));
+  EXPECT_FALSE(BulletinFits(store, ParseBulletinText(ships + "北緯40度、東経150度では、北の風、風力3、晴れ、"
+                                                             "13ヘクトパスカル。")));
+  store.GyogyouSu = 1;  // one item typed already, which the ships do not replace
+  EXPECT_FALSE(BulletinFits(store, ParseBulletinText(ships)));
+}
+
 TEST(BulletinText, ApplyingKeepsWhatTheTextDoesNotName) {
   ObservationStore store;
   store.TenkiData[5] = {0, 3, 4, 1, 1010, 8};

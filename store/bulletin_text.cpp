@@ -570,15 +570,15 @@ class Parser {
       if (auto index = StationIndex(text.substr(0, at)))
         return Station(*index, text.substr(0, at), text.substr(at + std::string_view("では").size()));
     }
-    if (section_ == Section::Fishery) return Fishery(text);
     if (at != std::string_view::npos && at > 0) {
-      Fields f = ReadFields(text.substr(at + std::string_view("では").size()));
-      if (f.problem.empty()) {
+      std::string_view rest = text.substr(at + std::string_view("では").size());
+      EatSeparators(rest);
+      if (ReadFields(rest).problem.empty()) {
         Review(ReviewKind::NotOnMap, "地図にない地点です（使いません）：" + std::string(text.substr(0, at)));
         return;
       }
     }
-    if (FisheryWords(text)) return Fishery(text);
+    if (section_ == Section::Fishery || FisheryWords(text)) return Fishery(text);
     NotUnderstood("");
   }
 

@@ -194,6 +194,7 @@ struct BrokenCase {
 const BrokenCase kBrokenCases[] = {
     {"各地の天気です。\n那覇では、北北東の風、風力3、快", ReviewKind::CutShort, 2},
     {"各地の天気です。\n\n南鳥島では、北の風、風力3、晴れ、15ヘクトパスカル、25度。", ReviewKind::NotOnMap, 3},
+    {"漁業気象です。\n南鳥島では、北の風、風力3、晴れ、15ヘクトパスカル、25度。", ReviewKind::NotOnMap, 2},
     {"那覇では、12の風、風力3、晴れ、15ヘクトパスカル、25度。", ReviewKind::NotUnderstood, 1},
     {"那覇では、北の風、風力3、晴れ、15ヘクトパスカル、25度、北の風。", ReviewKind::NotUnderstood, 1},
     {"\n\n北緯200度、東経116度では、北の風、風力3、晴れ、13ヘクトパスカル。", ReviewKind::NotUnderstood, 3},

@@ -504,10 +504,10 @@ struct UnusedWord {
   std::string_view what;
 };
 constexpr UnusedWord kUnusedWords[] = {
-    {"毎時", "進む速さ"},   {"進んで", "進む向き"}, {"停滞して", "動き（停滞）"}, {"半径", "強い風などの範囲"},
-    {"円内", "予報円"},     {"見込み", "予報"},     {"最大風速", "最大風速"},     {"強い風", "強い風の範囲"},
-    {"暴風", "暴風の範囲"}, {"風速", "風速"},       {"波", "波の高さ"},           {"霧", "霧の範囲"},
-    {"発達", "発達の様子"}, {"衰え", "衰えの様子"},
+    {"毎時", "進む速さ"},         {"進んで", "進む向き"}, {"停滞して", "動き（停滞）"}, {"半径", "強い風などの範囲"},
+    {"円内", "予報円"},           {"見込み", "予報"},     {"最大風速", "最大風速"},     {"強い風", "強い風などの範囲"},
+    {"暴風", "強い風などの範囲"}, {"風速", "風速"},       {"波", "波の高さ"},           {"霧", "霧の範囲"},
+    {"発達", "発達の様子"},       {"衰え", "衰えの様子"},
 };
 
 class Parser {
@@ -571,15 +571,15 @@ class Parser {
       if (auto index = StationIndex(text.substr(0, at)))
         return Station(*index, text.substr(0, at), text.substr(at + std::string_view("では").size()));
     }
-    if (section_ == Section::Fishery) return Fishery(text);
     if (at != std::string_view::npos && at > 0) {
-      Fields f = ReadFields(text.substr(at + std::string_view("では").size()));
-      if (f.problem.empty()) {
+      std::string_view rest = text.substr(at + std::string_view("では").size());
+      EatSeparators(rest);
+      if (ReadFields(rest).problem.empty()) {
         Review(ReviewKind::NotOnMap, "地図にない地点です（使いません）：" + std::string(text.substr(0, at)));
         return;
       }
     }
-    if (FisheryWords(text)) return Fishery(text);
+    if (section_ == Section::Fishery || FisheryWords(text)) return Fishery(text);
     NotUnderstood("");
   }
 

@@ -126,10 +126,12 @@ void Tenku10::DeleteSatelliteImages() {
         files = {choice.FileMei};
         break;
     }
+    for (std::string& file : files) file = ExistingNameIgnoringCase(file);
+    if (!ConfirmDeletion(ui_, files, "画像ファイル削除")) continue;
     // A set stops at its first missing file; those deleted before it stay
     // deleted.
     for (const std::string& file : files) {
-      if (!DeleteFile(ExistingNameIgnoringCase(file))) {
+      if (!DeleteFile(file)) {
         ui_.Message(kDeleteError, "画像の削除のエラー", MessageIcon::Warning);
         return;
       }

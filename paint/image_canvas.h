@@ -39,9 +39,6 @@ class ImageCanvas : public Canvas {
   QImage Composed() const;
   const QImage& DrawingLayer() const { return drawing_; }
 
-  // Label font (fixed-pitch Japanese).
-  void SetFont(const QFont& font) { font_ = font; }
-
   // Called after every change, so a window can repaint.
   std::function<void()> changed;
 

@@ -337,10 +337,17 @@ TEST_F(ImageCommands, DeletingABetaSetRemovesItsFourFilesAndAsksAgain) {
   PutBetaSet("SAT");
   PutBetaSet("KEEP");
   ui.files = {Chosen(Path("SAT.B1"), kBeta)};
+  ui.answers = {true};
   w.Run("cntGDel");
   EXPECT_EQ(Names(), (std::set<std::string>{"KEEP.B1", "KEEP.R1", "KEEP.G1", "KEEP.E1"}));
-  ASSERT_EQ(ui.asked.size(), 2u);  // asked again, then cancelled
-  for (const Asked& a : ui.asked) {
+  // The question names the four files before any goes.
+  const auto questions = ui.Of(Asked::Kind::Question);
+  ASSERT_EQ(questions.size(), 1u);
+  EXPECT_EQ(questions[0].text, Quoted(Path("SAT.R1")) + "\r\n" + Quoted(Path("SAT.G1")) + "\r\n" +
+                                   Quoted(Path("SAT.B1")) + "\r\n" + Quoted(Path("SAT.E1")) + "を削除しますか？");
+  const auto dialogs = ui.Of(Asked::Kind::File);
+  ASSERT_EQ(dialogs.size(), 2u);  // asked again, then cancelled
+  for (const Asked& a : dialogs) {
     EXPECT_EQ(a.kind, Asked::Kind::File);
     EXPECT_EQ(a.request.title, "画像ファイル削除");
     EXPECT_EQ(a.request.pattern, "*.bmp");
@@ -356,16 +363,30 @@ TEST_F(ImageCommands, DeletingRoutesByTheChosenKind) {
   Put("forg.003", "sensor");
   Put("forg.BMP", "converted");
   ui.files = {Chosen(Path("pic.bmp"), kBitmap), Chosen(Path("other.txt"), kBitmap), Chosen(Path("forg.003"), kSensor)};
+  ui.answers = {true, true, true};
   w.Run("cntGDel");
   EXPECT_TRUE(ui.Messages().empty());
   EXPECT_EQ(Names(), std::set<std::string>{"forg.BMP"});
-  EXPECT_EQ(ui.asked.size(), 4u);
+  EXPECT_EQ(ui.Of(Asked::Kind::File).size(), 4u);
+}
+
+TEST_F(ImageCommands, ARefusedDeletionKeepsTheFilesAndAsksForAnother) {
+  PutBetaSet("SAT");
+  PutBmp("pic.bmp", Picture());
+  ui.files = {Chosen(Path("SAT.B1"), kBeta), Chosen(Path("pic.bmp"), kBitmap)};
+  ui.answers = {false, false};
+  w.Run("cntGDel");
+  EXPECT_EQ(Names(), (std::set<std::string>{"SAT.B1", "SAT.R1", "SAT.G1", "SAT.E1", "pic.bmp"}));
+  EXPECT_EQ(ui.Of(Asked::Kind::Question).size(), 2u);
+  EXPECT_EQ(ui.Of(Asked::Kind::File).size(), 3u);
+  EXPECT_TRUE(ui.Messages().empty());
 }
 
 TEST_F(ImageCommands, AFailedDeletionStopsWithItsMessage) {
   PutBetaSet("SAT");
   fs::remove(Path("SAT.B1"));
   ui.files = {Chosen(Path("SAT.B1"), kBeta), Chosen(Path("never.bmp"), kBitmap)};
+  ui.answers = {true};
   w.Run("cntGDel");
   auto messages = ui.Messages();
   ASSERT_EQ(messages.size(), 1u);
@@ -374,13 +395,14 @@ TEST_F(ImageCommands, AFailedDeletionStopsWithItsMessage) {
   EXPECT_EQ(messages[0].icon, MessageIcon::Warning);
   // R1 and G1 went before the missing B1; E1 stays; no further dialog.
   EXPECT_EQ(Names(), std::set<std::string>{"SAT.E1"});
-  EXPECT_EQ(ui.asked.size(), 2u);
+  EXPECT_EQ(ui.Of(Asked::Kind::File).size(), 1u);
   EXPECT_EQ(ui.files.size(), 1u);
 
   // A folder is not a picture file.
   fs::create_directory(Path("folder.BMP"));
   ui.asked.clear();
   ui.files = {Chosen(Path("folder.bmp"), kBitmap)};
+  ui.answers = {true};
   w.Run("cntGDel");
   EXPECT_EQ(ui.Messages().size(), 1u);
   EXPECT_TRUE(fs::is_directory(Path("folder.BMP")));

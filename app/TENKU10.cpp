@@ -9,6 +9,7 @@
 #include "app/help_texts.h"
 #include "app/menu_table.h"
 #include "app/twips.h"
+#include "audio/HOUSOU.h"
 #include "dialogs/FRMCOLOR.h"
 #include "engine/map_geometry.h"
 #include "entry/GYOGYOU.h"
@@ -60,6 +61,7 @@ Tenku10::Tenku10(Ui& ui, QWidget* parent) : QMainWindow(parent), ui_(ui) {
 }
 
 Tenku10::~Tenku10() {
+  delete housou_;
   delete colour_window_;
   delete danmen_.data();
   delete teisei_.data();
@@ -82,6 +84,7 @@ void Tenku10::BuildMenu() {
       {"cntTenki", [this] { OpenEntryWindow(tenki_); }},
       {"cntSenpaku", [this] { OpenEntryWindow(kaiyou_); }},
       {"cntGyogyou", [this] { OpenEntryWindow(gyogyou_); }},
+      {"cntHousou", [this] { OpenBroadcast(); }},
       {"cntNew2", [this] { ClearAllObservations(); }},
       {"cntTouatu2", [this] { ShowIsobars(); }},
       {"cntKigou", [this] { ShowWeatherSymbols(); }},

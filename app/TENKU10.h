@@ -24,6 +24,7 @@ class Gyogyou;
 class frmColor;
 class Teisei;
 class Cont;
+class Housou;
 
 class Tenku10 : public QMainWindow {
   Q_OBJECT
@@ -82,9 +83,12 @@ class Tenku10 : public QMainWindow {
   void SaveSatelliteImage();                  // cntGazou
   void DeleteSatelliteImages();               // cntGDel
   void ShowDanmen();                          // cntDanmen
+  void OpenBroadcast();                       // cntHousou
 
   // The cross-section window while it is loaded.
   Danmen* danmen() const;
+  // The broadcast window once opened.
+  Housou* housou() const { return housou_; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -111,6 +115,7 @@ class Tenku10 : public QMainWindow {
   QPointer<Teisei> teisei_;
   Cont* cont_ = nullptr;
   QPointer<Danmen> danmen_;
+  Housou* housou_ = nullptr;
   QHash<QString, std::function<void()>> commands_;
   QHash<QString, QAction*> actions_;
 };

@@ -23,6 +23,7 @@ inline constexpr MenuEntry kMenuTable[] = {
     {"cntTenki", "各地の天気", 1},
     {"cntSenpaku", "船舶の報告", 1},
     {"cntGyogyou", "漁業気象", 1},
+    {"cntHousou", "放送の録音と再生", 1},
     {"cntS2", "-", 1},
     {"cntNew", "データを消す", 1},
     {"cntNew2", "消えますよｏｋ？", 2},

@@ -1,5 +1,6 @@
 #include "app/qt_ui.h"
 
+#include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
 
@@ -53,6 +54,11 @@ std::string QtUi::Input(const std::string& prompt, const std::string& title, con
 }
 
 FileChoice QtUi::ChooseFile(const FileRequest& request) { return RunOpenSaveDialog(request, parent_); }
+
+std::string QtUi::ChooseFolder(const std::string& title, const std::string& start) {
+  return QFileDialog::getExistingDirectory(parent_, QString::fromStdString(title), QString::fromStdString(start))
+      .toStdString();
+}
 
 void QtUi::BeginWait(const std::string& caption) {
   if (wait_depth_++ == 0 || !wait_) {

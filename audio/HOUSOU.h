@@ -14,7 +14,8 @@
 #include <memory>
 #include <string>
 
-#include "app/ui.h"
+#include "ui/message_text.h"
+#include "ui/ui.h"
 #include "audio/broadcast_keys.h"
 #include "audio/pulse_link.h"
 #include "store/broadcast_marks.h"

@@ -67,8 +67,7 @@ HousouHooks MachineHooks() {
 }
 
 Housou::Housou(Ui& ui, QWidget* parent, HousouHooks hooks)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowCloseButtonHint),
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       ui_(ui),
       hooks_(std::move(hooks)) {
   setObjectName(QStringLiteral("Housou"));
@@ -129,6 +128,8 @@ void Housou::NewPlayer() {
 
 void Housou::BuildControls() {
   auto* layout = new QVBoxLayout(this);
+  // A tool window of fixed size, like the program's other windows.
+  layout->setSizeConstraint(QLayout::SetFixedSize);
 
   auto* rec = new QGroupBox(QStringLiteral("録音"), this);
   auto* r = new QGridLayout(rec);

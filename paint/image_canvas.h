@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QImage>
 #include <functional>
+#include <string>
 
 #include "engine/canvas.h"
 
@@ -24,19 +25,19 @@ class ImageCanvas : public Canvas {
   int Height() const { return drawing_.height(); }
 
   // Background picture, drawn at its natural size from the top left corner.
-  void SetBackgroundPicture(const QImage& image);
+  // `file_bytes` is the BMP file it was read from, kept to be saved back
+  // unchanged; empty for a picture that came from no file.
+  void SetBackgroundPicture(const QImage& image, std::string file_bytes = {});
   void RemoveBackgroundPicture();
   bool HasBackgroundPicture() const { return !background_.isNull(); }
   const QImage& BackgroundPicture() const { return background_; }
+  const std::string& BackgroundPictureFile() const { return background_file_; }
 
   Colour BackgroundPixel(int x, int y) const override;
 
   // Back colour, background picture and drawing, as the window shows them.
   QImage Composed() const;
   const QImage& DrawingLayer() const { return drawing_; }
-
-  // Label font (fixed-pitch Japanese).
-  void SetFont(const QFont& font) { font_ = font; }
 
   // Called after every change, so a window can repaint.
   std::function<void()> changed;
@@ -57,6 +58,7 @@ class ImageCanvas : public Canvas {
 
   QImage drawing_;
   QImage background_;
+  std::string background_file_;
   QFont font_;
 };
 

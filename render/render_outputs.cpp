@@ -7,6 +7,7 @@
 #include "paint/image_canvas.h"
 #include "store/file_io.h"
 #include "store/isobar_file.h"
+#include "store/observation_file.h"
 
 namespace soraz {
 
@@ -31,10 +32,15 @@ std::optional<std::string> CntBytes(const Drawing& d, const std::string&, std::o
   return WriteIsobarFile(d.store);
 }
 
+std::optional<std::string> DatBytes(const Drawing& d, const std::string&, std::ostream&) {
+  return WriteObservationFile(d.store);
+}
+
 constexpr std::array kOutputs = {
     OutputRow{&RenderOptions::png, PngBytes},
     OutputRow{&RenderOptions::svg, SvgBytes},
     OutputRow{&RenderOptions::cnt, CntBytes},
+    OutputRow{&RenderOptions::dat, DatBytes},
 };
 
 }  // namespace

@@ -74,9 +74,11 @@ TEST(MainWindow, MenuTreeHasEveryItemInOrder) {
   const std::vector<std::pair<QString, QStringList>> expected = {
       {"cntFile",
        {"cntLoad=気象観測データ読みこみ", "cntSave=気象観測データ保存", "cntDel=気象観測データ削除", "cntS1=-",
-        "cntTLoad=等圧線データ読みこみ", "cntTSave=等圧線データ保存", "cntTDel=等圧線データ削除"}},
+        "cntTLoad=等圧線データ読みこみ", "cntTSave=等圧線データ保存", "cntTDel=等圧線データ削除", "cntSBun=-",
+        "cntBunLoad=気象通報の文の読みこみ"}},
       {"cntInput",
-       {"cntTenki=各地の天気", "cntSenpaku=船舶の報告", "cntGyogyou=漁業気象", "cntHousou=放送の録音と再生", "cntS2=-",
+       {"cntTenki=各地の天気", "cntSenpaku=船舶の報告", "cntGyogyou=漁業気象", "cntSyougou=照合",
+        "cntTenken=データの点検", "cntTenkenMae=点検してから描く", "cntHousou=放送の録音と再生", "cntS2=-",
         "cntNew=データを消す"}},
       {"cntNew", {"cntNew2=消えますよｏｋ？"}},
       {"cntLine",

@@ -33,7 +33,9 @@ constexpr char kTitle[] = "放送の録音と再生";
 constexpr int kServerWaitMs = 1500;
 constexpr qint64 kStepMs = 5000;
 // Below this the recording stops on its own, so the file can still be closed
-// properly and stays playable.
+// properly and stays playable. The free space is watched because the
+// recorder of Qt 6.4 with GStreamer does not report a write that failed: a
+// recording onto a full disk would seem to go on.
 constexpr qint64 kMinFreeBytes = 1 << 20;
 constexpr double kSpeeds[] = {0.75, 1.0, 1.25};
 
@@ -392,10 +394,13 @@ void Housou::OnRecordingFinished(const QString& path, const QString& problem) {
                                        [&](const SoundSource& s) { return Q(s.name) == recording_source_; });
   if (!problem.isEmpty() && stop_reason_.isEmpty() && input_gone)
     why = QStringLiteral("入力がなくなったので録音を止めました。");
-  if (!recording_marks_.empty()) SaveMarks(path, recording_marks_);
   cmbDevice->setEnabled(!sources_.empty());
   if (why.isEmpty())
     SetStatus(QStringLiteral("録音を%1に保存しました。").arg(QuotedQ(path)));
+  else if (!QFileInfo(path).isFile() || QFileInfo(path).size() == 0)
+    // Nothing came: the recording never really started, which the user
+    // must hear of now, not at the end of the broadcast.
+    Tell(QStringLiteral("録音を始められませんでした。%1").arg(why));
   else
     SetStatus(QStringLiteral("%1ここまでの録音は%2に残してあります。").arg(why, QuotedQ(path)));
   stop_reason_.clear();
@@ -560,6 +565,7 @@ void Housou::Mark() {
   // parts as the broadcast reads them.
   if (recorder_->Recording()) {
     const Section s = MarkNextSection(recording_marks_, recorder_->ElapsedMs());
+    SaveMarks(recorder_->Path(), recording_marks_);
     SetStatus(QStringLiteral("%1：%2 から").arg(Q(SectionName(s)), Q(ClockText(recorder_->ElapsedMs()))));
     return;
   }

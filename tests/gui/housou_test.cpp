@@ -5,6 +5,7 @@
 #include "audio/HOUSOU.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <QComboBox>
 #include <QDir>
@@ -16,6 +17,7 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QtTest/QTest>
+#include <csignal>
 
 #include "entry/TENKI.h"
 #include "store/file_io.h"
@@ -77,6 +79,8 @@ TEST_F(HousouTest, RecordsTheMonitorWhileATonePlaysAndKeepsTheFileOnStop) {
   QObject::connect(level, &QProgressBar::valueChanged, [&](int v) { loudest = std::max(loudest, v); });
   RecordTone(*w, 1500);
   EXPECT_EQ(w->RecordingPath(), Path("20261220-1600.ogg"));
+  // The stations begin while the broadcast is being recorded.
+  w->Mark();
   w->StopRecording();
   ASSERT_TRUE(WaitFinished(*w));
   EXPECT_TRUE(Messages().empty());
@@ -89,8 +93,11 @@ TEST_F(HousouTest, RecordsTheMonitorWhileATonePlaysAndKeepsTheFileOnStop) {
   EXPECT_GE(d.ms, 1200);
   // A sine of amplitude 0.5 has an RMS of 0.35; silence has none.
   EXPECT_GT(d.rms, 0.2);
-  // The finished recording is ready to be played.
+  // The finished recording is ready to be played, with its mark.
   EXPECT_EQ(w->LoadedPath(), Path("20261220-1600.ogg"));
+  ASSERT_EQ(w->Marks().size(), 1u);
+  EXPECT_EQ(w->Marks()[0].section, Section::Stations);
+  EXPECT_GE(w->Marks()[0].position_ms, 1500);
 }
 
 TEST_F(HousouTest, TimerRecordingStartsAndEndsByTheClock) {

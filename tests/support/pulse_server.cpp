@@ -1,5 +1,7 @@
 #include "support/pulse_server.h"
 
+#include <sys/prctl.h>
+
 #include <QAudioBuffer>
 #include <QAudioDecoder>
 #include <QDataStream>
@@ -9,6 +11,7 @@
 #include <QUrl>
 #include <QtTest/QTest>
 #include <cmath>
+#include <csignal>
 
 #include "audio/pulse_link.h"
 
@@ -45,6 +48,9 @@ bool PulseServer::Start() {
   server_ = std::make_unique<QProcess>();
   server_->setProcessEnvironment(env);
   server_->setProcessChannelMode(QProcess::MergedChannels);
+  // A test that crashes or is stopped at its time limit must not leave a
+  // server behind: the server ends with the test process.
+  server_->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
   server_->start(QStringLiteral("pulseaudio"),
                  {QStringLiteral("-n"), QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"),
                   QStringLiteral("--system=false"), QStringLiteral("--disallow-exit"),
@@ -71,6 +77,7 @@ bool PulseServer::Start() {
 
 void PulseServer::Play(const QString& path) {
   player_ = std::make_unique<QProcess>();
+  player_->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
   player_->start(QStringLiteral("paplay"), {QStringLiteral("--device=%1").arg(QLatin1String(kSink)), path});
   player_->waitForStarted(3000);
 }

@@ -117,8 +117,8 @@ bool PulseLink::StartMeter(const std::string& source, int timeout_ms) {
   StopMeter();
   if (!Connected()) return false;
   // A level needs no more than a few readings a second of one channel.
-  const pa_sample_spec spec{PA_SAMPLE_FLOAT32NE, 25, 1};
-  state_->meter = pa_stream_new(state_->context, "Soraz level", &spec, nullptr);
+  const pa_sample_spec format{PA_SAMPLE_FLOAT32NE, 25, 1};
+  state_->meter = pa_stream_new(state_->context, "Soraz level", &format, nullptr);
   if (!state_->meter) return false;
   state_->lost = false;
   state_->peak = 0;

@@ -96,11 +96,8 @@ Housou::Housou(Ui& ui, QWidget* parent, HousouHooks hooks)
 }
 
 Housou::~Housou() {
-  // The program ending keeps what was recorded.
-  if (recorder_->Recording()) {
-    recorder_->disconnect(this);
-    recorder_->Stop();
-  }
+  // The recorder closes its file as it goes; the window is past hearing of it.
+  recorder_->disconnect(this);
 }
 
 void Housou::NewPlayer() {

@@ -31,7 +31,18 @@ QMediaFormat BestFormat() {
 
 BroadcastRecorder::BroadcastRecorder(QObject* parent) : QObject(parent) {}
 
-BroadcastRecorder::~BroadcastRecorder() = default;
+BroadcastRecorder::~BroadcastRecorder() {
+  // The program ending keeps what was recorded, under its own name.
+  if (!recorder_) return;
+  recorder_->disconnect(this);
+  recorder_->stop();
+  const QString written = recorder_->actualLocation().toLocalFile();
+  session_.reset();
+  recorder_.reset();
+  input_.reset();
+  if (!written.isEmpty() && written != path_ && QFile::exists(written) && !QFile::exists(path_))
+    QFile::rename(written, path_);
+}
 
 QString BroadcastRecorder::Extension() {
   return BestFormat().fileFormat() == QMediaFormat::Ogg ? QStringLiteral(".ogg") : QStringLiteral(".wav");

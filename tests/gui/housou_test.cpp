@@ -100,6 +100,17 @@ TEST_F(HousouTest, RecordsTheMonitorWhileATonePlaysAndKeepsTheFileOnStop) {
   EXPECT_GE(w->Marks()[0].position_ms, 1500);
 }
 
+TEST_F(HousouTest, TheProgramEndingWhileRecordingKeepsTheRecording) {
+  auto w = MakeWindow();
+  RecordTone(*w, 1200);
+  w.reset();
+  const Decoded d = DecodeFile(Path("20261220-1600.ogg"));
+  ASSERT_TRUE(d.error.isEmpty()) << d.error.toStdString() << " "
+                                 << QDir(dir_.path()).entryList().join(' ').toStdString();
+  EXPECT_GE(d.ms, 800);
+  EXPECT_GT(d.rms, 0.2);
+}
+
 TEST_F(HousouTest, TimerRecordingStartsAndEndsByTheClock) {
   auto w = MakeWindow();
   w->findChild<QSpinBox*>("spnNagasa")->setValue(1);

@@ -15,6 +15,24 @@
 
 #include "audio/pulse_link.h"
 
+// Leaks the sanitizer finds in the sound stack, not in Soraz: Qt
+// Multimedia's PulseAudio engine and GStreamer's device monitor, pipelines
+// and registry keep allocations until the process ends. Without frame
+// pointers in these libraries the stacks often end inside them, so the
+// libraries are named. Read by LeakSanitizer in the sanitizer build of the
+// tests that use this server; unused otherwise.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libpulse.so\n"
+         "leak:libpulsecommon\n"
+         "leak:libgstreamer-1.0.so\n"
+         "leak:libgstpbutils-1.0.so\n"
+         "leak:libgstaudio-1.0.so\n"
+         "leak:libgobject-2.0.so\n"
+         "leak:libglib-2.0.so\n"
+         "leak:libQt6Multimedia.so\n"
+         "leak:libgstreamermediaplugin.so\n";
+}
+
 namespace soraz {
 
 PulseServer::PulseServer() = default;

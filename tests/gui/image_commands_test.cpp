@@ -315,15 +315,23 @@ TEST_F(ImageCommands, AConvertedPictureIsSavedAsTheBmpTheConversionWrote) {
   EXPECT_TRUE(saved == Bytes("SAT.BMP"));
 }
 
-TEST_F(ImageCommands, AFailedSaveGivesTheSameMessageAndKeepsTheOldFile) {
+TEST_F(ImageCommands, AFailedSaveNamesTheFileAndItsCauseAndKeepsTheOldFile) {
   PutBmp("sat.bmp", Picture());
   LoadBmp("sat.bmp");
   fs::create_directory(Path("dir.BMP"));
-  ui.asked.clear();
-  ui.files = {ScriptedUi::Chosen(Path("dir"))};
-  w.Run("cntGazou");
-  ASSERT_EQ(ui.Messages().size(), 1u);
-  EXPECT_EQ(ui.Messages()[0].text, kSaveError);
+  const std::pair<std::string, std::string> cases[] = {
+      {"dir", "同じ名前のフォルダーがあります。"},
+      {"gone/new", "保存先のフォルダーが見つかりません。"},
+  };
+  for (const auto& [name, cause] : cases) {
+    SCOPED_TRACE(name);
+    ui.asked.clear();
+    ui.files = {ScriptedUi::Chosen(Path(name))};
+    w.Run("cntGazou");
+    ASSERT_EQ(ui.Messages().size(), 1u);
+    EXPECT_EQ(ui.Messages()[0].text, Quoted(Path(name + ".BMP")) + "に保存できませんでした。\r\n" + cause);
+    EXPECT_EQ(ui.Messages()[0].title, "画像の保存のエラー");
+  }
   EXPECT_TRUE(fs::is_directory(Path("dir.BMP")));
   // A name that begins with "." stops without a word.
   ui.asked.clear();

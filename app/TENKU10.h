@@ -80,14 +80,16 @@ class Tenku10 : public QMainWindow {
   void ShowPressureRelief();                  // cntRittai
   void ChangeIsobarInterval();                // cntTKankaku
   void ShowColourWindow();                    // cntColor
-  void OpenCorrection();                      // cntSyusei
-  void OpenIsobarFileList();                  // cntRenzoku
-  void ShowMenuHelp();                        // cntHelp
-  void End();                                 // entEnd2
-  void LoadSatelliteImage();                  // cntHimawari
-  void SaveSatelliteImage();                  // cntGazou
-  void DeleteSatelliteImages();               // cntGDel
-  void ShowDanmen();                          // cntDanmen
+  // cntOokisa100, 150, 200 (1, 1.5, 2) and cntOokisaFit (0).
+  void SetViewSize(double scale);
+  void OpenCorrection();         // cntSyusei
+  void OpenIsobarFileList();     // cntRenzoku
+  void ShowMenuHelp();           // cntHelp
+  void End();                    // entEnd2
+  void LoadSatelliteImage();     // cntHimawari
+  void SaveSatelliteImage();     // cntGazou
+  void DeleteSatelliteImages();  // cntGDel
+  void ShowDanmen();             // cntDanmen
 
   // The cross-section window while it is loaded.
   Danmen* danmen() const;

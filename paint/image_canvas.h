@@ -5,8 +5,11 @@
 
 #include <QFont>
 #include <QImage>
+
+class QPainter;
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/canvas.h"
 
@@ -39,6 +42,12 @@ class ImageCanvas : public Canvas {
   QImage Composed() const;
   const QImage& DrawingLayer() const { return drawing_; }
 
+  // The drawing made again at `scale` times its size, sharp, onto `painter`
+  // (which the caller has not scaled): every line, circle and text since the
+  // last erase, in engine coordinates. The screen's larger view sizes use
+  // this; files and exports keep the 635 x 425 layer.
+  void PaintDrawing(QPainter& painter, double scale) const;
+
   // Called after every change, so a window can repaint.
   std::function<void()> changed;
 
@@ -52,11 +61,23 @@ class ImageCanvas : public Canvas {
   void EraseDrawing() override;
 
  private:
+  struct Op {
+    enum class Kind { Line, Circle, Arc, Box, Text } kind;
+    double a, b, c, d, e;
+    bool radius_at_start, radius_at_end;
+    Colour colour;
+    std::string text;
+  };
+  // Paints one drawing step; `width` is the pen's in the painter's units
+  // (0: one device pixel).
+  void Paint(QPainter& painter, const Op& op, double width) const;
+  void Record(Op op);
   void Changed() {
     if (changed) changed();
   }
 
   QImage drawing_;
+  std::vector<Op> ops_;  // since the last erase
   QImage background_;
   std::string background_file_;
   QFont font_;

@@ -174,8 +174,9 @@ void Tenku10::SetViewSize(double scale) {
                                     : "cntOokisa200";
   Action(QString::fromLatin1(name))->setChecked(true);
   if (scale == 0) return;
-  // The window grows to show the whole map where the screen has room.
-  const QSize wanted(std::max(width(), Picture1->minimumWidth()),
+  // The window takes the map's size (its design width at 100 %) where the
+  // screen has room.
+  const QSize wanted(std::max(Px(9525), Picture1->minimumWidth()),
                      menuBar()->sizeHint().height() + Picture1->minimumHeight());
   QSize room = wanted;
   if (const QScreen* s = screen())

@@ -1,6 +1,8 @@
 # make run   installs what is missing, builds and starts Soraz.
 # make test  installs what is missing, builds and runs every test headless.
 # make fuzz  runs every fuzz target for FUZZ_SECONDS (clang, sanitizers; build-fuzz/).
+# make test-arm64  cross-builds the core and its tests for arm64 and runs
+#                  them under qemu-user (installs its own packages).
 
 BUILD ?= build
 CMAKE_FLAGS ?=
@@ -10,7 +12,9 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 30
 FUZZ_JOBS ?= 1
 
-.PHONY: run test build configure deps bench clean fuzz
+ARM64_BUILD ?= build-arm64
+
+.PHONY: run test test-arm64 build configure deps bench clean fuzz
 
 deps:
 	@./tools/install-deps
@@ -27,6 +31,13 @@ run: build
 test: build
 	@cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
+test-arm64:
+	@./tools/install-deps arm64
+	@cmake -S . -B $(ARM64_BUILD) -DCMAKE_TOOLCHAIN_FILE=tools/aarch64.cmake -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DSORAZ_CORE_ONLY=ON -DSORAZ_GTEST_SOURCE=/usr/src/googletest
+	@cmake --build $(ARM64_BUILD) -j $(JOBS)
+	@cd $(ARM64_BUILD) && ctest --output-on-failure -j $(JOBS)
+
 bench: build
 	@for b in $(BUILD)/bench/*_bench; do $$b; done
 
@@ -38,4 +49,4 @@ fuzz:
 	@./tools/run-fuzz $(FUZZ_BUILD)/tests/fuzz/fuzz_targets.txt $(FUZZ_SECONDS) $(FUZZ_JOBS) $(FUZZ_BUILD)/fuzzing
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(ARM64_BUILD)

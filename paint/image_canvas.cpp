@@ -33,6 +33,20 @@ ImageCanvas::ImageCanvas(int width, int height)
   drawing_.fill(Qt::transparent);
 }
 
+ImageCanvas::~ImageCanvas() { EndPainting(); }
+
+QPainter& ImageCanvas::Painter() {
+  if (!painter_) painter_ = std::make_unique<QPainter>(&drawing_);
+  return *painter_;
+}
+
+void ImageCanvas::EndPainting() const { painter_.reset(); }
+
+const QImage& ImageCanvas::DrawingLayer() const {
+  EndPainting();
+  return drawing_;
+}
+
 void ImageCanvas::SetBackgroundPicture(const QImage& image, std::string file_bytes) {
   background_ = image.convertToFormat(QImage::Format_RGB32);
   background_file_ = std::move(file_bytes);
@@ -52,6 +66,7 @@ Colour ImageCanvas::BackgroundPixel(int x, int y) const {
 }
 
 QImage ImageCanvas::Composed() const {
+  EndPainting();
   QImage out(drawing_.size(), QImage::Format_RGB32);
   out.fill(ToQColor(BackColour()));
   QPainter p(&out);
@@ -61,10 +76,7 @@ QImage ImageCanvas::Composed() const {
 }
 
 void ImageCanvas::Record(Op op) {
-  {
-    QPainter p(&drawing_);
-    Paint(p, op, 0);
-  }
+  Paint(Painter(), op, 0);
   ops_.push_back(std::move(op));
   Changed();
 }
@@ -157,6 +169,7 @@ void ImageCanvas::DrawText(double x, double y, const std::string& utf8) {
 }
 
 void ImageCanvas::EraseDrawing() {
+  EndPainting();
   drawing_.fill(Qt::transparent);
   ops_.clear();
   Changed();

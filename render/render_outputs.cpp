@@ -1,10 +1,7 @@
 #include "render/render_outputs.h"
 
-#include <QBuffer>
-#include <QImage>
 #include <array>
 
-#include "paint/image_canvas.h"
 #include "store/file_io.h"
 #include "store/isobar_file.h"
 #include "store/observation_file.h"
@@ -14,18 +11,13 @@ namespace soraz {
 namespace {
 
 std::optional<std::string> PngBytes(const Drawing& d, const std::string& path, std::ostream& err) {
-  QByteArray png;
-  QBuffer buffer(&png);
-  buffer.open(QIODevice::WriteOnly);
-  if (d.image == nullptr || !d.image->Composed().save(&buffer, "PNG")) {
-    err << "soraz-render: " << path << ": the picture could not be encoded\n";
-    return std::nullopt;
-  }
-  return png.toStdString();
+  std::optional<std::string> png = d.picture ? d.picture->Png() : std::nullopt;
+  if (!png) err << "soraz-render: " << path << ": the picture could not be encoded\n";
+  return png;
 }
 
 std::optional<std::string> SvgBytes(const Drawing& d, const std::string&, std::ostream&) {
-  return d.svg.Document(d.width, d.height, d.store.IroSettei[1]);
+  return d.svg.Document(kPictureWidth, kPictureHeight, d.store.IroSettei[1]);
 }
 
 std::optional<std::string> CntBytes(const Drawing& d, const std::string&, std::ostream&) {

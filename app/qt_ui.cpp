@@ -30,7 +30,7 @@ QMessageBox* MakeBox(QWidget* parent, const std::string& text, const std::string
 class QtUi::Returning {
  public:
   explicit Returning(QWidget* fallback) : window_(QApplication::activeWindow()) {
-    if (!window_ || qobject_cast<MATTENE*>(window_) || window_->isModal()) window_ = fallback;
+    if (!window_ || qobject_cast<MATTENE*>(window_)) window_ = fallback;
   }
   ~Returning() {
     if (!window_ || !window_->isVisible()) return;

@@ -27,6 +27,7 @@ class Teisei;
 class Cont;
 class Tenken;
 class ReportWindow;
+class Housou;
 
 class Tenku10 : public QMainWindow {
   Q_OBJECT
@@ -80,16 +81,17 @@ class Tenku10 : public QMainWindow {
   void ShowPressureRelief();                  // cntRittai
   void ChangeIsobarInterval();                // cntTKankaku
   void ShowColourWindow();                    // cntColor
+  void OpenCorrection();                      // cntSyusei
+  void OpenIsobarFileList();                  // cntRenzoku
+  void ShowMenuHelp();                        // cntHelp
+  void End();                                 // entEnd2
+  void LoadSatelliteImage();                  // cntHimawari
+  void SaveSatelliteImage();                  // cntGazou
+  void DeleteSatelliteImages();               // cntGDel
+  void ShowDanmen();                          // cntDanmen
+  void OpenBroadcast();                       // cntHousou
   // cntOokisa100, 150, 200 (1, 1.5, 2) and cntOokisaFit (0).
   void SetViewSize(double scale);
-  void OpenCorrection();         // cntSyusei
-  void OpenIsobarFileList();     // cntRenzoku
-  void ShowMenuHelp();           // cntHelp
-  void End();                    // entEnd2
-  void LoadSatelliteImage();     // cntHimawari
-  void SaveSatelliteImage();     // cntGazou
-  void DeleteSatelliteImages();  // cntGDel
-  void ShowDanmen();             // cntDanmen
 
   // The cross-section window while it is loaded.
   Danmen* danmen() const;
@@ -105,6 +107,8 @@ class Tenku10 : public QMainWindow {
   // once shown.
   ReportWindow* bulletinReview() const;
   ReportWindow* checkWindow() const;
+  // The broadcast window once opened.
+  Housou* housou() const { return housou_; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -143,6 +147,7 @@ class Tenku10 : public QMainWindow {
   Tenken* tenken_ = nullptr;
   QPointer<ReportWindow> bulletin_review_;
   QPointer<ReportWindow> check_window_;
+  Housou* housou_ = nullptr;
   QHash<QString, std::function<void()>> commands_;
   QHash<QString, QAction*> actions_;
   bool observations_unsaved_ = false;

@@ -232,6 +232,7 @@ void Tenku10::InspectObservations() {
     tenken_ = new Tenken(this);
     connect(tenken_, &Tenken::reportChosen, this, &Tenku10::SelectReport);
   }
+  PlaceBesideOnce(tenken_, this, Beside::Right);
   tenken_->Show(soraz::InspectObservations(store_));
 }
 

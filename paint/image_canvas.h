@@ -5,9 +5,11 @@
 
 #include <QFont>
 #include <QImage>
+#include <QPen>
 #include <functional>
 
 #include "engine/canvas.h"
+#include "engine/recording_canvas.h"
 
 namespace soraz {
 
@@ -34,6 +36,9 @@ class ImageCanvas : public Canvas {
   // Back colour, background picture and drawing, as the window shows them.
   QImage Composed() const;
   const QImage& DrawingLayer() const { return drawing_; }
+  // The primitives drawn since the drawing was last erased, in order: the
+  // same drawing for SVG, PDF and the printer (Replay).
+  const std::vector<Primitive>& Shown() const { return shown_; }
 
   // Label font (fixed-pitch Japanese).
   void SetFont(const QFont& font) { font_ = font; }
@@ -48,16 +53,20 @@ class ImageCanvas : public Canvas {
                Colour colour) override;
   void DrawFilledBox(double x1, double y1, double x2, double y2, Colour colour) override;
   void DrawText(double x, double y, const std::string& utf8) override;
+  void DrawTextInBox(double x1, double y1, double x2, double y2, const std::string& utf8, TextAlign align) override;
   void EraseDrawing() override;
 
  private:
   void Changed() {
     if (changed) changed();
   }
+  void Keep(Primitive p) { PrimitiveRecorder(shown_).Record(*this, std::move(p)); }
+  QFont SizedFont() const;
 
   QImage drawing_;
   QImage background_;
   QFont font_;
+  std::vector<Primitive> shown_;
 };
 
 QColor ToQColor(Colour c);
@@ -65,5 +74,12 @@ Colour FromQColor(const QColor& c);
 
 // The fixed-pitch Japanese font of lists, columns and labels.
 QFont FixedJapaneseFont(int pixel_size = 12);
+
+// A pen of the canvas's stroke; the one-pixel solid stroke is the cosmetic
+// pen the picture area always drew with.
+QPen PenOf(Colour colour, const Stroke& stroke);
+
+// Qt's alignment flags of a text box: centred vertically.
+int AlignmentOf(TextAlign align);
 
 }  // namespace soraz

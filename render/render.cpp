@@ -76,6 +76,11 @@ class TeeCanvas : public Canvas {
     a_.Text(x, y, utf8);
     b_.Text(x, y, utf8);
   }
+  void DrawTextInBox(double x1, double y1, double x2, double y2, const std::string& utf8, TextAlign align) override {
+    SyncColours();
+    a_.TextInBox(x1, y1, x2, y2, utf8, align);
+    b_.TextInBox(x1, y1, x2, y2, utf8, align);
+  }
   void EraseDrawing() override {
     a_.Clear();
     b_.Clear();

@@ -40,6 +40,10 @@ struct MapPoint {
 
 using Grid = std::array<std::array<int32_t, kGridTable>, kGridTable>;  // [ix][iy]
 
+// How the map is drawn: as the program has always drawn it, or in the style
+// of the official weather charts ("気象庁式").
+enum class ChartStyle { Classic, Official };
+
 struct ObservationStore {
   // Counts.
   int16_t TitenSu = kStationCount;
@@ -87,6 +91,9 @@ struct ObservationStore {
   // Colours 1..10: background, text, map outline, isobars, weather symbols,
   // wind symbols, warm, cold, stationary and occluded fronts. Entry 0 unused.
   std::array<Colour, 11> IroSettei{};
+
+  // The drawing style of every map drawn from now on; not saved in files.
+  ChartStyle Style = ChartStyle::Classic;
 
   // Built-in map outline; a point (0, 0) ends a polyline.
   std::array<MapPoint, kOutlineTable> TizuSen{};

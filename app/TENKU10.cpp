@@ -8,7 +8,6 @@
 
 #include "app/help_texts.h"
 #include "app/menu_table.h"
-#include "app/twips.h"
 #include "dialogs/FRMCOLOR.h"
 #include "engine/map_geometry.h"
 #include "entry/GYOGYOU.h"
@@ -17,6 +16,7 @@
 #include "image/DANMEN.h"
 #include "isobar_edit/CONT.h"
 #include "isobar_edit/TEISEI.h"
+#include "ui/twips.h"
 
 static void InitResources() { Q_INIT_RESOURCE(soraz); }
 

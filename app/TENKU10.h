@@ -9,8 +9,8 @@
 #include <string>
 
 #include "app/picture_box.h"
-#include "app/ui.h"
 #include "store/observation_store.h"
+#include "ui/ui.h"
 
 class QAction;
 

@@ -15,16 +15,6 @@
 
 namespace soraz {
 
-namespace {
-
-// Dialog colours of the file commands: reading light blue, saving light
-// pink, deleting light violet.
-constexpr Colour kReadColour = Rgb(192, 192, 255);
-constexpr Colour kSaveColour = Rgb(255, 192, 192);
-constexpr Colour kDeleteColour = Rgb(255, 192, 255);
-
-}  // namespace
-
 void Tenku10::ReportUnreadable(const std::string& path, const std::string& problem, const std::string& title) {
   ui_.Message(JoinLines({Quoted(path) + "を読みこめませんでした。", problem}), title, MessageIcon::Warning);
 }
@@ -39,7 +29,7 @@ bool Tenku10::SaveChosenFile(const std::string& path, const std::string& bytes, 
 
 void Tenku10::DeleteFilesLoop(const std::string& title, const std::string& pattern) {
   while (true) {
-    FileChoice choice = ui_.ChooseFile({title, pattern, kDeleteColour, false, 1});
+    FileChoice choice = ui_.ChooseFile({title, pattern, kDeleteDialogColour, false, 1});
     if (choice.Cancelled()) return;
     if (std::remove(choice.FileMei.c_str()) != 0) {
       ui_.Message(Quoted(choice.FileMei) + "を削除できませんでした。", title, MessageIcon::Warning);
@@ -49,7 +39,7 @@ void Tenku10::DeleteFilesLoop(const std::string& title, const std::string& patte
 }
 
 void Tenku10::SaveObservations() {
-  FileChoice choice = ui_.ChooseFile({"観測データ保存", "*.dat", kSaveColour, false, 0});
+  FileChoice choice = ui_.ChooseFile({"観測データ保存", "*.dat", kSaveDialogColour, false, 0});
   if (choice.Cancelled()) return;
   std::optional<std::string> path = FixExtension(choice.FileMei, ".DAT");
   if (!path) return;
@@ -67,7 +57,7 @@ void Tenku10::SaveObservations() {
 }
 
 void Tenku10::LoadObservations() {
-  FileChoice choice = ui_.ChooseFile({"観測データ読みこみ", "*.dat", kReadColour, false, 0});
+  FileChoice choice = ui_.ChooseFile({"観測データ読みこみ", "*.dat", kReadDialogColour, false, 0});
   if (choice.Cancelled()) return;
   std::string problem;
   {
@@ -100,7 +90,7 @@ void Tenku10::LoadObservations() {
 void Tenku10::DeleteObservations() { DeleteFilesLoop("観測データ削除", "*.dat"); }
 
 void Tenku10::SaveIsobars() {
-  FileChoice choice = ui_.ChooseFile({"等圧線データ保存", "*.cnt", kSaveColour, false, 0});
+  FileChoice choice = ui_.ChooseFile({"等圧線データ保存", "*.cnt", kSaveDialogColour, false, 0});
   if (choice.Cancelled()) return;
   std::optional<std::string> path = FixExtension(choice.FileMei, ".CNT");
   if (!path) return;
@@ -113,7 +103,7 @@ void Tenku10::SaveIsobars() {
 }
 
 void Tenku10::LoadIsobars() {
-  FileChoice choice = ui_.ChooseFile({"等圧線データ読みこみ", "*.cnt", kReadColour, false, 0});
+  FileChoice choice = ui_.ChooseFile({"等圧線データ読みこみ", "*.cnt", kReadDialogColour, false, 0});
   if (choice.Cancelled()) return;
   std::string problem;
   {

@@ -1,6 +1,6 @@
 #include "app/help_texts.h"
 
-#include "app/ui.h"
+#include "ui/ui.h"
 
 namespace soraz {
 

@@ -31,10 +31,7 @@ PictureKind KindOf(const FileChoice& choice) {
   return PictureKind::Bitmap;
 }
 
-// The file dialog's design colour (light magenta) and the command colours.
-constexpr Colour kLoadColour = Rgb(255, 192, 255);
-constexpr Colour kSaveColour = Rgb(255, 192, 192);
-constexpr Colour kDeleteColour = Rgb(255, 192, 255);
+// The please-wait window while raw pictures are converted.
 constexpr Colour kBetaWaitColour = Rgb(255, 0, 0);
 constexpr Colour kSensorWaitColour = Rgb(255, 136, 0);
 
@@ -84,7 +81,7 @@ std::string BmpBytes(const QImage& picture) {
 }  // namespace
 
 void Tenku10::LoadSatelliteImage() {
-  FileChoice choice = ui_.ChooseFile({"画像読みこみ", "*.bmp", kLoadColour, true, 0});
+  FileChoice choice = ui_.ChooseFile({"画像読みこみ", "*.bmp", kDeleteDialogColour, true, 0});
   if (choice.Cancelled()) return;
   std::string bmp = choice.FileMei;
   const PictureKind kind = KindOf(choice);
@@ -120,7 +117,7 @@ void Tenku10::LoadSatelliteImage() {
 }
 
 void Tenku10::SaveSatelliteImage() {
-  FileChoice choice = ui_.ChooseFile({"画像の保存", "*.bmp", kSaveColour, false, 0});
+  FileChoice choice = ui_.ChooseFile({"画像の保存", "*.bmp", kSaveDialogColour, false, 0});
   if (choice.Cancelled()) return;
   std::optional<std::string> path = FixExtension(choice.FileMei, ".BMP");
   if (!path) return;
@@ -132,7 +129,7 @@ void Tenku10::SaveSatelliteImage() {
 
 void Tenku10::DeleteSatelliteImages() {
   while (true) {
-    FileChoice choice = ui_.ChooseFile({"画像ファイル削除", "*.bmp", kDeleteColour, true, 1});
+    FileChoice choice = ui_.ChooseFile({"画像ファイル削除", "*.bmp", kDeleteDialogColour, true, 1});
     if (choice.Cancelled()) return;
     std::vector<std::string> files;
     switch (KindOf(choice)) {

@@ -1,12 +1,10 @@
-#include "app/isobar_commands.h"
-
 #include "app/TENKU10.h"
 #include "app/help_texts.h"
 #include "engine/isobars.h"
 #include "engine/map_geometry.h"
 #include "engine/pressure_field.h"
 #include "engine/view3d.h"
-#include "store/text_rules.h"
+#include "ui/isobar_interval.h"
 
 namespace soraz {
 
@@ -14,21 +12,6 @@ namespace {
 // Stations that report a pressure before the field is drawn without a question.
 constexpr int kEnoughPressures = 20;
 }  // namespace
-
-bool AskIsobarInterval(ObservationStore& store, Ui& ui) {
-  const std::string prompt =
-      JoinLines({"等圧線は" + ShortNumber(store.TouatuKankaku / store.KiatuScale) + "hPaごとに描いています。",
-                 "何hPaごとにしますか？", "（0.5から10）"});
-  const std::string answer = ui.Input(prompt, "等圧線の間隔（かんかく）の変更", "2");
-  if (answer.empty()) return false;
-  const double v = LeadingNumber(answer);
-  if (!(v >= 0.5 && v <= 10)) {
-    ui.Message("正しい入力をしてください！", "注意");
-    return false;
-  }
-  store.SetInterval(v);
-  return true;
-}
 
 void Tenku10::ShowIsobars() {
   if (store_.FieldComputed()) {

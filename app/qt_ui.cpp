@@ -4,14 +4,9 @@
 #include <QMessageBox>
 
 #include "dialogs/OPENSAVE.h"
+#include "ui/display_text.h"
 
 namespace soraz {
-
-QString DisplayText(const std::string& text) {
-  QString s = QString::fromStdString(text);
-  s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  return s;
-}
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "app/ui.h"
 #include "dialogs/MATTENE.h"
+#include "ui/ui.h"
 
 namespace soraz {
 
@@ -32,8 +32,5 @@ class QtUi : public Ui {
   QPointer<MATTENE> wait_;
   int wait_depth_ = 0;
 };
-
-// Message texts are written with CR LF; the label wants plain line feeds.
-QString DisplayText(const std::string& text);
 
 }  // namespace soraz

@@ -9,9 +9,9 @@
 #include <QPushButton>
 #include <vector>
 
-#include "app/twips.h"
 #include "entry/numeric_box.h"
 #include "paint/image_canvas.h"
+#include "ui/twips.h"
 
 namespace soraz {
 

@@ -7,9 +7,9 @@
 #include <QWidget>
 #include <array>
 
-#include "app/ui.h"
 #include "engine/canvas.h"
 #include "store/observation_store.h"
+#include "ui/ui.h"
 
 class QLabel;
 class QFrame;

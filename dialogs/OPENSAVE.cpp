@@ -25,8 +25,8 @@
 #include <cstring>
 #include <map>
 
-#include "app/twips.h"
 #include "paint/image_canvas.h"
+#include "ui/twips.h"
 
 namespace soraz {
 

@@ -13,7 +13,7 @@ namespace {
 constexpr double kMapSide = 400;
 // The table's column is this many full-width characters wide: the station
 // section's cells, the widest of the three.
-constexpr double kTableEms = 17;
+constexpr double kTableEms = 18;
 // Rows no taller than this, in points, however much room there is.
 constexpr double kMaxRowHeight = 14;
 // The text of a row fills this share of its height.
@@ -167,7 +167,7 @@ std::vector<ReportSection> ReportSections(const ObservationStore& store, bool bl
 
   ReportSection stations{"各地の天気",
                          {"地点", "風向", "風力", "天気", "気圧", "気温"},
-                         {4.5, 3, 1.5, 3, 2.5, 2.5},
+                         {4.5, 3, 2, 3.5, 2.5, 2.5},
                          {L, L, R, L, R, R},
                          {}};
   for (int i = 0; i < parts.stations && i < kCapacity; ++i) {
@@ -185,8 +185,11 @@ std::vector<ReportSection> ReportSections(const ObservationStore& store, bool bl
   }
   out.push_back(std::move(stations));
 
-  ReportSection ships{
-      "船舶の報告", {"緯度", "経度", "風向", "風力", "天気", "気圧"}, {2, 2.5, 3, 1.5, 3, 2.5}, {R, R, L, R, L, R}, {}};
+  ReportSection ships{"船舶の報告",
+                      {"緯度", "経度", "風向", "風力", "天気", "気圧"},
+                      {2.2, 2.5, 3, 2, 3.5, 2.5},
+                      {R, R, L, R, L, R},
+                      {}};
   if (blank) {
     ships.rows.assign(kBlankShipRows, std::vector<std::string>(6));
   } else {

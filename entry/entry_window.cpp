@@ -6,10 +6,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "app/twips.h"
 #include "paint/image_canvas.h"
 #include "store/codes.h"
 #include "store/entry_rows.h"
+#include "ui/twips.h"
 
 namespace soraz {
 
@@ -163,12 +163,7 @@ void EntryWindow::BeginLoad() {
 
 void EntryWindow::ShowHelp(const char* title, std::span<const std::string_view> lines) {
   // Every line of the help texts ends with a line break, the last one too.
-  std::string text;
-  for (std::string_view line : lines) {
-    text += line;
-    text += "\r\n";
-  }
-  ui_.Message(text, title);
+  ui_.Message(JoinLines(lines, true), title);
 }
 
 void EntryWindow::DeleteSelectedRow(const std::function<void(int, int)>& remove_entry) {

@@ -13,10 +13,10 @@
 #include <string_view>
 #include <vector>
 
-#include "app/ui.h"
 #include "entry/combo_list.h"
 #include "entry/numeric_box.h"
 #include "store/observation_store.h"
+#include "ui/ui.h"
 
 class QPushButton;
 

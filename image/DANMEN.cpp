@@ -6,9 +6,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include "app/twips.h"
 #include "engine/map_geometry.h"
 #include "paint/image_canvas.h"
+#include "ui/twips.h"
 
 namespace soraz {
 

@@ -16,8 +16,6 @@ namespace {
 
 constexpr Colour kWhite = Rgb(255, 255, 255);
 constexpr Colour kBlack = Rgb(0, 0, 0);
-// &HFFC0C0: the light blue of the read commands.
-constexpr Colour kReadColour = Rgb(192, 192, 255);
 
 }  // namespace
 
@@ -53,7 +51,7 @@ Cont::Cont(ObservationStore& store, Ui& ui, Canvas& map, QWidget* map_window)
 
 void Cont::cmdLoad() {
   while (true) {
-    const FileChoice choice = ui_.ChooseFile({"等圧線データ連続読みこみ", "*.cnt", kReadColour, false, 0});
+    const FileChoice choice = ui_.ChooseFile({"等圧線データ連続読みこみ", "*.cnt", kReadDialogColour, false, 0});
     if (choice.Cancelled()) return;
     // A file goes after the selected one, over the entry that stands there:
     // a list can be redone from any point without deleting first.
@@ -94,7 +92,7 @@ bool Cont::ShowFile(const std::string& path) {
                     : std::variant<IsobarFileData, FileError>(std::get<FileError>(bytes));
   if (auto* e = std::get_if<FileError>(&parsed)) {
     // Nothing of this file is used; the files after it are still shown.
-    ui_.Message(JoinLines({"「" + path + "」を読みこめませんでした。", e->message, "このファイルはとばします。"}),
+    ui_.Message(JoinLines({Quoted(path) + "を読みこめませんでした。", e->message, "このファイルはとばします。"}),
                 "等圧線連続表示のエラー", MessageIcon::Warning);
     return false;
   }

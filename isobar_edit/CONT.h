@@ -7,9 +7,9 @@
 #include <QWidget>
 #include <string>
 
-#include "app/ui.h"
 #include "engine/canvas.h"
 #include "store/observation_store.h"
+#include "ui/ui.h"
 
 class QListWidget;
 

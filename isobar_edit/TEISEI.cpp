@@ -5,13 +5,14 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include "app/isobar_commands.h"
 #include "engine/correction.h"
 #include "engine/pressure_field.h"
 #include "isobar_edit/tool_window.h"
 #include "store/file_io.h"
 #include "store/isobar_file.h"
 #include "store/text_rules.h"
+#include "ui/display_text.h"
+#include "ui/isobar_interval.h"
 
 namespace soraz {
 
@@ -22,8 +23,6 @@ constexpr Colour kBlack = Rgb(0, 0, 0);
 // &H008080.
 constexpr Colour kFore = Rgb(128, 128, 0);
 constexpr Colour kLabelBack = Rgb(128, 255, 128);
-// The save dialog's light pink, as the main window's isobar save.
-constexpr Colour kSaveColour = Rgb(255, 192, 192);
 
 constexpr const char* kHelpTitle = "等圧線の修正,保存";
 // Lines 4 and 6 give the right button 2 hPa and the left one 0.5 hPa; a
@@ -37,10 +36,6 @@ constexpr std::string_view kHelpLines[] = {
     "等圧線を描く：画面全体を描きなおします。",     "等圧線の保存：等圧線のデータを保存します。",
     "もどる　　　：等圧線の修正、保存を終わりま",   "　　　　　　　す。",
 };
-
-QString FromCrLf(const std::string& text) {
-  return QString::fromStdString(text).replace(QLatin1String("\r\n"), QLatin1String("\n"));
-}
 
 }  // namespace
 
@@ -94,11 +89,9 @@ void Teisei::closeEvent(QCloseEvent* event) {
   event->accept();
 }
 
-std::string Teisei::Text1() const {
-  return text1_->toPlainText().replace(QLatin1String("\n"), QLatin1String("\r\n")).toStdString();
-}
+std::string Teisei::Text1() const { return StoredText(text1_->toPlainText()); }
 
-void Teisei::SetText1(const std::string& text) { text1_->setPlainText(FromCrLf(text)); }
+void Teisei::SetText1(const std::string& text) { text1_->setPlainText(DisplayText(text)); }
 
 void Teisei::ShowPressure(int32_t value) { SetText1(ShortNumber(static_cast<double>(value) / store_.KiatuScale)); }
 
@@ -121,11 +114,7 @@ void Teisei::cmdKankaku() {
   if (AskIsobarInterval(store_, ui_)) cmdDLine();
 }
 
-void Teisei::cmdHelp() {
-  std::string text;
-  for (std::string_view line : kHelpLines) text.append(line).append("\r\n");
-  ui_.Message(text, kHelpTitle);
-}
+void Teisei::cmdHelp() { ui_.Message(JoinLines(kHelpLines, true), kHelpTitle); }
 
 void Teisei::cmdHeikin() {
   SetText1("計算中");
@@ -138,12 +127,12 @@ void Teisei::cmdHeikin() {
 void Teisei::cmdDLine() { RedrawMapAndIsobars(store_, map_); }
 
 void Teisei::cmdSave() {
-  const FileChoice choice = ui_.ChooseFile({"等圧線データ保存", "*.cnt", kSaveColour, false, 0});
+  const FileChoice choice = ui_.ChooseFile({"等圧線データ保存", "*.cnt", kSaveDialogColour, false, 0});
   if (choice.Cancelled()) return;
   const std::optional<std::string> path = FixExtension(choice.FileMei, ".CNT");
   if (!path) return;
   if (auto e = SaveAtomically(*path, WriteIsobarFile(store_)))
-    ui_.Message(JoinLines({"「" + *path + "」に保存できませんでした。", e->message}), "等圧線データ保存のエラー",
+    ui_.Message(JoinLines({Quoted(*path) + "に保存できませんでした。", e->message}), "等圧線データ保存のエラー",
                 MessageIcon::Warning);
 }
 

@@ -3,8 +3,8 @@
 #include <QIcon>
 #include <QPushButton>
 
-#include "app/twips.h"
 #include "paint/image_canvas.h"
+#include "ui/twips.h"
 
 namespace soraz {
 

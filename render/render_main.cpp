@@ -17,7 +17,9 @@ int main(int argc, char** argv) {
   // Fonts for the labels need a GUI application; no display is needed.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   qInstallMessageHandler(QuietToolkit);
-  QGuiApplication app(argc, argv);
+  // Taken before the toolkit sees them: it removes the options it knows
+  // itself, and --style is one of them.
   std::vector<std::string> args(argv + 1, argv + argc);
+  QGuiApplication app(argc, argv);
   return soraz::RenderMain(args, std::cout, std::cerr);
 }

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -94,17 +95,104 @@ bool WriteAll(int fd, std::string_view bytes) {
   return true;
 }
 
+std::string TemporaryName(const std::string& target) {
+  static unsigned counter = 0;
+  return target + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+}
+
 // Makes the temporary file beside `target`, created afresh so that nothing
 // of another file is ever reused.
 int CreateTemporary(const std::string& target, mode_t mode, std::string& temp_path) {
-  static unsigned counter = 0;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    temp_path = target + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+    temp_path = TemporaryName(target);
     int fd = ::open(temp_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
   errno = EEXIST;
   return -1;
+}
+
+// A second name for the old file while several files are committed, so that
+// a rename that fails can put the ones before it back. Empty where the file
+// system has no hard links: the commit then goes on without the way back.
+std::string LinkBackup(const std::string& target) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string name = TemporaryName(target);
+    if (::link(target.c_str(), name.c_str()) == 0) return name;
+    if (errno != EEXIST) break;
+  }
+  return "";
+}
+
+// The file a save to `path` replaces.
+std::string TargetOf(const std::string& path) {
+  // Renaming over a link would replace the link by a plain file; the user
+  // meant the file it names.
+  struct stat link_info;
+  if (::lstat(path.c_str(), &link_info) == 0 && S_ISLNK(link_info.st_mode)) {
+    char resolved[PATH_MAX];
+    if (::realpath(path.c_str(), resolved) != nullptr) return resolved;
+  }
+  return path;
+}
+
+// What makes two targets one file: the same file on the disk (a hard link, a
+// path spelled another way), or for a new file the same name in the same
+// folder.
+std::string IdentityOf(const std::string& target) {
+  struct stat info;
+  if (::stat(target.c_str(), &info) == 0)
+    return "file " + std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino);
+  char folder[PATH_MAX];
+  if (::realpath(DirectoryOf(target).c_str(), folder) == nullptr) return "name " + target;
+  return "name " + std::string(folder) + target.substr(target.rfind('/') == std::string::npos ? 0 : target.rfind('/'));
+}
+
+// The replaced file stays its owner's and its group's, as it would when
+// written in place. Only root may give a file to another user and a user
+// only to his own groups; where that is not allowed the new file is the
+// saver's, as a copy would be, and the save goes on.
+void KeepOwner(int fd, const struct stat& info) {
+  if (::fchown(fd, info.st_uid, info.st_gid) != 0 && errno == EPERM)
+    (void)!::fchown(fd, static_cast<uid_t>(-1), info.st_gid);
+}
+
+// Writes `bytes` to a new temporary file beside `target` and brings it to
+// the disk; the target is not touched. On success `temp_path` names the file.
+std::optional<FileError> WriteTemporary(const std::string& target, std::string_view bytes, bool& existed,
+                                        std::string& temp_path) {
+  // A new file gets the usual permissions (umask applies to open); a file
+  // that is replaced keeps its own.
+  mode_t mode = 0666;
+  struct stat info;
+  existed = ::stat(target.c_str(), &info) == 0;
+  if (existed) {
+    if (S_ISDIR(info.st_mode)) return SaveError(EISDIR);
+    // rename() would happily replace a write-protected file; the user
+    // protected it so that it is not overwritten. Root passes access()
+    // whatever the mode, so a file without any write permission counts as
+    // protected too.
+    if (::access(target.c_str(), W_OK) != 0 || (info.st_mode & 0222) == 0)
+      return FileError{"ファイルが書きこみ禁止になっています。"};
+    mode = info.st_mode & 07777;
+  }
+
+  Descriptor fd(CreateTemporary(target, mode, temp_path));
+  if (fd.get() < 0) return SaveError(errno);
+  auto fail = [&temp_path](int error) {
+    ::unlink(temp_path.c_str());
+    temp_path.clear();
+    return std::optional<FileError>(SaveError(error));
+  };
+  if (existed) {
+    KeepOwner(fd.get(), info);
+    // After the owner: a change of owner clears the set-user-ID bits.
+    if (::fchmod(fd.get(), mode) != 0) return fail(errno);
+  }
+  if (!WriteAll(fd.get(), bytes)) return fail(errno);
+  if (::fsync(fd.get()) != 0) return fail(errno);
+  if (!fd.Close()) return fail(errno);
+  return std::nullopt;
 }
 
 }  // namespace
@@ -136,45 +224,72 @@ std::variant<std::string, FileError> ReadWholeFile(const std::string& path) {
 }
 
 std::optional<FileError> SaveAtomically(const std::string& path, std::string_view bytes) {
-  std::string target = path;
-  // Renaming over a link would replace the link by a plain file; the user
-  // meant the file it names.
-  struct stat link_info;
-  if (::lstat(path.c_str(), &link_info) == 0 && S_ISLNK(link_info.st_mode)) {
-    char resolved[PATH_MAX];
-    if (::realpath(path.c_str(), resolved) != nullptr) target = resolved;
+  TwoPhaseSave save;
+  if (auto error = save.Prepare(path, bytes)) return error;
+  return save.Commit();
+}
+
+TwoPhaseSave::~TwoPhaseSave() { Discard(); }
+
+void TwoPhaseSave::Discard() {
+  for (const Entry& e : entries_) {
+    if (!e.temp.empty()) ::unlink(e.temp.c_str());
+    if (!e.backup.empty()) ::unlink(e.backup.c_str());
   }
+  entries_.clear();
+}
 
-  // A new file gets the usual permissions (umask applies to open); a file
-  // that is replaced keeps its own.
-  mode_t mode = 0666;
-  struct stat info;
-  bool exists = ::stat(target.c_str(), &info) == 0;
-  if (exists) {
-    if (S_ISDIR(info.st_mode)) return SaveError(EISDIR);
-    // rename() would happily replace a write-protected file; the user
-    // protected it so that it is not overwritten.
-    if (::access(target.c_str(), W_OK) != 0) return FileError{"ファイルが書きこみ禁止になっています。"};
-    mode = info.st_mode & 07777;
+std::optional<FileError> TwoPhaseSave::Prepare(const std::string& path, std::string_view bytes) {
+  Entry e{path, TargetOf(path), "", "", "", false};
+  e.identity = IdentityOf(e.target);
+  // Both would be renamed onto one name, and only the second would stay.
+  for (const Entry& other : entries_)
+    if (other.identity == e.identity) return FileError{"同じファイルに二度保存しようとしています。"};
+  if (auto error = WriteTemporary(e.target, bytes, e.existed, e.temp)) return error;
+  entries_.push_back(std::move(e));
+  return std::nullopt;
+}
+
+std::optional<FileError> TwoPhaseSave::Commit() {
+  failed_path_.clear();
+  // A single rename either happens or leaves the old file; only a later
+  // rename can fail after an earlier one replaced its file.
+  if (entries_.size() > 1)
+    for (Entry& e : entries_)
+      if (e.existed) e.backup = LinkBackup(e.target);
+  for (std::size_t i = 0; i < entries_.size(); ++i) {
+    if (::rename(entries_[i].temp.c_str(), entries_[i].target.c_str()) == 0) {
+      entries_[i].temp.clear();
+      continue;
+    }
+    const int error = errno;
+    failed_path_ = entries_[i].path;
+    for (std::size_t j = 0; j < i; ++j) {
+      Entry& done = entries_[j];
+      if (!done.backup.empty() && ::rename(done.backup.c_str(), done.target.c_str()) == 0)
+        done.backup.clear();
+      else if (!done.existed)
+        ::unlink(done.target.c_str());
+      // An old file without a second name cannot come back; the new one,
+      // complete, is better than none.
+    }
+    Discard();
+    return SaveError(error);
   }
+  for (Entry& e : entries_)
+    if (!e.backup.empty()) ::unlink(e.backup.c_str());
 
-  std::string temp_path;
-  Descriptor fd(CreateTemporary(target, mode, temp_path));
-  if (fd.get() < 0) return SaveError(errno);
-  auto fail = [&temp_path](int error) {
-    ::unlink(temp_path.c_str());
-    return std::optional<FileError>(SaveError(error));
-  };
-  if (exists && ::fchmod(fd.get(), mode) != 0) return fail(errno);
-  if (!WriteAll(fd.get(), bytes)) return fail(errno);
-  if (::fsync(fd.get()) != 0) return fail(errno);
-  if (!fd.Close()) return fail(errno);
-  if (::rename(temp_path.c_str(), target.c_str()) != 0) return fail(errno);
-
-  // The new name itself reaches the disk with the directory; a failure here
-  // leaves a complete file in place, so it is not reported.
-  Descriptor dir(::open(DirectoryOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (dir.get() >= 0) ::fsync(dir.get());
+  // The new names themselves reach the disk with their folders; a failure
+  // here leaves complete files in place, so it is not reported.
+  std::vector<std::string> folders;
+  for (const Entry& e : entries_) {
+    std::string folder = DirectoryOf(e.target);
+    if (std::find(folders.begin(), folders.end(), folder) != folders.end()) continue;
+    folders.push_back(folder);
+    Descriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.get() >= 0) ::fsync(dir.get());
+  }
+  entries_.clear();
   return std::nullopt;
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 namespace soraz {
 
@@ -23,8 +24,47 @@ std::variant<std::string, FileError> ReadWholeFile(const std::string& path);
 // temporary file beside the target, reach the disk, and only then take the
 // target's name. On any failure the temporary file is removed and an existing
 // target keeps its old bytes. A write-protected target is refused, not
-// replaced; a symbolic link is followed, so the file it names is replaced.
+// replaced, also when the program runs as root; a replaced file keeps its
+// permissions and, where the program may set them, its owner and group; a
+// symbolic link is followed, so the file it names is replaced.
 std::optional<FileError> SaveAtomically(const std::string& path, std::string_view bytes);
+
+// SaveAtomically for several files that belong together (a picture and its
+// drawing, a map and its isobar file): either all of them are replaced or
+// none. Prepare writes each file to its own temporary file beside its target
+// and brings it to the disk; Commit then gives every one its target's name.
+// A failure in either phase, or the end of the object before Commit, removes
+// only the temporary files it made and leaves every target as it was.
+class TwoPhaseSave {
+ public:
+  TwoPhaseSave() = default;
+  ~TwoPhaseSave();
+  TwoPhaseSave(const TwoPhaseSave&) = delete;
+  TwoPhaseSave& operator=(const TwoPhaseSave&) = delete;
+
+  // The same guards as SaveAtomically, and a file may be prepared only once:
+  // two outputs into one file would leave only the second.
+  std::optional<FileError> Prepare(const std::string& path, std::string_view bytes);
+
+  // On failure FailedPath() names the file (as given to Prepare) that could
+  // not take its name.
+  std::optional<FileError> Commit();
+  const std::string& FailedPath() const { return failed_path_; }
+
+ private:
+  struct Entry {
+    std::string path;    // as given
+    std::string target;  // the file that takes the bytes, a link followed
+    std::string temp;    // the prepared bytes, beside the target
+    std::string backup;  // the old file under a second name while committing
+    std::string identity;
+    bool existed;
+  };
+  void Discard();
+
+  std::vector<Entry> entries_;
+  std::string failed_path_;
+};
 
 // The extension rule of the save commands, on the file name only (a "." in a
 // directory name does not cut the path): a name without "." gets `extension`

@@ -43,7 +43,7 @@ class FileIo : public ::testing::Test {
     return names;
   }
 
-  // Root passes every permission check, so a protection cannot stop it.
+  // Root passes the folders' permission checks.
   static bool PermissionsApply() { return ::geteuid() != 0; }
 
   fs::path dir_;
@@ -124,15 +124,21 @@ TEST_F(FileIo, AFailedSaveKeepsTheOldFileAndLeavesNoTemporaryFile) {
   EXPECT_EQ(Names(), (std::vector<std::string>{"A.DAT", long_name, "SUB.DAT"}));
 }
 
-TEST_F(FileIo, AProtectedFileOrDirectoryIsNotOverwritten) {
-  if (!PermissionsApply()) GTEST_SKIP() << "running as root: permissions do not stop a save";
+// Root passes access() whatever the mode; a file nobody may write is
+// refused all the same.
+TEST_F(FileIo, AProtectedFileIsNotOverwritten) {
   Put("A.DAT", "precious");
   ::chmod(PathOf("A.DAT").c_str(), 0444);
   auto protected_file = SaveAtomically(PathOf("A.DAT"), "new");
   ASSERT_TRUE(protected_file.has_value());
   EXPECT_EQ(protected_file->message, "ファイルが書きこみ禁止になっています。");
-  ::chmod(PathOf("A.DAT").c_str(), 0644);
+  EXPECT_EQ(Bytes("A.DAT"), "precious");
+  EXPECT_EQ(Names(), std::vector<std::string>{"A.DAT"});
+}
 
+TEST_F(FileIo, AProtectedDirectoryIsNotWrittenInto) {
+  if (!PermissionsApply()) GTEST_SKIP() << "running as root: a folder's permissions do not stop a save";
+  Put("A.DAT", "precious");
   ::chmod(dir_.c_str(), 0555);
   auto protected_dir = SaveAtomically(PathOf("A.DAT"), "new");
   ::chmod(dir_.c_str(), 0755);
@@ -140,6 +146,86 @@ TEST_F(FileIo, AProtectedFileOrDirectoryIsNotOverwritten) {
   EXPECT_EQ(protected_dir->message, "保存先に書きこむ権限がありません。");
   EXPECT_EQ(Bytes("A.DAT"), "precious");
   EXPECT_EQ(Names(), std::vector<std::string>{"A.DAT"});
+}
+
+TEST_F(FileIo, AReplacedFileKeepsItsOwnerAndGroup) {
+  // Only root may give a file to someone else, so only root can set this up.
+  if (PermissionsApply()) GTEST_SKIP() << "needs root to make a file of another user";
+  Put("A.DAT", "old");
+  ASSERT_EQ(::chown(PathOf("A.DAT").c_str(), 1234, 2345), 0);
+  ::chmod(PathOf("A.DAT").c_str(), 0640);
+  EXPECT_EQ(SaveAtomically(PathOf("A.DAT"), "new"), std::nullopt);
+  struct stat info;
+  ASSERT_EQ(::stat(PathOf("A.DAT").c_str(), &info), 0);
+  EXPECT_EQ(info.st_uid, 1234u);
+  EXPECT_EQ(info.st_gid, 2345u);
+  EXPECT_EQ(info.st_mode & 0777, 0640u);
+  EXPECT_EQ(Bytes("A.DAT"), "new");
+}
+
+TEST_F(FileIo, TwoPhasesReplaceEveryFileOrNone) {
+  Put("A.SVG", "old a");
+  Put("B.CNT", "old b");
+  fs::create_directory(dir_ / "SUB.CNT");
+  {
+    TwoPhaseSave save;
+    EXPECT_EQ(save.Prepare(PathOf("A.SVG"), "new a"), std::nullopt);
+    EXPECT_EQ(save.Prepare(PathOf("NEW.PNG"), "new png"), std::nullopt);
+    // Nothing is in place before the commit.
+    EXPECT_EQ(Bytes("A.SVG"), "old a");
+    auto failed = save.Prepare(PathOf("SUB.CNT"), "new");
+    ASSERT_TRUE(failed.has_value());
+    EXPECT_EQ(failed->message, "同じ名前のフォルダーがあります。");
+  }  // given up without a commit
+  EXPECT_EQ(Bytes("A.SVG"), "old a");
+  EXPECT_EQ(Names(), (std::vector<std::string>{"A.SVG", "B.CNT", "SUB.CNT"}));
+
+  TwoPhaseSave save;
+  EXPECT_EQ(save.Prepare(PathOf("A.SVG"), "new a"), std::nullopt);
+  EXPECT_EQ(save.Prepare(PathOf("B.CNT"), "new b"), std::nullopt);
+  EXPECT_EQ(save.Prepare(PathOf("NEW.PNG"), "new png"), std::nullopt);
+  EXPECT_EQ(save.Commit(), std::nullopt);
+  EXPECT_EQ(Bytes("A.SVG"), "new a");
+  EXPECT_EQ(Bytes("B.CNT"), "new b");
+  EXPECT_EQ(Bytes("NEW.PNG"), "new png");
+  EXPECT_EQ(Names(), (std::vector<std::string>{"A.SVG", "B.CNT", "NEW.PNG", "SUB.CNT"}));
+}
+
+TEST_F(FileIo, ARenameThatFailsPutsTheFilesBeforeItBack) {
+  Put("A.SVG", "old a");
+  Put("B.CNT", "old b");
+  TwoPhaseSave save;
+  EXPECT_EQ(save.Prepare(PathOf("NEW.PNG"), "new png"), std::nullopt);
+  EXPECT_EQ(save.Prepare(PathOf("A.SVG"), "new a"), std::nullopt);
+  EXPECT_EQ(save.Prepare(PathOf("B.CNT"), "new b"), std::nullopt);
+  // Someone puts a folder where the last file goes, between the two phases.
+  fs::remove(dir_ / "B.CNT");
+  fs::create_directory(dir_ / "B.CNT");
+  fs::create_directory(dir_ / "B.CNT" / "inside");
+  auto failed = save.Commit();
+  ASSERT_TRUE(failed.has_value());
+  EXPECT_EQ(save.FailedPath(), PathOf("B.CNT"));
+  EXPECT_EQ(Bytes("A.SVG"), "old a");
+  EXPECT_EQ(Names(), (std::vector<std::string>{"A.SVG", "B.CNT"}));
+}
+
+TEST_F(FileIo, OneFileCannotBePreparedTwice) {
+  Put("A.SVG", "old");
+  fs::create_hard_link(dir_ / "A.SVG", dir_ / "HARD.SVG");
+  fs::create_symlink(dir_ / "A.SVG", dir_ / "LINK.SVG");
+  const std::string again[] = {PathOf("A.SVG"), dir_.string() + "/./A.SVG", PathOf("HARD.SVG"), PathOf("LINK.SVG")};
+  for (const std::string& second : again) {
+    TwoPhaseSave save;
+    EXPECT_EQ(save.Prepare(PathOf("A.SVG"), "first"), std::nullopt);
+    auto failed = save.Prepare(second, "second");
+    ASSERT_TRUE(failed.has_value()) << second;
+    EXPECT_EQ(failed->message, "同じファイルに二度保存しようとしています。");
+  }
+  // A new file named twice, once through its folder's other spelling.
+  TwoPhaseSave save;
+  EXPECT_EQ(save.Prepare(PathOf("NEW.SVG"), "first"), std::nullopt);
+  EXPECT_TRUE(save.Prepare(dir_.string() + "/../" + dir_.filename().string() + "/NEW.SVG", "second").has_value());
+  EXPECT_EQ(Bytes("A.SVG"), "old");
 }
 
 TEST(FixExtension, AppliesTheDotRuleToTheFileNameOnly) {

@@ -2,11 +2,14 @@
 #include "render/render.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QImage>
 #include <QTemporaryDir>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <set>
 #include <sstream>
 
 #include "store/file_io.h"
@@ -94,6 +97,61 @@ TEST_F(RenderTest, ABrokenFileIsNamedAndLeavesNoOutput) {
   EXPECT_EQ(unwritable.status, 1);
   EXPECT_NE(unwritable.err.find("nodir/o.svg"), std::string::npos);
   EXPECT_EQ(FilesInDir(), 1);  // only BAD.DAT
+}
+
+// The outputs are saved as the window saves: a run that fails changes no
+// file, and a replaced file keeps its permissions and its links.
+TEST_F(RenderTest, OutputsNeverHarmAFileThatWasThere) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> outputs;
+    int status;
+    std::set<std::string> changed;
+  } cases[] = {
+      {"a folder among the outputs", {"--svg", "keep.svg", "--cnt", "dir.CNT"}, 1, {}},
+      {"a folder before a file", {"--cnt", "dir.CNT", "--svg", "new.svg"}, 1, {}},
+      {"two outputs into one file", {"--svg", "keep.svg", "--cnt", "keep.svg"}, 1, {}},
+      {"one file spelled twice", {"--svg", "keep.svg", "--cnt", "./keep.svg"}, 1, {}},
+      {"one file and a link to it", {"--png", "real.png", "--svg", "link.svg"}, 1, {}},
+      {"a write-protected file", {"--svg", "keep.svg", "--png", "ro.png"}, 1, {}},
+      {"a file of mode 0640", {"--svg", "g.svg"}, 0, {"g.svg"}},
+      {"through a link", {"--png", "link.svg"}, 0, {"real.png"}},
+      {"every output",
+       {"--svg", "keep.svg", "--png", "new.png", "--cnt", "new.CNT"},
+       0,
+       {"keep.svg", "new.png", "new.CNT"}},
+  };
+  const std::map<std::string, std::string> before = {
+      {"keep.svg", "old svg"}, {"ro.png", "old png"}, {"g.svg", "old g"}, {"real.png", "old real"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::path at = fs::path(dir.path().toStdString()) / c.what;
+    fs::create_directory(at);
+    for (const auto& [name, bytes] : before) std::ofstream(at / name, std::ios::binary) << bytes;
+    fs::create_directory(at / "dir.CNT");
+    fs::create_symlink("real.png", at / "link.svg");
+    ::chmod((at / "ro.png").c_str(), 0444);
+    ::chmod((at / "g.svg").c_str(), 0640);
+    std::vector<std::string> args;
+    for (const std::string& a : c.outputs) args.push_back(a.starts_with("--") ? a : (at / a).string());
+    args.push_back(kSamples + "WINTER.DAT");
+
+    Outcome r = Render(args);
+    EXPECT_EQ(r.status, c.status) << r.err;
+    if (c.status != 0) {
+      EXPECT_NE(r.err.find(at.string()), std::string::npos) << r.err;
+    }
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(at)) names.insert(e.path().filename().string());
+    std::set<std::string> expected = {"keep.svg", "ro.png", "g.svg", "real.png", "dir.CNT", "link.svg"};
+    expected.insert(c.changed.begin(), c.changed.end());
+    EXPECT_EQ(names, expected);  // no temporary file left
+    for (const auto& [name, bytes] : before)
+      EXPECT_EQ(Bytes((at / name).string()) == bytes, !c.changed.count(name)) << name;
+    EXPECT_TRUE(fs::is_symlink(at / "link.svg"));
+    EXPECT_EQ(fs::status(at / "g.svg").permissions() & fs::perms::all, fs::perms(0640));
+    EXPECT_EQ(fs::status(at / "ro.png").permissions() & fs::perms::all, fs::perms(0444));
+  }
 }
 
 TEST_F(RenderTest, WrongArgumentsGiveStatusTwo) {

@@ -292,17 +292,30 @@ TEST_F(TeiseiWindow, AFailedSaveSaysSoAndLeavesTheOldFileAlone) {
   EXPECT_TRUE(fs::is_directory(Path("IN.CNT")));
 }
 
-TEST_F(TeiseiWindow, AFileInAProtectedFolderKeepsItsBytes) {
-  if (geteuid() == 0) GTEST_SKIP() << "running as root: permissions do not stop a save";
+TEST_F(TeiseiWindow, AProtectedFileOrFolderKeepsItsBytes) {
+  struct Case {
+    const char* file;
+    const char* protect;
+    mode_t mode;
+  } cases[] = {
+      // Root writes into any folder, but not over a file nobody may write.
+      {"OLD", "OLD.CNT", 0444},
+      {"ro/OLD", "ro", 0555},
+  };
   fs::create_directory(Path("ro"));
-  std::ofstream(Path("ro/OLD.CNT"), std::ios::binary) << "old";
-  ::chmod(Path("ro").c_str(), 0555);
-  ui.files = {ScriptedUi::Chosen(Path("ro/OLD"))};
-  Click("cmdSave");
-  ::chmod(Path("ro").c_str(), 0755);
-  ASSERT_EQ(ui.Messages().size(), 1u);
-  EXPECT_EQ(ui.Messages()[0].icon, MessageIcon::Warning);
-  EXPECT_EQ(Bytes(Path("ro/OLD.CNT")), "old");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.protect);
+    if (c.mode == 0555 && geteuid() == 0) continue;
+    std::ofstream(Path(std::string(c.file) + ".CNT"), std::ios::binary) << "old";
+    ::chmod(Path(c.protect).c_str(), c.mode);
+    ui.files = {ScriptedUi::Chosen(Path(c.file))};
+    const std::size_t before = ui.Messages().size();
+    Click("cmdSave");
+    ::chmod(Path(c.protect).c_str(), 0755);
+    ASSERT_EQ(ui.Messages().size(), before + 1);
+    EXPECT_EQ(ui.Messages().back().icon, MessageIcon::Warning);
+    EXPECT_EQ(Bytes(Path(std::string(c.file) + ".CNT")), "old");
+  }
 }
 
 TEST_F(TeiseiWindow, ClosingByAnyMeansLeavesNoClickMode) {

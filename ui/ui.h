@@ -5,11 +5,11 @@
 #pragma once
 
 #include <array>
-#include <initializer_list>
 #include <string>
-#include <string_view>
 
 #include "store/observation_store.h"
+#include "ui/dialog_colours.h"
+#include "ui/message_text.h"
 
 namespace soraz {
 
@@ -18,10 +18,10 @@ enum class MessageIcon { None, Warning };
 // What a caller sets on the file dialog before showing it.
 struct FileRequest {
   std::string title;
-  std::string pattern;                      // "*.dat", "*.cnt", "*.bmp"
-  Colour back_colour = Rgb(255, 192, 255);  // the dialog's design colour
-  bool image_options = false;               // show Option1..Option3, Option1 selected
-  int16_t DialogMode = 0;                   // 0, or 1 for the repeating delete loops
+  std::string pattern;                       // "*.dat", "*.cnt", "*.bmp"
+  Colour back_colour = kDeleteDialogColour;  // the dialog's design colour
+  bool image_options = false;                // show Option1..Option3, Option1 selected
+  int16_t DialogMode = 0;                    // 0, or 1 for the repeating delete loops
 };
 
 // What the dialog leaves behind when it closes.
@@ -69,21 +69,5 @@ class WaitScope {
  private:
   Ui& ui_;
 };
-
-// A file named in a message: 「path」.
-inline std::string Quoted(const std::string& path) { return "「" + path + "」"; }
-
-// Text lines joined by CR LF, as every message of the program is written.
-inline std::string JoinLines(std::initializer_list<std::string_view> lines, bool trailing_break = false) {
-  std::string text;
-  bool first = true;
-  for (std::string_view line : lines) {
-    if (!first) text += "\r\n";
-    text += line;
-    first = false;
-  }
-  if (trailing_break) text += "\r\n";
-  return text;
-}
 
 }  // namespace soraz

@@ -1,8 +1,8 @@
 // The interval question shared by the main window and the correction window.
 #pragma once
 
-#include "app/ui.h"
 #include "store/observation_store.h"
+#include "ui/ui.h"
 
 namespace soraz {
 

@@ -1,0 +1,180 @@
+#include "render/render_options.h"
+
+#include <array>
+#include <cstdlib>
+
+namespace soraz {
+
+namespace {
+
+bool Png(RenderOptions& o, const std::string& v, std::ostream&) {
+  o.png = v;
+  return true;
+}
+
+bool Svg(RenderOptions& o, const std::string& v, std::ostream&) {
+  o.svg = v;
+  return true;
+}
+
+bool Cnt(RenderOptions& o, const std::string& v, std::ostream&) {
+  o.cnt = v;
+  return true;
+}
+
+bool Pdf(RenderOptions& o, const std::string& v, std::ostream&) {
+  o.pdf = v;
+  return true;
+}
+
+bool Title(RenderOptions& o, const std::string& v, std::ostream&) {
+  o.title = v;
+  return true;
+}
+
+bool Style(RenderOptions& o, const std::string& v, std::ostream& err) {
+  if (v == "classic") {
+    o.style = ChartStyle::Classic;
+  } else if (v == "jma") {
+    o.style = ChartStyle::Official;
+  } else {
+    err << "soraz-render: unknown style \"" << v << "\" (styles: classic, jma)\n";
+    return false;
+  }
+  return true;
+}
+
+bool Interval(RenderOptions& o, const std::string& v, std::ostream& err) {
+  char* end = nullptr;
+  double d = std::strtod(v.c_str(), &end);
+  if (end == v.c_str() || *end != '\0' || !(d >= 0.5 && d <= 10)) {
+    err << "soraz-render: the interval must be a number of hPa from 0.5 to 10, not \"" << v << "\"\n";
+    return false;
+  }
+  o.interval = d;
+  return true;
+}
+
+bool Layers(RenderOptions& o, const std::string& v, std::ostream& err) {
+  o.layers.clear();
+  std::size_t start = 0;
+  while (true) {
+    std::size_t comma = v.find(',', start);
+    std::string layer = v.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+    if (!AllLayers().count(layer)) {
+      err << "soraz-render: unknown layer \"" << layer << "\" (layers: map,isobars,symbols,winds,fronts)\n";
+      return false;
+    }
+    o.layers.insert(layer);
+    if (comma == std::string::npos) return true;
+    start = comma + 1;
+  }
+}
+
+constexpr std::array kRows = {
+    OptionRow{"--png", "FILE", "the picture as the window shows it", true, Png},
+    OptionRow{"--svg", "FILE", "the same drawing as SVG", true, Svg},
+    OptionRow{"--cnt", "FILE", "the isobar file of the field", true, Cnt},
+    OptionRow{"--pdf", "FILE", "the printed page: title, map and the reports (A4 landscape)", true, Pdf},
+    OptionRow{"--title", "TEXT", "the date and time line of the PDF page", false, Title},
+    OptionRow{"--style", "STYLE", "classic (default) or jma, the official chart style", false, Style},
+    OptionRow{"--interval", "HPA", "isobar interval in hPa, 0.5 to 10 (default 2)", false, Interval},
+    OptionRow{"--layers", "LIST", "comma list of map,isobars,symbols,winds,fronts (default: all)", false, Layers},
+};
+
+const OptionRow* FindRow(const std::string& name) {
+  for (const OptionRow& row : kRows)
+    if (name == row.name) return &row;
+  return nullptr;
+}
+
+// "--png, --svg or --cnt"
+std::string OutputNames() {
+  std::vector<std::string> names;
+  for (const OptionRow& row : kRows)
+    if (row.output) names.push_back(row.name);
+  std::string text;
+  for (std::size_t i = 0; i < names.size(); ++i)
+    text += (i == 0 ? "" : i + 1 == names.size() ? " or " : ", ") + names[i];
+  return text;
+}
+
+// One help line: the name in a column of ten, or followed by two blanks
+// when it is wider.
+std::string HelpLine(const std::string& name, const char* help) {
+  return "  " + name + std::string(name.size() + 2 > 10 ? 2 : 10 - name.size(), ' ') + help + "\n";
+}
+
+}  // namespace
+
+const std::set<std::string>& AllLayers() {
+  static const std::set<std::string> layers = {"map", "isobars", "symbols", "winds", "fronts"};
+  return layers;
+}
+
+std::span<const OptionRow> OptionTable() { return kRows; }
+
+std::string Usage() {
+  std::string text = "usage: soraz-render";
+  for (const OptionRow& row : kRows)
+    text += std::string(" [") + row.name + (row.value ? std::string(" ") + row.value : "") + "]";
+  text += " INPUT\n";
+  text += HelpLine("INPUT", "an observation file (.DAT) or an isobar file (.CNT)");
+  for (const OptionRow& row : kRows) text += HelpLine(row.name, row.help);
+  return text;
+}
+
+bool EndsWithNoCase(const std::string& s, const std::string& suffix) {
+  if (s.size() < suffix.size()) return false;
+  for (std::size_t i = 0; i < suffix.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(s[s.size() - suffix.size() + i])) !=
+        std::tolower(static_cast<unsigned char>(suffix[i])))
+      return false;
+  return true;
+}
+
+std::optional<RenderOptions> ParseArguments(const std::vector<std::string>& args, std::ostream& err) {
+  RenderOptions o;
+  bool have_input = false;
+  bool have_output = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (const OptionRow* row = FindRow(a)) {
+      std::string value;
+      if (row->value) {
+        // An empty value is most likely a shell variable that was never set.
+        if (i + 1 >= args.size() || args[i + 1].empty()) {
+          err << "soraz-render: " << a << " needs a value\n";
+          return std::nullopt;
+        }
+        value = args[++i];
+      }
+      if (!row->apply(o, value, err)) return std::nullopt;
+      have_output |= row->output;
+    } else if (!a.empty() && a[0] == '-' && a != "-") {
+      err << "soraz-render: unknown option " << a << "\n";
+      return std::nullopt;
+    } else if (have_input) {
+      err << "soraz-render: only one input file can be drawn at a time\n";
+      return std::nullopt;
+    } else {
+      o.input = a;
+      have_input = true;
+    }
+  }
+  if (!have_input) {
+    err << "soraz-render: no input file given\n";
+    return std::nullopt;
+  }
+  if (!EndsWithNoCase(o.input, ".DAT") && !EndsWithNoCase(o.input, ".CNT")) {
+    err << "soraz-render: " << o.input << ": the input must be an observation file (.DAT) or an isobar file (.CNT)\n";
+    return std::nullopt;
+  }
+  if (!have_output) {
+    err << "soraz-render: nothing to write: give " << OutputNames() << "\n";
+    return std::nullopt;
+  }
+  return o;
+}
+
+}  // namespace soraz

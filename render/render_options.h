@@ -1,0 +1,51 @@
+// The command line of soraz-render: one row per option, from which both the
+// parser and the usage text are made, so that a new option is one new row.
+#pragma once
+
+#include <optional>
+#include <ostream>
+#include <set>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "store/observation_store.h"
+
+namespace soraz {
+
+// The layers in drawing order; --layers picks among them.
+const std::set<std::string>& AllLayers();
+
+struct RenderOptions {
+  std::string png, svg, cnt, pdf, input;
+  // The date and time line of the PDF page.
+  std::string title;
+  ChartStyle style = ChartStyle::Classic;
+  double interval = 2;
+  std::set<std::string> layers = AllLayers();
+};
+
+struct OptionRow {
+  const char* name;   // "--png"
+  const char* value;  // what follows it in the usage ("FILE"); nullptr for an option without a value
+  const char* help;   // one line of the usage
+  // An option that names a file to write; at least one of them is needed.
+  bool output;
+  // Takes the value (empty without one); false after a message to `err`
+  // when it is wrong.
+  bool (*apply)(RenderOptions& options, const std::string& value, std::ostream& err);
+};
+
+std::span<const OptionRow> OptionTable();
+
+// The usage text, made from the table.
+std::string Usage();
+
+// Reads the arguments (without the program name); nullopt after a message
+// when they are wrong. "--help" is not one of them: the caller answers it.
+std::optional<RenderOptions> ParseArguments(const std::vector<std::string>& args, std::ostream& err);
+
+// Whether `s` ends in `suffix`, ASCII letters in either case (".DAT", ".dat").
+bool EndsWithNoCase(const std::string& s, const std::string& suffix);
+
+}  // namespace soraz

@@ -82,6 +82,11 @@ class Tenku10 : public QMainWindow {
   void SaveSatelliteImage();                  // cntGazou
   void DeleteSatelliteImages();               // cntGDel
   void ShowDanmen();                          // cntDanmen
+  void ExportMap();                           // cntZuSave
+  void CopyMap();                             // cntCopy
+  void PrintMap();                            // cntPrint
+  void PrintBlankForm();                      // cntPrintBlank
+  void ToggleOfficialStyle();                 // cntKisyoutyou
 
   // The cross-section window while it is loaded.
   Danmen* danmen() const;
@@ -90,6 +95,9 @@ class Tenku10 : public QMainWindow {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  // The map's way out: export, clipboard, printing, and the chart style.
+  void AddExportCommands();
+  void Print(bool blank);
   void BuildMenu();
   void EnsurePointList();
   void ReportUnreadable(const std::string& path, const std::string& problem, const std::string& title);

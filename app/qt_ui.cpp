@@ -2,6 +2,7 @@
 
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPrintDialog>
 
 #include "dialogs/OPENSAVE.h"
 #include "ui/display_text.h"
@@ -48,6 +49,11 @@ std::string QtUi::Input(const std::string& prompt, const std::string& title, con
 }
 
 FileChoice QtUi::ChooseFile(const FileRequest& request) { return RunOpenSaveDialog(request, parent_); }
+
+bool QtUi::ChoosePrinter(QPrinter& printer) {
+  QPrintDialog dialog(&printer, parent_);
+  return dialog.exec() == QDialog::Accepted;
+}
 
 void QtUi::BeginWait(const std::string& caption) {
   if (wait_depth_++ == 0 || !wait_) {

@@ -16,6 +16,7 @@ class QtUi : public Ui {
   bool Question(const std::string& text, const std::string& title, MessageIcon icon) override;
   std::string Input(const std::string& prompt, const std::string& title, const std::string& default_text) override;
   FileChoice ChooseFile(const FileRequest& request) override;
+  bool ChoosePrinter(QPrinter& printer) override;
   void BeginWait(const std::string& caption) override;
   void SetWaitCaption(const std::string& caption) override;
   void SetWaitColour(Colour colour) override;

@@ -11,7 +11,7 @@
 namespace soraz {
 
 struct Asked {
-  enum class Kind { Message, Question, Input, File, Wait };
+  enum class Kind { Message, Question, Input, File, Wait, Print };
   Kind kind;
   std::string text;   // message, question or prompt; wait caption
   std::string title;  // title; file dialog title
@@ -27,6 +27,13 @@ class ScriptedUi : public Ui {
   std::deque<bool> answers;
   std::deque<std::string> inputs;
   std::deque<FileChoice> files;
+  // Answers of the print dialog: a PDF file to print into, on A4 in the
+  // given orientation; with none left the dialog is cancelled.
+  struct PrintAnswer {
+    std::string pdf_file;
+    bool landscape = true;
+  };
+  std::deque<PrintAnswer> printers;
 
   std::vector<Asked> asked;
   // Every caption the please-wait window showed, in order.
@@ -40,6 +47,7 @@ class ScriptedUi : public Ui {
   bool Question(const std::string& text, const std::string& title, MessageIcon icon) override;
   std::string Input(const std::string& prompt, const std::string& title, const std::string& default_text) override;
   FileChoice ChooseFile(const FileRequest& request) override;
+  bool ChoosePrinter(QPrinter& printer) override;
   void BeginWait(const std::string& caption) override;
   void SetWaitCaption(const std::string& caption) override;
   void SetWaitColour(Colour colour) override;

@@ -1,11 +1,16 @@
 # make run   installs what is missing, builds and starts Soraz.
 # make test  installs what is missing, builds and runs every test headless.
+# make fuzz  runs every fuzz target for FUZZ_SECONDS (clang, sanitizers; build-fuzz/).
 
 BUILD ?= build
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: run test build configure deps bench clean
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 30
+FUZZ_JOBS ?= 1
+
+.PHONY: run test build configure deps bench clean fuzz
 
 deps:
 	@./tools/install-deps
@@ -24,6 +29,13 @@ test: build
 
 bench: build
 	@for b in $(BUILD)/bench/*_bench; do $$b; done
+
+fuzz:
+	@./tools/install-deps fuzz
+	@cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+		-DSORAZ_FUZZ=ON -DSORAZ_BENCHMARKS=OFF $(CMAKE_FLAGS)
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_targets
+	@./tools/run-fuzz $(FUZZ_BUILD)/tests/fuzz/fuzz_targets.txt $(FUZZ_SECONDS) $(FUZZ_JOBS) $(FUZZ_BUILD)/fuzzing
 
 clean:
 	rm -rf $(BUILD)

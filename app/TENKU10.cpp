@@ -13,6 +13,7 @@
 #include "entry/GYOGYOU.h"
 #include "entry/KAIYOU.h"
 #include "entry/TENKI.h"
+#include "entry/inspection_window.h"
 #include "image/DANMEN.h"
 #include "isobar_edit/CONT.h"
 #include "isobar_edit/TEISEI.h"
@@ -56,8 +57,17 @@ Tenku10::Tenku10(Ui& ui, QWidget* parent) : QMainWindow(parent), ui_(ui) {
   kaiyou_ = new Kaiyou1(store_, ui_);
   gyogyou_ = new Gyogyou(store_, ui_);
   for (EntryWindow* w :
-       {static_cast<EntryWindow*>(tenki_), static_cast<EntryWindow*>(kaiyou_), static_cast<EntryWindow*>(gyogyou_)})
+       {static_cast<EntryWindow*>(tenki_), static_cast<EntryWindow*>(kaiyou_), static_cast<EntryWindow*>(gyogyou_)}) {
     w->Load();
+    // A window may stay open while the map is drawn: its entries must reach
+    // the next isobar command, not only those made before it was opened.
+    connect(w, &EntryWindow::ObservationsEdited, this, &Tenku10::ObservationsChanged);
+  }
+}
+
+void Tenku10::ObservationsChanged() {
+  store_.InvalidatePressureField();
+  observations_unsaved_ = true;
 }
 
 Tenku10::~Tenku10() {
@@ -65,6 +75,7 @@ Tenku10::~Tenku10() {
   delete danmen_.data();
   delete teisei_.data();
   delete cont_;
+  delete tenken_;
   delete tenki_;
   delete kaiyou_;
   delete gyogyou_;
@@ -80,10 +91,13 @@ void Tenku10::BuildMenu() {
       {"cntTLoad", [this] { LoadIsobars(); }},
       {"cntTSave", [this] { SaveIsobars(); }},
       {"cntTDel", [this] { DeleteIsobars(); }},
+      {"cntBunLoad", [this] { LoadBulletinText(); }},
+      {"cntSyougou", [this] { CheckTranscription(); }},
       {"cntTenki", [this] { OpenEntryWindow(tenki_); }},
       {"cntSenpaku", [this] { OpenEntryWindow(kaiyou_); }},
       {"cntGyogyou", [this] { OpenEntryWindow(gyogyou_); }},
       {"cntNew2", [this] { ClearAllObservations(); }},
+      {"cntTenken", [this] { InspectObservations(); }},
       {"cntTouatu2", [this] { ShowIsobars(); }},
       {"cntKigou", [this] { ShowWeatherSymbols(); }},
       {"cntHuuryoku", [this] { ShowWindSymbols(); }},
@@ -126,6 +140,8 @@ void Tenku10::BuildMenu() {
     action->setObjectName(name);
     actions_.insert(name, action);
   }
+  // A switch, off at start like every setting of the program.
+  Action(QStringLiteral("cntTenkenMae"))->setCheckable(true);
 }
 
 QAction* Tenku10::Action(const QString& name) const { return actions_.value(name, nullptr); }
@@ -162,6 +178,32 @@ void Tenku10::ClearAllObservations() {
   // their old positions.
   store_.SenpakuSu = static_cast<int16_t>(kaiyou_->RowCount());
   store_.GyogyouSu = static_cast<int16_t>(gyogyou_->RowCount());
+  ObservationsChanged();
+}
+
+void Tenku10::InspectObservations() {
+  if (!tenken_) {
+    tenken_ = new Tenken(this);
+    connect(tenken_, &Tenken::reportChosen, this, &Tenku10::SelectReport);
+  }
+  tenken_->Show(soraz::InspectObservations(store_));
+}
+
+bool Tenku10::InspectBeforeDrawing() {
+  if (!Action(QStringLiteral("cntTenkenMae"))->isChecked()) return true;
+  InspectObservations();
+  for (const Finding& f : tenken_->findings())
+    if (f.kind != FindingKind::NotJudged)
+      return ui_.Question(JoinLines({"周囲と合わない報告があります。", "このまま等圧線を描きますか"}), kProgramName);
+  return true;
+}
+
+void Tenku10::SelectReport(ReportKind kind, int row) {
+  EntryWindow* window = kind == ReportKind::Station ? static_cast<EntryWindow*>(tenki_)
+                        : kind == ReportKind::Ship  ? static_cast<EntryWindow*>(kaiyou_)
+                                                    : static_cast<EntryWindow*>(gyogyou_);
+  OpenEntryWindow(window);
+  window->SelectRow(row);
 }
 
 void Tenku10::DrawOutlineMap() { DrawMap(store_, canvas()); }
@@ -182,9 +224,31 @@ void Tenku10::ShowMenuHelp() {
 
 void Tenku10::End() { QApplication::exit(0); }
 
+bool Tenku10::NothingUnsavedIsLost() {
+  if (!observations_unsaved_) return true;
+  switch (ui_.AskToSave(JoinLines({"観測データが変更されています。", "保存しますか？"}), kProgramName)) {
+    case SaveAnswer::Save:
+      // A cancelled or failed save leaves them unsaved, and the window open.
+      SaveObservations();
+      return !observations_unsaved_;
+    case SaveAnswer::DontSave:
+      return true;
+    case SaveAnswer::Cancel:
+      break;
+  }
+  return false;
+}
+
 void Tenku10::closeEvent(QCloseEvent* event) {
+  // The window system's close button is easily hit by a slip; "終了ｏｋ？"
+  // is its own confirmation and ends at once.
+  if (!NothingUnsavedIsLost()) {
+    event->ignore();
+    return;
+  }
   // The entry and tool windows are top-level windows of their own; closing
   // the map window ends the whole program, as choosing "終了ｏｋ？" does.
+  if (cont_) cont_->StopDisplay();
   event->accept();
   QApplication::exit(0);
 }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/picture_box.h"
+#include "engine/inspection.h"
 #include "store/observation_store.h"
 #include "ui/ui.h"
 
@@ -24,6 +25,8 @@ class Gyogyou;
 class frmColor;
 class Teisei;
 class Cont;
+class Tenken;
+class ReportWindow;
 
 class Tenku10 : public QMainWindow {
   Q_OBJECT
@@ -62,8 +65,11 @@ class Tenku10 : public QMainWindow {
   void LoadIsobars();                         // cntTLoad
   void SaveIsobars();                         // cntTSave
   void DeleteIsobars();                       // cntTDel
+  void LoadBulletinText();                    // cntBunLoad
+  void CheckTranscription();                  // cntSyougou
   void OpenEntryWindow(EntryWindow* window);  // cntTenki, cntSenpaku, cntGyogyou
   void ClearAllObservations();                // cntNew2
+  void InspectObservations();                 // cntTenken
   void DrawOutlineMap();                      // cntTizu
   void ShowIsobars();                         // cntTouatu2
   void ShowWeatherSymbols();                  // cntKigou
@@ -90,6 +96,18 @@ class Tenku10 : public QMainWindow {
 
   // The cross-section window while it is loaded.
   Danmen* danmen() const;
+  // The check's list once it was shown.
+  Tenken* tenken() const { return tenken_; }
+
+  // The observations changed (an entry in a window, clearing them all): the
+  // next isobar command computes the field afresh, and they are unsaved
+  // until the next observation file is saved or read.
+  void ObservationsChanged();
+  bool ObservationsUnsaved() const { return observations_unsaved_; }
+  // The review of the last bulletin text read, and the last comparison,
+  // once shown.
+  ReportWindow* bulletinReview() const;
+  ReportWindow* checkWindow() const;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -99,7 +117,12 @@ class Tenku10 : public QMainWindow {
   void AddExportCommands();
   void Print(bool blank);
   void BuildMenu();
-  void EnsurePointList();
+  // False, after telling the user to compute the field first, when there is
+  // no computed field.
+  bool FieldReady();
+  // Asks to save observations changed since the last save or read; false
+  // when the user cancels (or the save did not happen).
+  bool NothingUnsavedIsLost();
   void ReportUnreadable(const std::string& path, const std::string& problem, const std::string& title);
   bool SaveChosenFile(const std::string& path, const std::string& bytes, const std::string& title);
   void DeleteFilesLoop(const std::string& title, const std::string& pattern);
@@ -107,6 +130,10 @@ class Tenku10 : public QMainWindow {
   void DrawCrossSection(int x, int y);
   void OnPicturePressed(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x, int y);
   void CorrectPressedNode(Qt::MouseButton button, int x, int y);
+  // With "点検してから描く" on: false when the check found reports that do
+  // not fit and the listener would rather look at them first.
+  bool InspectBeforeDrawing();
+  void SelectReport(ReportKind kind, int row);
 
   Ui& ui_;
   ObservationStore store_;
@@ -119,8 +146,12 @@ class Tenku10 : public QMainWindow {
   QPointer<Teisei> teisei_;
   Cont* cont_ = nullptr;
   QPointer<Danmen> danmen_;
+  Tenken* tenken_ = nullptr;
+  QPointer<ReportWindow> bulletin_review_;
+  QPointer<ReportWindow> check_window_;
   QHash<QString, std::function<void()>> commands_;
   QHash<QString, QAction*> actions_;
+  bool observations_unsaved_ = false;
 };
 
 }  // namespace soraz

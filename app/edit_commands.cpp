@@ -30,6 +30,12 @@ void Tenku10::OpenIsobarFileList() {
 }
 
 void Tenku10::CorrectPressedNode(Qt::MouseButton button, int x, int y) {
+  // Without a field a correction would start from a grid of zeros and draw
+  // isobars of nothing around the press.
+  if (!FieldReady()) {
+    if (teisei_) teisei_->raise();
+    return;
+  }
   const auto value = CorrectAtPoint(store_, canvas(), ClickMode.front(), button == Qt::LeftButton, x, y);
   if (!teisei_) return;
   if (value) teisei_->ShowPressure(*value);

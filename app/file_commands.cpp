@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "app/TENKU10.h"
-#include "engine/isobars.h"
+#include "engine/map_commands.h"
 #include "entry/GYOGYOU.h"
 #include "entry/KAIYOU.h"
 #include "entry/TENKI.h"
@@ -31,6 +31,8 @@ void Tenku10::DeleteFilesLoop(const std::string& title, const std::string& patte
   while (true) {
     FileChoice choice = ui_.ChooseFile({title, pattern, kDeleteDialogColour, false, 1});
     if (choice.Cancelled()) return;
+    // A slip in the list must not cost a file: No keeps it and asks again.
+    if (!ConfirmDeletion(ui_, {choice.FileMei}, title)) continue;
     if (std::remove(choice.FileMei.c_str()) != 0) {
       ui_.Message(Quoted(choice.FileMei) + "を削除できませんでした。", title, MessageIcon::Warning);
       return;
@@ -53,7 +55,7 @@ void Tenku10::SaveObservations() {
     NormaliseNegatives(store_);
     bytes = WriteObservationFile(store_);
   }
-  SaveChosenFile(*path, bytes, "観測データ保存のエラー");
+  if (SaveChosenFile(*path, bytes, "観測データ保存のエラー")) observations_unsaved_ = false;
 }
 
 void Tenku10::LoadObservations() {
@@ -82,6 +84,7 @@ void Tenku10::LoadObservations() {
         gyogyou_->AppendRow(QString::fromStdString(FisheryRowAfterRead(store_, i)));
       gyogyou_->ClearSelection();
       store_.InvalidatePressureField();
+      observations_unsaved_ = false;
     }
   }
   if (!problem.empty()) ReportUnreadable(choice.FileMei, problem, "観測データ読みこみのエラー");
@@ -117,7 +120,7 @@ void Tenku10::LoadIsobars() {
       problem = e->message;
     } else {
       ApplyIsobarFile(store_, std::get<IsobarFileData>(parsed));
-      DrawIsobars(store_, canvas(), store_.TouatuKankaku, store_.TouatuHanbun);
+      DrawIsobarsAtInterval(store_, canvas());
     }
   }
   if (!problem.empty()) ReportUnreadable(choice.FileMei, problem, "等圧線データ読みこみのエラー");

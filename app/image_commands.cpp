@@ -4,9 +4,6 @@
 //
 // The background picture changes only when a new one has been read
 // completely; a conversion writes its BMP all at once or not at all.
-#include <QBuffer>
-#include <QByteArray>
-#include <QImage>
 #include <vector>
 
 #include "app/TENKU10.h"
@@ -15,6 +12,7 @@
 #include "image/DANMEN.h"
 #include "image/image_files.h"
 #include "image/raw_convert.h"
+#include "paint/bmp_picture.h"
 #include "store/file_io.h"
 
 namespace soraz {
@@ -55,30 +53,6 @@ bool NameBeginsWithDot(const std::string& path) {
   return start >= path.size() || path[start] == '.';
 }
 
-// The picture in a BMP file, or why there is none.
-std::variant<QImage, std::string> ReadBmp(const std::string& path) {
-  auto read = ReadWholeFile(path);
-  if (auto* e = std::get_if<FileError>(&read)) return e->message;
-  const std::string& bytes = std::get<std::string>(read);
-  // The toolkit would also take a PNG or JPEG under this name; the menu
-  // promises BMP files.
-  if (bytes.compare(0, 2, "BM") != 0) return std::string("BMPファイルではありません。");
-  QImage image;
-  if (!image.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(bytes.size()), "BMP"))
-    return std::string("BMPファイルが壊れているか、読めない形式です。");
-  return image;
-}
-
-// The background picture as BMP bytes; empty when there is none.
-std::string BmpBytes(const QImage& picture) {
-  if (picture.isNull()) return {};
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  if (!picture.save(&buffer, "BMP")) return {};
-  return bytes.toStdString();
-}
-
 }  // namespace
 
 void Tenku10::LoadSatelliteImage() {
@@ -108,13 +82,14 @@ void Tenku10::LoadSatelliteImage() {
     }
     bmp = std::get<std::string>(converted);
   }
-  auto image = ReadBmp(bmp);
-  if (auto* problem = std::get_if<std::string>(&image)) {
+  auto read = ReadBmpFile(bmp);
+  if (auto* problem = std::get_if<std::string>(&read)) {
     ReportUnreadable(bmp, *problem, kLoadErrorTitle);
     return;
   }
   // The drawing stays on top of the new picture.
-  canvas().SetBackgroundPicture(std::get<QImage>(image));
+  BmpPicture& picture = std::get<BmpPicture>(read);
+  canvas().SetBackgroundPicture(picture.image, std::move(picture.file_bytes));
 }
 
 void Tenku10::SaveSatelliteImage() {
@@ -122,8 +97,9 @@ void Tenku10::SaveSatelliteImage() {
   if (choice.Cancelled()) return;
   std::optional<std::string> path = FixExtension(choice.FileMei, ".BMP");
   if (!path) return;
-  // Only the satellite image: the drawing over it is not part of it.
-  const std::string bytes = BmpBytes(canvas().BackgroundPicture());
+  // Only the satellite image, as it was read: the drawing over it is not
+  // part of it, and a 4-bit or 8-bit picture stays one.
+  const std::string& bytes = canvas().BackgroundPictureFile();
   if (bytes.empty() || SaveAtomically(ExistingNameIgnoringCase(*path), bytes))
     ui_.Message(kSaveError, "画像の保存のエラー", MessageIcon::Warning);
 }
@@ -151,10 +127,12 @@ void Tenku10::DeleteSatelliteImages() {
         files = {choice.FileMei};
         break;
     }
+    for (std::string& file : files) file = ExistingNameIgnoringCase(file);
+    if (!ConfirmDeletion(ui_, files, "画像ファイル削除")) continue;
     // A set stops at its first missing file; those deleted before it stay
     // deleted.
     for (const std::string& file : files) {
-      if (!DeleteFile(ExistingNameIgnoringCase(file))) {
+      if (!DeleteFile(file)) {
         ui_.Message(kDeleteError, "画像の削除のエラー", MessageIcon::Warning);
         return;
       }

@@ -1,8 +1,10 @@
 #include "app/qt_ui.h"
 
+#include <QApplication>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPrintDialog>
+#include <QPushButton>
 
 #include "dialogs/OPENSAVE.h"
 #include "ui/display_text.h"
@@ -23,15 +25,36 @@ QMessageBox* MakeBox(QWidget* parent, const std::string& text, const std::string
 
 }  // namespace
 
+// A box belongs to the window the user was working in, so it opens over it,
+// and that window is in front again when the box closes: a tool window left
+// behind the map after its own message would be lost to the user.
+class QtUi::Returning {
+ public:
+  explicit Returning(QWidget* fallback) : window_(QApplication::activeWindow()) {
+    if (!window_ || qobject_cast<MATTENE*>(window_) || window_->isModal()) window_ = fallback;
+  }
+  ~Returning() {
+    if (!window_ || !window_->isVisible()) return;
+    window_->raise();
+    window_->activateWindow();
+  }
+  QWidget* owner() const { return window_; }
+
+ private:
+  QPointer<QWidget> window_;
+};
+
 void QtUi::Message(const std::string& text, const std::string& title, MessageIcon icon) {
-  QMessageBox* box = MakeBox(parent_, text, title, icon);
+  Returning back(parent_);
+  QMessageBox* box = MakeBox(back.owner(), text, title, icon);
   box->setStandardButtons(QMessageBox::Ok);
   box->exec();
   delete box;
 }
 
 bool QtUi::Question(const std::string& text, const std::string& title, MessageIcon icon) {
-  QMessageBox* box = MakeBox(parent_, text, title, icon);
+  Returning back(parent_);
+  QMessageBox* box = MakeBox(back.owner(), text, title, icon);
   box->setStandardButtons(QMessageBox::Yes | QMessageBox::No);
   box->setDefaultButton(QMessageBox::Yes);
   bool yes = box->exec() == QMessageBox::Yes;
@@ -39,8 +62,22 @@ bool QtUi::Question(const std::string& text, const std::string& title, MessageIc
   return yes;
 }
 
+SaveAnswer QtUi::AskToSave(const std::string& text, const std::string& title) {
+  Returning back(parent_);
+  QMessageBox* box = MakeBox(back.owner(), text, title, MessageIcon::Warning);
+  box->setStandardButtons(QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+  box->setDefaultButton(QMessageBox::Save);
+  box->setEscapeButton(QMessageBox::Cancel);
+  const int answer = box->exec();
+  delete box;
+  if (answer == QMessageBox::Save) return SaveAnswer::Save;
+  if (answer == QMessageBox::Discard) return SaveAnswer::DontSave;
+  return SaveAnswer::Cancel;
+}
+
 std::string QtUi::Input(const std::string& prompt, const std::string& title, const std::string& default_text) {
-  QInputDialog dialog(parent_);
+  Returning back(parent_);
+  QInputDialog dialog(back.owner());
   dialog.setWindowTitle(QString::fromStdString(title));
   dialog.setLabelText(DisplayText(prompt));
   dialog.setTextValue(QString::fromStdString(default_text));
@@ -48,7 +85,10 @@ std::string QtUi::Input(const std::string& prompt, const std::string& title, con
   return dialog.textValue().toStdString();
 }
 
-FileChoice QtUi::ChooseFile(const FileRequest& request) { return RunOpenSaveDialog(request, parent_); }
+FileChoice QtUi::ChooseFile(const FileRequest& request) {
+  Returning back(parent_);
+  return RunOpenSaveDialog(request, back.owner());
+}
 
 bool QtUi::ChoosePrinter(QPrinter& printer) {
   QPrintDialog dialog(&printer, parent_);

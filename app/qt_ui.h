@@ -14,6 +14,7 @@ class QtUi : public Ui {
  public:
   void Message(const std::string& text, const std::string& title, MessageIcon icon) override;
   bool Question(const std::string& text, const std::string& title, MessageIcon icon) override;
+  SaveAnswer AskToSave(const std::string& text, const std::string& title) override;
   std::string Input(const std::string& prompt, const std::string& title, const std::string& default_text) override;
   FileChoice ChooseFile(const FileRequest& request) override;
   bool ChoosePrinter(QPrinter& printer) override;
@@ -29,6 +30,7 @@ class QtUi : public Ui {
   void SetParent(QWidget* parent) { parent_ = parent; }
 
  private:
+  class Returning;
   QPointer<QWidget> parent_;
   QPointer<MATTENE> wait_;
   int wait_depth_ = 0;

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "engine/isobars.h"
+#include "engine/map_commands.h"
 #include "engine/map_geometry.h"
 #include "store/text_rules.h"
 
@@ -47,7 +48,7 @@ std::optional<int32_t> CorrectAtPoint(ObservationStore& store, Canvas& canvas, c
 void RedrawMapAndIsobars(const ObservationStore& store, Canvas& canvas) {
   ClearMap(canvas);
   DrawMap(store, canvas);
-  DrawIsobars(store, canvas, store.TouatuKankaku, store.TouatuHanbun);
+  DrawIsobarsAtInterval(store, canvas);
 }
 
 }  // namespace soraz

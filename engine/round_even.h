@@ -49,12 +49,6 @@ inline int32_t RoundedMean(int64_t sum, int count) {
   return RoundEvenInRange(d.exact ? s * d.reciprocal : s / count);
 }
 
-// Largest integer not above `value`, for values well inside the 32-bit range.
-inline int32_t FloorToInt(double value) {
-  auto t = static_cast<int32_t>(value);
-  return t > value ? t - 1 : t;
-}
-
 // Int(a / b) for b > 0, on integers.
 inline int64_t FloorDiv(int64_t a, int64_t b) {
   int64_t q = a / b;

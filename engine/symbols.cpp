@@ -154,11 +154,10 @@ std::vector<int> SymbolStations(const ObservationStore& store) {
 
 namespace {
 
-// Calls draw(x, y, fields) for every selected station, then every ship whose
-// pressure point lies inside the point list.
+// Calls draw(x, y, fields) for every ship whose pressure point lies inside
+// the point list.
 template <typename Draw>
-void ForEachSymbolPoint(const ObservationStore& store, Draw draw) {
-  for (int i : SymbolStations(store)) draw(store.TitenXY[i][0], store.TitenXY[i][1], store.TenkiData[i]);
+void ForEachShipPoint(const ObservationStore& store, Draw draw) {
   for (int j = 0; j < store.SenpakuSu && j < kCapacity; ++j) {
     const int k = store.TitenSu + 1 + j;
     if (k < 0) continue;
@@ -170,14 +169,22 @@ void ForEachSymbolPoint(const ObservationStore& store, Draw draw) {
 }  // namespace
 
 void DrawWeatherSymbols(const ObservationStore& store, Canvas& canvas) {
-  ForEachSymbolPoint(
-      store, [&](double x, double y, const auto& fields) { DrawWeatherSymbol(store, canvas, x, y, fields[3]); });
+  // An unreported station would show as clear sky before a save and as
+  // "不明" after the file is read back; it gets no symbol at all. Ships keep
+  // theirs: their files keep the weather code.
+  for (int i : SymbolStations(store))
+    if (StationReported(store.TenkiData[i]))
+      DrawWeatherSymbol(store, canvas, store.TitenXY[i][0], store.TitenXY[i][1], store.TenkiData[i][field::kWeather]);
+  ForEachShipPoint(store,
+                   [&](double x, double y, const auto& fields) { DrawWeatherSymbol(store, canvas, x, y, fields[field::kWeather]); });
 }
 
 void DrawWindSymbols(const ObservationStore& store, Canvas& canvas) {
-  ForEachSymbolPoint(store, [&](double x, double y, const auto& fields) {
-    DrawWindSymbol(store, canvas, x, y, fields[1], fields[2]);
-  });
+  auto draw = [&](double x, double y, const auto& fields) {
+    DrawWindSymbol(store, canvas, x, y, fields[field::kDirection], fields[field::kForce]);
+  };
+  for (int i : SymbolStations(store)) draw(store.TitenXY[i][0], store.TitenXY[i][1], store.TenkiData[i]);
+  ForEachShipPoint(store, draw);
 }
 
 }  // namespace soraz

@@ -26,8 +26,9 @@ void DrawWindSymbol(const ObservationStore& store, Canvas& canvas, double x, dou
 std::vector<int> SymbolStations(const ObservationStore& store);
 
 // The symbol commands: the selected stations at TitenXY, then every ship at
-// its pressure point KiatuTen(TitenSu + 1 + j). Nothing is erased first and
-// the point list is taken as it stands.
+// its pressure point KiatuTen(TitenSu + 1 + j). A station that sent no report
+// (StationReported) gets no weather symbol. Nothing is erased first and the
+// point list is taken as it stands.
 void DrawWeatherSymbols(const ObservationStore& store, Canvas& canvas);
 void DrawWindSymbols(const ObservationStore& store, Canvas& canvas);
 

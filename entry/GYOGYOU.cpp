@@ -94,14 +94,15 @@ void Gyogyou::Tugi() {
   const std::string latitude = S(Box("Hokui")->text());
   const std::string longitude = S(Box("Toukei")->text());
   const std::string pressure = S(Box("Kiatu")->text());
-  store_.GyogyouIti[t][1] = LeadingInteger(latitude);
-  store_.GyogyouIti[t][0] = LeadingInteger(longitude);
+  store_.GyogyouIti[t][field::kLatitude] = LeadingInteger(latitude);
+  store_.GyogyouIti[t][field::kLongitude] = LeadingInteger(longitude);
   store_.GyogyouKiatu[t] = FisheryPressure(kind, pressure);
   store_.GyogyouSyurui[t] = kind;
 
   PutRow(t, Q(FisheryRowFromTugi(latitude, longitude, pressure, kind)));
   Rows()->Select(std::min(Rows()->Selected() + 1, Rows()->Count() - 1));
   store_.GyogyouSu = static_cast<int16_t>(Rows()->Count());
+  emit ObservationsEdited();
 }
 
 void Gyogyou::AddMarker(std::string_view marker) {
@@ -122,11 +123,13 @@ void Gyogyou::AddMarker(std::string_view marker) {
   PutRow(t, Q(MarkerRow(store_, t)));
   // GyogyouSu stays: the next Tugi, cmdDelete or Modoru counts the row.
   Rows()->Select(std::min(r + 1, Rows()->Count() - 1));
+  emit ObservationsEdited();
 }
 
 void Gyogyou::Delete() {
-  DeleteSelectedRow([this](int d, int n) { RemoveFisheryEntry(store_, d, n); });
+  const bool deleted = DeleteSelectedRow([this](int d, int n) { RemoveFisheryEntry(store_, d, n); });
   store_.GyogyouSu = static_cast<int16_t>(Rows()->Count());
+  if (deleted) emit ObservationsEdited();
 }
 
 void Gyogyou::Modoru() {

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "store/entry_rows.h"
+#include "store/observation_entry.h"
 #include "store/text_rules.h"
 
 namespace soraz {
@@ -65,7 +66,7 @@ void Kaiyou1::RemoveAllRows() {
   EnsureLoaded();
   for (int i = Rows()->Count() - 1; i >= 0; --i) {
     if (i < kCapacity)
-      for (int f = 1; f <= 4; ++f) store_.SenpakuData[i][f] = 0;
+      for (int f = field::kDirection; f <= field::kPressure; ++f) store_.SenpakuData[i][f] = 0;
     Rows()->RemoveItem(i);
   }
 }
@@ -87,22 +88,19 @@ void Kaiyou1::Tugi() {
   const std::string longitude = S(Box("Toukei")->text());
   const std::string force = S(Box("Huuryoku")->text());
   const std::string pressure = S(Box("Kiatu")->text());
-  store_.SenpakuIti[t][1] = LeadingInteger(latitude);
-  store_.SenpakuIti[t][0] = LeadingInteger(longitude);
-  auto& d = store_.SenpakuData[t];
-  d[1] = huukou->Selected();
-  d[2] = LeadingInteger(force);
-  d[3] = tenki->Selected();
-  d[4] = LeadingInteger(pressure);
+  PutShipReport(store_, t,
+                TypedShipReport(latitude, longitude, huukou->Selected(), force, tenki->Selected(), pressure));
 
   PutRow(t, Q(ShipRow(latitude, longitude, S(huukou->Text()), force, S(tenki->Text()), pressure)));
   Rows()->Select(std::min(selected + 1, Rows()->Count() - 1));
   store_.SenpakuSu = static_cast<int16_t>(Rows()->Count());
+  emit ObservationsEdited();
 }
 
 void Kaiyou1::Delete() {
-  DeleteSelectedRow([this](int d, int n) { RemoveShipEntry(store_, d, n); });
+  const bool deleted = DeleteSelectedRow([this](int d, int n) { RemoveShipEntry(store_, d, n); });
   store_.SenpakuSu = static_cast<int16_t>(Rows()->Count());
+  if (deleted) emit ObservationsEdited();
 }
 
 void Kaiyou1::Modoru() {

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "store/entry_rows.h"
+#include "store/observation_entry.h"
 #include "store/text_rules.h"
 
 namespace soraz {
@@ -89,16 +90,12 @@ void Tenki1::Tugi() {
   const std::string force = S(Box("Huuryoku")->text());
   const std::string pressure = S(Box("Kiatu")->text());
   const std::string temperature = S(Box("Ondo")->text());
-  auto& d = store_.TenkiData[i];
-  d[1] = huukou->Selected();
-  d[2] = LeadingInteger(force);
-  d[4] = LeadingInteger(pressure);
-  d[5] = LeadingInteger(temperature);
-  d[3] = (d[2] == 0 && d[4] == 0 && d[5] == 0) ? 0 : tenki->Selected();
+  PutStationReport(store_, i, TypedStationReport(huukou->Selected(), force, tenki->Selected(), pressure, temperature));
 
   Rows()->SetItem(
       i, Q(StationRowFromTugi(store_.TitenMei[i], S(huukou->Text()), force, S(tenki->Text()), pressure, temperature)));
   Rows()->Select(i + 1 < n ? i + 1 : i);
+  emit ObservationsEdited();
 }
 
 void Tenki1::Setumei() {

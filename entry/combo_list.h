@@ -43,7 +43,6 @@ class ComboList : public QWidget {
   // Puts the selected item's text back in place of text that names no item.
   void Settle();
 
-  QLineEdit* Edit() const { return edit_; }
   QListWidget* List() const { return list_; }
 
  protected:

@@ -154,6 +154,18 @@ void EntryWindow::ClearSelection() {
   Rows()->Select(-1);
 }
 
+void EntryWindow::SelectRow(int i) {
+  EnsureLoaded();
+  if (i < 0 || i >= Rows()->Count()) return;
+  Rows()->Select(i);
+  Rows()->setFocus();
+}
+
+void EntryWindow::SelectLastRow() {
+  EnsureLoaded();
+  Rows()->Select(Rows()->Count() - 1);
+}
+
 void EntryWindow::BeginLoad() {
   for (QWidget* w : controls_)
     if (auto* list = qobject_cast<ComboList*>(w)) list->Clear();
@@ -166,12 +178,13 @@ void EntryWindow::ShowHelp(const char* title, std::span<const std::string_view> 
   ui_.Message(JoinLines(lines, true), title);
 }
 
-void EntryWindow::DeleteSelectedRow(const std::function<void(int, int)>& remove_entry) {
+bool EntryWindow::DeleteSelectedRow(const std::function<void(int, int)>& remove_entry) {
   const int d = Rows()->Selected();
-  if (d < 0) return;
+  if (d < 0) return false;
   remove_entry(d, Rows()->Count());
   Rows()->RemoveItem(d);
   Rows()->Select(d - 1);
+  return true;
 }
 
 void EntryWindow::PutRow(int t, const QString& row) {

@@ -78,6 +78,16 @@ class EntryWindow : public QWidget {
   // list is full and the row was not added), and no row selected.
   bool AppendRow(const QString& text);
   void ClearSelection();
+  // Selects row i (nothing when there is no such row) and puts the focus on
+  // the rows, so the report can be corrected at once.
+  void SelectRow(int i);
+  // The last row selected (none when the list is empty), as entering the
+  // rows one after the other leaves the list.
+  void SelectLastRow();
+
+ signals:
+  // The user changed the observations: a row entered, deleted or marked.
+  void ObservationsEdited();
 
  protected:
   EntryWindow(ObservationStore& store, Ui& ui, const WindowLayout& layout, QWidget* parent);
@@ -105,8 +115,8 @@ class EntryWindow : public QWidget {
   void PutRow(int t, const QString& row);
   // Removes the selected row, with its store entry (remove_entry(d, rows)
   // moves the later entries up), and selects the row before it; nothing
-  // without a selection.
-  void DeleteSelectedRow(const std::function<void(int, int)>& remove_entry);
+  // without a selection. True when a row was removed.
+  bool DeleteSelectedRow(const std::function<void(int, int)>& remove_entry);
   // Refuses an entry the tables cannot take; false when refused.
   bool HasRoom(int ships, int items);
 

@@ -46,7 +46,6 @@ class NumericBox : public QLineEdit {
   void SetInitial(const QString& text, int value);
 
   RisingScrollBar* Bar() const { return bar_; }
-  const NumericLimits& Limits() const { return limits_; }
 
  protected:
   void focusInEvent(QFocusEvent* event) override;

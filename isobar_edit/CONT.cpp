@@ -1,9 +1,14 @@
 #include "isobar_edit/CONT.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDoubleSpinBox>
+#include <QEventLoop>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTimer>
 
 #include "engine/correction.h"
 #include "isobar_edit/tool_window.h"
@@ -21,7 +26,8 @@ constexpr Colour kBlack = Rgb(0, 0, 0);
 
 Cont::Cont(ObservationStore& store, Ui& ui, Canvas& map, QWidget* map_window)
     : store_(store), ui_(ui), map_(map), map_window_(map_window) {
-  SetUpToolWindow(this, "Cont", "等圧線連続表示", {5250, 1665, 3840, 3210}, kWhite, kBlack);
+  // One row taller than its list and buttons: the time each file stays.
+  SetUpToolWindow(this, "Cont", "等圧線連続表示", {5250, 1665, 3840, 3750}, kWhite, kBlack);
 
   struct LabelLayout {
     const char* name;
@@ -30,7 +36,8 @@ Cont::Cont(ObservationStore& store, Ui& ui, Canvas& map, QWidget* map_window)
   };
   for (const LabelLayout& l : {LabelLayout{"Label1", "「追加」でファイルを選んでから", {0, 0, 3735, 255}},
                                LabelLayout{"Label2", "表示をクリックすると連続で等圧", {0, 240, 3765, 255}},
-                               LabelLayout{"Label3", "線を表示します。", {0, 480, 3750, 255}}}) {
+                               LabelLayout{"Label3", "線を表示します。", {0, 480, 3750, 255}},
+                               LabelLayout{"Label4", "１枚の表示時間（秒）", {0, 3390, 2640, 255}}}) {
     auto* label = new QLabel(QString::fromUtf8(l.caption), this);
     Place(label, l.name, l.rect);
     SetColours(label, QPalette::Window, kWhite, QPalette::WindowText, kBlack);
@@ -40,13 +47,21 @@ Cont::Cont(ObservationStore& store, Ui& ui, Canvas& map, QWidget* map_window)
   Place(lstFiles, "lstFiles", {0, 840, 2775, 2460});
   SetColours(lstFiles, QPalette::Base, kWhite, QPalette::Text, kBlack);
 
+  txtJikan = new QDoubleSpinBox(this);
+  Place(txtJikan, "txtJikan", {2760, 3300, 1080, 405});
+  txtJikan->setRange(0, 60);
+  txtJikan->setDecimals(1);
+  txtJikan->setSingleStep(0.5);
+  txtJikan->setValue(1);
+
   connect(AddButton(this, "cmdLoad", "追　加", {2760, 840, 1080, 585}), &QPushButton::clicked, this, &Cont::cmdLoad);
   connect(AddButton(this, "cmdDelete", "削　除", {2760, 1440, 1080, 585}), &QPushButton::clicked, this,
           &Cont::cmdDelete);
   connect(AddButton(this, "cmdHyouzi", "表　示", {2760, 2040, 1080, 585}), &QPushButton::clicked, this,
           &Cont::cmdHyouzi);
   connect(AddButton(this, "cmdEnd", "もどる", {2760, 2640, 1080, 585}), &QPushButton::clicked, this, &Cont::cmdEnd);
-  SetTabOrder(this, {"lstFiles", "cmdLoad", "cmdDelete", "cmdEnd", "cmdHyouzi", "Label1", "Label2", "Label3"});
+  SetTabOrder(this,
+              {"lstFiles", "cmdLoad", "cmdDelete", "cmdEnd", "cmdHyouzi", "Label1", "Label2", "Label3", "txtJikan"});
 }
 
 void Cont::cmdLoad() {
@@ -74,15 +89,65 @@ void Cont::cmdDelete() {
 }
 
 void Cont::cmdHyouzi() {
+  if (running_) return;
   hide();
   const int n = lstFiles->count();
   if (n == 0) return;
   // The ship reports are no longer part of the point list.
   store_.SenpakuSu = 0;
-  for (int k = 0; k < n; ++k)
-    if (ShowFile(lstFiles->item(k)->text().toStdString())) ShowMapWindow();
+  running_ = true;
+  stop_ = false;
+  qApp->installEventFilter(this);
+  for (int k = 0; k < n && !stop_; ++k) {
+    if (!ShowFile(lstFiles->item(k)->text().toStdString())) continue;
+    ShowMapWindow();
+    emit FileShown(k);
+    if (k + 1 < n) Linger();
+  }
+  qApp->removeEventFilter(this);
+  running_ = false;
   show();
   raise();
+}
+
+void Cont::Linger() {
+  // The user's input is taken while a file stays (Esc must get through), so
+  // this waits in an event loop of its own.
+  QEventLoop loop;
+  QTimer::singleShot(static_cast<int>(txtJikan->value() * 1000), &loop, &QEventLoop::quit);
+  lingering_ = &loop;
+  loop.exec();
+  lingering_ = nullptr;
+}
+
+void Cont::StopDisplay() {
+  stop_ = true;
+  if (lingering_) lingering_->quit();
+}
+
+bool Cont::eventFilter(QObject* watched, QEvent* event) {
+  if (!running_) return QWidget::eventFilter(watched, event);
+  switch (event->type()) {
+    case QEvent::KeyPress:
+      if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) StopDisplay();
+      return true;
+    // The menus and the other windows wait until the display is over: a
+    // command run in between would draw into the files' maps.
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+      return true;
+    default:
+      return QWidget::eventFilter(watched, event);
+  }
+}
+
+void Cont::closeEvent(QCloseEvent* event) {
+  StopDisplay();
+  QWidget::closeEvent(event);
 }
 
 bool Cont::ShowFile(const std::string& path) {

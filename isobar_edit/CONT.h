@@ -1,7 +1,7 @@
 // Cont: the isobar file list window. It keeps a list of isobar files and
 // shows them one after another on the map, each file's grid and pressure
-// systems replacing the last. Closing it only hides it: the list lasts as
-// long as the program.
+// systems replacing the last, each for the time set in `txtJikan`. Closing
+// it only hides it: the list lasts as long as the program.
 #pragma once
 
 #include <QWidget>
@@ -11,6 +11,8 @@
 #include "store/observation_store.h"
 #include "ui/ui.h"
 
+class QDoubleSpinBox;
+class QEventLoop;
 class QListWidget;
 
 namespace soraz {
@@ -21,6 +23,19 @@ class Cont : public QWidget {
   // `map` is the map area of `map_window`, which is shown after each file.
   Cont(ObservationStore& store, Ui& ui, Canvas& map, QWidget* map_window);
 
+  // A running display ends after the file on the map now.
+  void StopDisplay();
+  bool DisplayRunning() const { return running_; }
+
+ signals:
+  // File `index` of the list is on the screen.
+  void FileShown(int index);
+
+ protected:
+  // While the display runs, Esc stops it and other input waits.
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
  private:
   void cmdLoad();
   void cmdDelete();
@@ -29,12 +44,18 @@ class Cont : public QWidget {
   // One file of the display; false (with a message) when it cannot be used.
   bool ShowFile(const std::string& path);
   void ShowMapWindow();
+  // Keeps the file on the screen for the set time, or until stopped.
+  void Linger();
 
   ObservationStore& store_;
   Ui& ui_;
   Canvas& map_;
   QWidget* map_window_;
   QListWidget* lstFiles = nullptr;
+  QDoubleSpinBox* txtJikan = nullptr;  // seconds each file stays; 0 = at once
+  bool running_ = false;
+  bool stop_ = false;
+  QEventLoop* lingering_ = nullptr;  // while a file stays on the map
 };
 
 }  // namespace soraz

@@ -25,12 +25,12 @@ constexpr Colour kFore = Rgb(128, 128, 0);
 constexpr Colour kLabelBack = Rgb(128, 255, 128);
 
 constexpr const char* kHelpTitle = "等圧線の修正,保存";
-// Lines 4 and 6 give the right button 2 hPa and the left one 0.5 hPa; a
-// press does the reverse (left 2 hPa). The text stays as users know it.
+// A press with the left button moves a node by 2 hPa, with any other by
+// 0.5 hPa; lines 4 and 6 say so.
 constexpr std::string_view kHelpLines[] = {
     "気圧？　　　：地図上の気圧を調べます。",       "　　　　　　　調べたい所でクリック。",
-    "気圧＋　　　：気圧を増やしたい所でクリック。", "　　　　　　　右が＋２、左が+0.5hPa",
-    "気圧－　　　：気圧を減らしたい所でクリック。", "　　　　　　　右が－２、左が-0.5hPa",
+    "気圧＋　　　：気圧を増やしたい所でクリック。", "　　　　　　　左が＋２、右が+0.5hPa",
+    "気圧－　　　：気圧を減らしたい所でクリック。", "　　　　　　　左が－２、右が-0.5hPa",
     "間隔　　　　：等圧線を何ｈＰａごとに描くか",   "　　　　　　　を設定します。",
     "データの平均：気圧データを平均してから、",     "　　　　　　　等圧線を描きます。",
     "等圧線を描く：画面全体を描きなおします。",     "等圧線の保存：等圧線のデータを保存します。",

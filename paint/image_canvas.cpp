@@ -51,13 +51,15 @@ ImageCanvas::ImageCanvas(int width, int height)
   drawing_.fill(Qt::transparent);
 }
 
-void ImageCanvas::SetBackgroundPicture(const QImage& image) {
+void ImageCanvas::SetBackgroundPicture(const QImage& image, std::string file_bytes) {
   background_ = image.convertToFormat(QImage::Format_RGB32);
+  background_file_ = std::move(file_bytes);
   Changed();
 }
 
 void ImageCanvas::RemoveBackgroundPicture() {
   background_ = QImage();
+  background_file_.clear();
   Changed();
 }
 

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QPen>
 #include <functional>
+#include <string>
 
 #include "engine/canvas.h"
 #include "engine/recording_canvas.h"
@@ -26,10 +27,13 @@ class ImageCanvas : public Canvas {
   int Height() const { return drawing_.height(); }
 
   // Background picture, drawn at its natural size from the top left corner.
-  void SetBackgroundPicture(const QImage& image);
+  // `file_bytes` is the BMP file it was read from, kept to be saved back
+  // unchanged; empty for a picture that came from no file.
+  void SetBackgroundPicture(const QImage& image, std::string file_bytes = {});
   void RemoveBackgroundPicture();
   bool HasBackgroundPicture() const { return !background_.isNull(); }
   const QImage& BackgroundPicture() const { return background_; }
+  const std::string& BackgroundPictureFile() const { return background_file_; }
 
   Colour BackgroundPixel(int x, int y) const override;
 
@@ -39,9 +43,6 @@ class ImageCanvas : public Canvas {
   // The primitives drawn since the drawing was last erased, in order: the
   // same drawing for SVG, PDF and the printer (Replay).
   const std::vector<Primitive>& Shown() const { return shown_; }
-
-  // Label font (fixed-pitch Japanese).
-  void SetFont(const QFont& font) { font_ = font; }
 
   // Called after every change, so a window can repaint.
   std::function<void()> changed;
@@ -65,6 +66,7 @@ class ImageCanvas : public Canvas {
 
   QImage drawing_;
   QImage background_;
+  std::string background_file_;
   QFont font_;
   std::vector<Primitive> shown_;
 };

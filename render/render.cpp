@@ -2,19 +2,18 @@
 
 #include <optional>
 
-#include "engine/fronts.h"
-#include "engine/isobars.h"
-#include "engine/map_geometry.h"
-#include "engine/pressure_field.h"
+#include "engine/inspection.h"
+#include "engine/map_commands.h"
 #include "engine/svg_canvas.h"
-#include "engine/symbols.h"
 #include "engine/tee_canvas.h"
 #include "paint/image_canvas.h"
 #include "render/render_options.h"
 #include "render/render_outputs.h"
+#include "store/bulletin_text.h"
 #include "store/file_io.h"
 #include "store/isobar_file.h"
 #include "store/observation_file.h"
+#include "store/transcription_check.h"
 
 namespace soraz {
 
@@ -28,7 +27,21 @@ bool LoadInput(const RenderOptions& o, bool isobar_input, ObservationStore& stor
     return false;
   }
   const std::string& content = std::get<std::string>(bytes);
-  if (isobar_input) {
+  if (IsBulletinText(o.input)) {
+    const BulletinText text = ParseBulletinText(content);
+    // What the window's review lists, for the person who runs the renderer.
+    for (const ReviewEntry& e : text.review)
+      err << "soraz-render: " << o.input << ":" << e.line << ": " << e.text << "\n";
+    if (text.Empty()) {
+      err << "soraz-render: " << o.input << ": nothing in it reads as the bulletin\n";
+      return false;
+    }
+    if (!BulletinFits(store, text)) {
+      err << "soraz-render: " << o.input << ": more ships and fishery items than the tables hold\n";
+      return false;
+    }
+    ApplyBulletinText(store, text);
+  } else if (isobar_input) {
     auto data = ParseIsobarFile(content, store.TitenSu);
     if (auto* e = std::get_if<FileError>(&data)) {
       err << "soraz-render: " << o.input << ": " << e->message << "\n";
@@ -48,28 +61,31 @@ bool LoadInput(const RenderOptions& o, bool isobar_input, ObservationStore& stor
 
 // The menu commands' steps in their order, on one canvas.
 void Draw(const RenderOptions& o, bool isobar_input, ObservationStore& store, Canvas& canvas, std::ostream& err) {
-  ClearMap(canvas);
-  if (o.layers.count("map")) DrawMap(store, canvas);
+  const MapLayers layers{o.layers.count("map") > 0, o.layers.count("isobars") > 0, o.layers.count("symbols") > 0,
+                         o.layers.count("winds") > 0, o.layers.count("fronts") > 0};
+  // An isobar file brings its grid and holds no observations.
+  const FieldOutcome field = DrawWholeMap(store, canvas, layers, isobar_input);
+  if (field == FieldOutcome::NoPressure)
+    err << "soraz-render: " << o.input << ": no station pressure; no isobars drawn\n";
+  if (field == FieldOutcome::Partial)
+    err << "soraz-render: " << o.input << ": too few pressures to fill the whole map; some isobars are missing\n";
+}
 
-  if (!isobar_input) {
-    int reporting = 0;
-    for (int i = 0; i < store.TitenSu && i < kCapacity; ++i) reporting += store.TenkiData[i][4] > 0;
-    if (reporting == 0) {
-      // Without a pressure the isobar command draws nothing; the point list
-      // is still built so symbols and fronts land where they belong.
-      err << "soraz-render: " << o.input << ": no station pressure; no isobars drawn\n";
-      BuildPointList(store);
-    } else {
-      FieldResult field = ComputePressureField(store);
-      if (!field.complete)
-        err << "soraz-render: " << o.input << ": too few pressures to fill the whole map; some isobars are missing\n";
-    }
+// Prints how the input compares with the reference; false after a message
+// when the reference cannot be read.
+bool PrintCheck(const RenderOptions& o, const ObservationStore& store, std::ostream& out, std::ostream& err) {
+  auto bytes = ReadWholeFile(o.check);
+  if (auto* e = std::get_if<FileError>(&bytes)) {
+    err << "soraz-render: " << o.check << ": " << e->message << "\n";
+    return false;
   }
-  if (o.layers.count("isobars")) DrawIsobars(store, canvas, store.TouatuKankaku, store.TouatuHanbun);
-  // An isobar file holds no observations: there are no symbols to draw.
-  if (!isobar_input && o.layers.count("symbols")) DrawWeatherSymbols(store, canvas);
-  if (!isobar_input && o.layers.count("winds")) DrawWindSymbols(store, canvas);
-  if (o.layers.count("fronts")) DrawFronts(store, canvas);
+  auto published = PublishedEntries(std::get<std::string>(bytes));
+  if (auto* e = std::get_if<FileError>(&published)) {
+    err << "soraz-render: " << o.check << ": " << e->message << "\n";
+    return false;
+  }
+  out << CheckReport(CheckTranscription(EntriesOfStore(store), std::get<CheckEntries>(published)));
+  return true;
 }
 
 }  // namespace
@@ -92,6 +108,10 @@ int RenderMain(const std::vector<std::string>& args, std::ostream& out, std::ost
   store.SetInterval(o.interval);
   store.Style = o.style;
   if (!LoadInput(o, isobar_input, store, err)) return 1;
+  if (o.inspect) out << FormatFindings(InspectObservations(store));
+  // A difference is no failure: the comparison is what was asked for.
+  if (!o.check.empty() && !PrintCheck(o, store, out, err)) return 1;
+  if (o.png.empty() && o.svg.empty() && o.cnt.empty() && o.dat.empty()) return 0;
 
   ImageCanvas image;
   SvgCanvas svg;

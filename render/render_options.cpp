@@ -44,6 +44,21 @@ bool Style(RenderOptions& o, const std::string& v, std::ostream& err) {
   return true;
 }
 
+bool Inspect(RenderOptions& o, const std::string&, std::ostream&) {
+  o.inspect = true;
+  return true;
+}
+
+bool Dat(RenderOptions& o, const std::string& v, std::ostream&) {
+  o.dat = v;
+  return true;
+}
+
+bool Check(RenderOptions& o, const std::string& v, std::ostream&) {
+  o.check = v;
+  return true;
+}
+
 bool Interval(RenderOptions& o, const std::string& v, std::ostream& err) {
   char* end = nullptr;
   double d = std::strtod(v.c_str(), &end);
@@ -78,6 +93,10 @@ constexpr std::array kRows = {
     OptionRow{"--pdf", "FILE", "the printed page: title, map and the reports (A4 landscape)", true, Pdf},
     OptionRow{"--title", "TEXT", "the date and time line of the PDF page", false, Title},
     OptionRow{"--style", "STYLE", "classic (default) or jma, the official chart style", false, Style},
+    OptionRow{"--inspect", nullptr, "the reports that do not fit their neighbours, one per line (tab-separated)", true,
+              Inspect},
+    OptionRow{"--dat", "FILE", "the observation file of what was read", true, Dat},
+    OptionRow{"--check", "REFERENCE", "print how INPUT compares with REFERENCE (.TXT or .DAT); exit 0", true, Check},
     OptionRow{"--interval", "HPA", "isobar interval in hPa, 0.5 to 10 (default 2)", false, Interval},
     OptionRow{"--layers", "LIST", "comma list of map,isobars,symbols,winds,fronts (default: all)", false, Layers},
 };
@@ -119,10 +138,12 @@ std::string Usage() {
   for (const OptionRow& row : kRows)
     text += std::string(" [") + row.name + (row.value ? std::string(" ") + row.value : "") + "]";
   text += " INPUT\n";
-  text += HelpLine("INPUT", "an observation file (.DAT) or an isobar file (.CNT)");
+  text += HelpLine("INPUT", "an observation file (.DAT), an isobar file (.CNT) or a bulletin text (.TXT)");
   for (const OptionRow& row : kRows) text += HelpLine(row.name, row.help);
   return text;
 }
+
+bool IsBulletinText(const std::string& path) { return EndsWithNoCase(path, ".TXT"); }
 
 bool EndsWithNoCase(const std::string& s, const std::string& suffix) {
   if (s.size() < suffix.size()) return false;
@@ -166,8 +187,13 @@ std::optional<RenderOptions> ParseArguments(const std::vector<std::string>& args
     err << "soraz-render: no input file given\n";
     return std::nullopt;
   }
-  if (!EndsWithNoCase(o.input, ".DAT") && !EndsWithNoCase(o.input, ".CNT")) {
-    err << "soraz-render: " << o.input << ": the input must be an observation file (.DAT) or an isobar file (.CNT)\n";
+  if (!EndsWithNoCase(o.input, ".DAT") && !EndsWithNoCase(o.input, ".CNT") && !IsBulletinText(o.input)) {
+    err << "soraz-render: " << o.input
+        << ": the input must be an observation file (.DAT), an isobar file (.CNT) or a bulletin text (.TXT)\n";
+    return std::nullopt;
+  }
+  if (EndsWithNoCase(o.input, ".CNT") && (!o.dat.empty() || !o.check.empty())) {
+    err << "soraz-render: an isobar file holds no observations for --dat or --check\n";
     return std::nullopt;
   }
   if (!have_output) {

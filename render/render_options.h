@@ -21,15 +21,21 @@ struct RenderOptions {
   // The date and time line of the PDF page.
   std::string title;
   ChartStyle style = ChartStyle::Classic;
+  // The observation file of what was read, and the published bulletin the
+  // input is compared with.
+  std::string dat, check;
   double interval = 2;
   std::set<std::string> layers = AllLayers();
+  // Print the check of the reports on standard output.
+  bool inspect = false;
 };
 
 struct OptionRow {
   const char* name;   // "--png"
   const char* value;  // what follows it in the usage ("FILE"); nullptr for an option without a value
   const char* help;   // one line of the usage
-  // An option that names a file to write; at least one of them is needed.
+  // An option that gives something out (a file to write, or the check on
+  // standard output); at least one of them is needed.
   bool output;
   // Takes the value (empty without one); false after a message to `err`
   // when it is wrong.
@@ -44,6 +50,9 @@ std::string Usage();
 // Reads the arguments (without the program name); nullopt after a message
 // when they are wrong. "--help" is not one of them: the caller answers it.
 std::optional<RenderOptions> ParseArguments(const std::vector<std::string>& args, std::ostream& err);
+
+// A bulletin text as INPUT (".TXT"), read as the window's command reads it.
+bool IsBulletinText(const std::string& path);
 
 // Whether `s` ends in `suffix`, ASCII letters in either case (".DAT", ".dat").
 bool EndsWithNoCase(const std::string& s, const std::string& suffix);

@@ -9,6 +9,7 @@
 #include "paint/image_canvas.h"
 #include "store/file_io.h"
 #include "store/isobar_file.h"
+#include "store/observation_file.h"
 
 namespace soraz {
 
@@ -44,11 +45,14 @@ std::optional<std::string> PdfBytes(const Drawing& d, const std::string& path, s
   return pdf;
 }
 
+std::optional<std::string> DatBytes(const Drawing& d, const std::string&, std::ostream&) {
+  return WriteObservationFile(d.store);
+}
+
 constexpr std::array kOutputs = {
-    OutputRow{&RenderOptions::png, PngBytes},
-    OutputRow{&RenderOptions::svg, SvgBytes},
-    OutputRow{&RenderOptions::cnt, CntBytes},
-    OutputRow{&RenderOptions::pdf, PdfBytes},
+    OutputRow{&RenderOptions::png, PngBytes}, OutputRow{&RenderOptions::svg, SvgBytes},
+    OutputRow{&RenderOptions::cnt, CntBytes}, OutputRow{&RenderOptions::pdf, PdfBytes},
+    OutputRow{&RenderOptions::dat, DatBytes},
 };
 
 }  // namespace

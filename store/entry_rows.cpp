@@ -35,10 +35,11 @@ std::string StationRowFromTugi(std::string_view name, std::string_view direction
 std::string StationRowAtLoad(const ObservationStore& store, int i) {
   if (!Valid(i)) return std::string();
   const auto& d = store.TenkiData[i];
-  const bool calm = d[2] == 0;
-  const bool no_report = calm && d[4] == 0 && d[5] == 0;
-  return StationRow(store.TitenMei[i], 8, calm ? kCalmDirection : DirectionName(d[1]), ShortNumber(d[2]),
-                    no_report ? std::string_view() : WeatherName(d[3]), ShortNumber(d[4]), ShortNumber(d[5]));
+  const bool calm = d[field::kForce] == 0;
+  const bool no_report = calm && d[field::kPressure] == 0 && d[field::kTemperature] == 0;
+  return StationRow(store.TitenMei[i], 8, calm ? kCalmDirection : DirectionName(d[field::kDirection]),
+                    ShortNumber(d[field::kForce]), no_report ? std::string_view() : WeatherName(d[field::kWeather]),
+                    ShortNumber(d[field::kPressure]), ShortNumber(d[field::kTemperature]));
 }
 
 std::string ShipRow(std::string_view latitude, std::string_view longitude, std::string_view direction,
@@ -51,8 +52,9 @@ std::string ShipRow(std::string_view latitude, std::string_view longitude, std::
 std::string ShipRowAtLoad(const ObservationStore& store, int k) {
   if (!Valid(k)) return std::string();
   const auto& d = store.SenpakuData[k];
-  return ShipRow(ShortNumber(store.SenpakuIti[k][1]), ShortNumber(store.SenpakuIti[k][0]), DirectionName(d[1]),
-                 ShortNumber(d[2]), WeatherName(d[3]), ShortNumber(d[4]));
+  return ShipRow(ShortNumber(store.SenpakuIti[k][field::kLatitude]),
+                 ShortNumber(store.SenpakuIti[k][field::kLongitude]), DirectionName(d[field::kDirection]),
+                 ShortNumber(d[field::kForce]), WeatherName(d[field::kWeather]), ShortNumber(d[field::kPressure]));
 }
 
 std::string FisheryRowFromTugi(std::string_view latitude, std::string_view longitude, std::string_view pressure,
@@ -64,14 +66,16 @@ std::string FisheryRowFromTugi(std::string_view latitude, std::string_view longi
 std::string FisheryRowAtLoad(const ObservationStore& store, int k) {
   if (!Valid(k)) return std::string();
   const int32_t p = store.GyogyouKiatu[k];
-  return PadLeft(ShortNumber(store.GyogyouIti[k][1]), 4) + PadLeft(ShortNumber(store.GyogyouIti[k][0]), 5) +
+  return PadLeft(ShortNumber(store.GyogyouIti[k][field::kLatitude]), 4) +
+         PadLeft(ShortNumber(store.GyogyouIti[k][field::kLongitude]), 5) +
          PadLeft(p == 0 ? std::string() : ShortNumber(p), 5) + " " + store.GyogyouSyurui[k];
 }
 
 std::string MarkerRow(const ObservationStore& store, int t) {
   if (!Valid(t)) return std::string();
-  return PadLeft(ShortNumber(store.GyogyouIti[t][1]), 4) + PadLeft(ShortNumber(store.GyogyouIti[t][0]), 4) +
-         std::string(5, ' ') + " " + store.GyogyouSyurui[t];
+  return PadLeft(ShortNumber(store.GyogyouIti[t][field::kLatitude]), 4) +
+         PadLeft(ShortNumber(store.GyogyouIti[t][field::kLongitude]), 4) + std::string(5, ' ') + " " +
+         store.GyogyouSyurui[t];
 }
 
 int32_t FisheryPressure(std::string_view kind, std::string_view pressure_text) {

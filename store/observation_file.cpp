@@ -6,6 +6,7 @@
 
 #include "store/codes.h"
 #include "store/file_fields.h"
+#include "store/observation_entry.h"
 #include "store/text_rules.h"
 
 namespace soraz {
@@ -27,19 +28,22 @@ constexpr std::string_view kCalmInRow = "　　　";
 int Bounded(int count) { return std::clamp(count, 0, kCapacity); }
 
 std::string_view StationWeather(const std::array<int32_t, 6>& d) {
-  return d[2] == 0 && d[4] == 0 && d[5] == 0 ? WeatherName(kUnknownWeather) : WeatherName(d[3]);
+  return StationReported(d) ? WeatherName(d[field::kWeather]) : WeatherName(kUnknownWeather);
 }
 
 std::string_view ShipWeather(const std::array<int32_t, 6>& d) {
-  return d[2] == 0 && d[4] == 0 ? WeatherName(kUnknownWeather) : WeatherName(d[3]);
+  return d[field::kForce] == 0 && d[field::kPressure] == 0 ? WeatherName(kUnknownWeather)
+                                                           : WeatherName(d[field::kWeather]);
 }
 
 // In the file a calm wind has no direction.
 std::string_view FileDirection(const std::array<int32_t, 6>& d) {
-  return d[2] == 0 ? std::string_view() : DirectionName(d[1]);
+  return d[field::kForce] == 0 ? std::string_view() : DirectionName(d[field::kDirection]);
 }
 
-std::string_view RowDirection(const std::array<int32_t, 6>& d) { return d[2] == 0 ? kCalmInRow : DirectionName(d[1]); }
+std::string_view RowDirection(const std::array<int32_t, 6>& d) {
+  return d[field::kForce] == 0 ? kCalmInRow : DirectionName(d[field::kDirection]);
+}
 
 template <std::size_t N>
 int32_t CodeOf(const std::array<std::string_view, N>& names, std::string_view name, int32_t otherwise) {
@@ -86,9 +90,9 @@ std::variant<int, FileError> Count(const std::string& field, std::string_view se
 void NormaliseNegatives(ObservationStore& s) {
   auto positive = [](int32_t& v) { v = std::max(v, 0); };
   for (int i = 0; i < Bounded(s.TitenSu); ++i)
-    for (int f = 1; f <= 4; ++f) positive(s.TenkiData[i][f]);
+    for (int f = field::kDirection; f <= field::kPressure; ++f) positive(s.TenkiData[i][f]);
   for (int i = 0; i < Bounded(s.SenpakuSu); ++i)
-    for (int f = 1; f <= 4; ++f) positive(s.SenpakuData[i][f]);
+    for (int f = field::kDirection; f <= field::kPressure; ++f) positive(s.SenpakuData[i][f]);
   for (int i = 0; i < Bounded(s.GyogyouSu); ++i) positive(s.GyogyouKiatu[i]);
 }
 
@@ -102,9 +106,10 @@ std::string WriteObservationFile(const ObservationStore& s) {
   for (int i = 0; i < stations; ++i) {
     const auto& d = s.TenkiData[i];
     bool mount = s.TitenMei[i] == kMountStation;
-    line(PadRight(s.TitenMei[i], 10) + "," + PadRight(FileDirection(d), 6) + "," + IntegerColumn(d[2], 3) + " ," +
-         PadRight(StationWeather(d), 6) + "," + (mount ? PadLeft("", 5) : IntegerColumn(d[4], 5)) + " ," +
-         IntegerColumn(d[5], 4));
+    line(PadRight(s.TitenMei[i], 10) + "," + PadRight(FileDirection(d), 6) + "," + IntegerColumn(d[field::kForce], 3) +
+         " ," + PadRight(StationWeather(d), 6) + "," +
+         (mount ? PadLeft("", 5) : IntegerColumn(d[field::kPressure], 5)) + " ," +
+         IntegerColumn(d[field::kTemperature], 4));
   }
 
   line("");
@@ -112,17 +117,18 @@ std::string WriteObservationFile(const ObservationStore& s) {
   line(std::string(kShipHeading));
   for (int i = 0; i < ships; ++i) {
     const auto& d = s.SenpakuData[i];
-    line(IntegerColumn(s.SenpakuIti[i][1], 4) + " ," + IntegerColumn(s.SenpakuIti[i][0], 4) + " ," +
-         PadRight(FileDirection(d), 6) + "," + IntegerColumn(d[2], 3) + " ," + PadRight(ShipWeather(d), 6) + "," +
-         IntegerColumn(d[4], 5));
+    line(IntegerColumn(s.SenpakuIti[i][field::kLatitude], 4) + " ," +
+         IntegerColumn(s.SenpakuIti[i][field::kLongitude], 4) + " ," + PadRight(FileDirection(d), 6) + "," +
+         IntegerColumn(d[field::kForce], 3) + " ," + PadRight(ShipWeather(d), 6) + "," +
+         IntegerColumn(d[field::kPressure], 5));
   }
 
   line("");
   line(std::string(kFisheryTitle) + "," + IntegerItem(items));
   line(std::string(kFisheryHeading));
   for (int i = 0; i < items; ++i)
-    line(PadRight(s.GyogyouSyurui[i], 8) + "," + IntegerColumn(s.GyogyouIti[i][1], 4) + " ," +
-         IntegerColumn(s.GyogyouIti[i][0], 4) + " ," + IntegerColumn(s.GyogyouKiatu[i], 5));
+    line(PadRight(s.GyogyouSyurui[i], 8) + "," + IntegerColumn(s.GyogyouIti[i][field::kLatitude], 4) + " ," +
+         IntegerColumn(s.GyogyouIti[i][field::kLongitude], 4) + " ," + IntegerColumn(s.GyogyouKiatu[i], 5));
 
   return ShiftJisForFile(text);
 }
@@ -173,7 +179,7 @@ std::variant<ObservationFileData, FileError> ParseObservationFile(std::string_vi
 void ApplyObservationFile(ObservationStore& s, const ObservationFileData& data) {
   // The old ship and fishery rows go, and their values with them.
   for (int i = 0; i < Bounded(s.SenpakuSu); ++i)
-    for (int f = 1; f <= 4; ++f) s.SenpakuData[i][f] = 0;
+    for (int f = field::kDirection; f <= field::kPressure; ++f) s.SenpakuData[i][f] = 0;
   for (int i = 0; i < Bounded(s.GyogyouSu); ++i) s.GyogyouKiatu[i] = 0;
 
   const int stations = std::min<int>(data.stations.size(), kCapacity);
@@ -184,19 +190,21 @@ void ApplyObservationFile(ObservationStore& s, const ObservationFileData& data) 
   for (int i = 0; i < stations; ++i) {
     const auto& r = data.stations[i];
     s.TitenMei[i] = r.name;
-    s.TenkiData[i] = {0, r.direction, r.force, r.weather, r.pressure, r.temperature};
+    s.TenkiData[i] = {};
+    PutStationReport(s, i, {r.direction, r.force, r.weather, r.pressure, r.temperature});
   }
   s.SenpakuSu = static_cast<int16_t>(ships);
   for (int i = 0; i < ships; ++i) {
     const auto& r = data.ships[i];
-    s.SenpakuIti[i] = {r.longitude, r.latitude};
-    s.SenpakuData[i] = {0, r.direction, r.force, r.weather, r.pressure, 0};
+    s.SenpakuData[i] = {};
+    PutShipReport(s, i, {r.latitude, r.longitude, r.direction, r.force, r.weather, r.pressure});
   }
   s.GyogyouSu = static_cast<int16_t>(items);
   for (int i = 0; i < items; ++i) {
     const auto& r = data.items[i];
     s.GyogyouSyurui[i] = r.kind;
-    s.GyogyouIti[i] = {r.longitude, r.latitude};
+    s.GyogyouIti[i][field::kLongitude] = r.longitude;
+    s.GyogyouIti[i][field::kLatitude] = r.latitude;
     s.GyogyouKiatu[i] = r.pressure;
   }
   s.KiatuTenSu = s.TitenSu;
@@ -205,18 +213,20 @@ void ApplyObservationFile(ObservationStore& s, const ObservationFileData& data) 
 
 std::string StationRowAfterRead(const ObservationStore& s, int i) {
   const auto& d = s.TenkiData[i];
-  return PadRight(s.TitenMei[i], 8) + PadRight(RowDirection(d), 6) + IntegerColumn(d[2], 3) + " " +
-         PadRight(WeatherName(d[3]), 6) + IntegerColumn(d[4], 5) + IntegerColumn(d[5], 3);
+  return PadRight(s.TitenMei[i], 8) + PadRight(RowDirection(d), 6) + IntegerColumn(d[field::kForce], 3) + " " +
+         PadRight(WeatherName(d[field::kWeather]), 6) + IntegerColumn(d[field::kPressure], 5) +
+         IntegerColumn(d[field::kTemperature], 3);
 }
 
 std::string ShipRowAfterRead(const ObservationStore& s, int i) {
   const auto& d = s.SenpakuData[i];
-  return IntegerColumn(s.SenpakuIti[i][1], 4) + IntegerColumn(s.SenpakuIti[i][0], 4) + PadRight(RowDirection(d), 6) +
-         IntegerColumn(d[2], 3) + " " + PadRight(WeatherName(d[3]), 6) + IntegerColumn(d[4], 5);
+  return IntegerColumn(s.SenpakuIti[i][field::kLatitude], 4) + IntegerColumn(s.SenpakuIti[i][field::kLongitude], 4) +
+         PadRight(RowDirection(d), 6) + IntegerColumn(d[field::kForce], 3) + " " +
+         PadRight(WeatherName(d[field::kWeather]), 6) + IntegerColumn(d[field::kPressure], 5);
 }
 
 std::string FisheryRowAfterRead(const ObservationStore& s, int i) {
-  return IntegerColumn(s.GyogyouIti[i][1], 4) + IntegerColumn(s.GyogyouIti[i][0], 5) +
+  return IntegerColumn(s.GyogyouIti[i][field::kLatitude], 4) + IntegerColumn(s.GyogyouIti[i][field::kLongitude], 5) +
          IntegerColumn(s.GyogyouKiatu[i], 5) + " " + s.GyogyouSyurui[i];
 }
 

@@ -54,9 +54,9 @@ void ObservationStore::Initialise() {
 
 void ObservationStore::ClearAllObservations() {
   for (int i = 0; i < TitenSu && i < kCapacity; ++i)
-    for (int f = 1; f <= 5; ++f) TenkiData[i][f] = 0;
+    for (int f = field::kDirection; f <= field::kTemperature; ++f) TenkiData[i][f] = 0;
   for (int i = 0; i < SenpakuSu && i < kCapacity; ++i)
-    for (int f = 1; f <= 4; ++f) SenpakuData[i][f] = 0;
+    for (int f = field::kDirection; f <= field::kPressure; ++f) SenpakuData[i][f] = 0;
   for (int i = 0; i < GyogyouSu && i < kCapacity; ++i) GyogyouKiatu[i] = 0;
   for (auto& column : KiatuGrid) column.fill(0);
   for (auto& column : KiatuGrid2) column.fill(0);

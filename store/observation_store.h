@@ -43,6 +43,23 @@ using Grid = std::array<std::array<int32_t, kGridTable>, kGridTable>;  // [ix][i
 // How the map is drawn: as the program has always drawn it, or in the style
 // of the official weather charts ("気象庁式").
 enum class ChartStyle { Classic, Official };
+// The fields of a report in TenkiData, SenpakuData and KiatuTenData. Field 0
+// is unused, as it always was in the bulletin forms' tables; ships report no
+// temperature, and the point list holds only the pressure (in hundredths).
+namespace field {
+enum : int {
+  kDirection = 1,    // index into kDirectionNames
+  kForce = 2,        // wind force; 0 is calm
+  kWeather = 3,      // index into kWeatherNames
+  kPressure = 4,     // hPa; 0 when not reported
+  kTemperature = 5,  // degrees Celsius
+};
+// The two entries of a position in SenpakuIti and GyogyouIti, degrees.
+enum : int {
+  kLongitude = 0,
+  kLatitude = 1,
+};
+}  // namespace field
 
 struct ObservationStore {
   // Counts.
@@ -117,6 +134,13 @@ struct ObservationStore {
   void SetInterval(double hpa);
   double IntervalHpa() const { return TouatuKankaku / KiatuScale; }
 };
+
+// A station whose wind force, pressure and temperature are all 0 sent no
+// report: the observation file writes its weather as "不明" and the map
+// gives it no weather symbol. `d` is a row of TenkiData.
+constexpr bool StationReported(const std::array<int32_t, 6>& d) {
+  return d[field::kForce] != 0 || d[field::kPressure] != 0 || d[field::kTemperature] != 0;
+}
 
 // The 54 stations of the bulletin in table order.
 struct StationEntry {

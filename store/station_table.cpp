@@ -2,6 +2,9 @@
 
 namespace soraz {
 
+// The tables keep their hand layout, one station and one polyline a line, so
+// that a line of the table is a line of the bulletin or of the map.
+// clang-format off
 const std::array<StationEntry, kStationCount> kStations = {{
     {"石垣島", 173, 270},
     {"那覇", 207, 260},
@@ -117,5 +120,6 @@ const std::array<MapPoint, kOutlinePoints> kMapOutline = {{
     {7, 247}, {48, 270}, {132, 302}, {218, 318}, {307, 318}, {386, 304}, {0, 0},
     {7, 366}, {87, 398}, {0, 0},
 }};
+// clang-format on
 
 }  // namespace soraz

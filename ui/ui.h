@@ -6,6 +6,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "store/observation_store.h"
 #include "ui/dialog_colours.h"
@@ -16,6 +17,9 @@ class QPrinter;
 namespace soraz {
 
 enum class MessageIcon { None, Warning };
+
+// The answers to the question asked before unsaved observations are left.
+enum class SaveAnswer { Save, DontSave, Cancel };
 
 // What a caller sets on the file dialog before showing it.
 struct FileRequest {
@@ -46,6 +50,8 @@ class Ui {
   virtual void Message(const std::string& text, const std::string& title, MessageIcon icon = MessageIcon::None) = 0;
   // Yes/No question; true for Yes.
   virtual bool Question(const std::string& text, const std::string& title, MessageIcon icon = MessageIcon::None) = 0;
+  // Save / don't save / cancel; Cancel also when the box is closed.
+  virtual SaveAnswer AskToSave(const std::string& text, const std::string& title) = 0;
   // One-line input box; empty text for Cancel, as the input box has always
   // answered.
   virtual std::string Input(const std::string& prompt, const std::string& title, const std::string& default_text) = 0;
@@ -77,5 +83,12 @@ class WaitScope {
  private:
   Ui& ui_;
 };
+
+// Asks once more before files are deleted, naming every one; true for Yes.
+inline bool ConfirmDeletion(Ui& ui, const std::vector<std::string>& paths, const std::string& title) {
+  std::string text;
+  for (const std::string& path : paths) text += (text.empty() ? "" : "\r\n") + Quoted(path);
+  return ui.Question(text + "を削除しますか？", title, MessageIcon::Warning);
+}
 
 }  // namespace soraz

@@ -201,6 +201,7 @@ TEST(SymbolStations, LeavesOutTheCrowdedStationsAndTheSummit) {
 
 TEST(DrawWeatherSymbols, DrawsTheSelectedStationsThenEveryShip) {
   ObservationStore store = StoreWithColours();
+  for (int i = 0; i < store.TitenSu; ++i) store.TenkiData[i][4] = 1013;
   store.TenkiData[12][3] = 1;  // 大阪, not among the selected stations
   store.TenkiData[7][3] = 8;
   store.SenpakuSu = 2;
@@ -229,6 +230,35 @@ TEST(DrawWeatherSymbols, DrawsTheSelectedStationsThenEveryShip) {
   EXPECT_EQ(lines[1].b, 335);
 }
 
+TEST(DrawWeatherSymbols, AStationWithoutAReportGetsNoSymbol) {
+  // Fields 1..5: direction, force, weather, pressure, temperature.
+  struct Case {
+    const char* what;
+    std::array<int32_t, 6> data;
+    size_t shapes;  // outline and sign
+  };
+  const Case cases[] = {
+      {"nothing entered", {0, 0, 0, 0, 0, 0}, 0},          {"read back as 不明", {0, 0, 0, 10, 0, 0}, 0},
+      {"only the weather chosen", {0, 3, 0, 1, 0, 0}, 0},  {"a wind force", {0, 3, 2, 0, 0, 0}, 1},
+      {"a pressure, clear sky", {0, 0, 0, 0, 1013, 0}, 1}, {"a temperature, sunny", {0, 0, 0, 1, 0, -3}, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ObservationStore store = StoreWithColours();
+    store.TenkiData[7] = c.data;
+    // A ship with nothing but its position still shows its weather.
+    store.SenpakuSu = 1;
+    store.KiatuTen[55] = {300, 310};
+    RecordingCanvas canvas;
+    DrawWeatherSymbols(store, canvas);
+    ASSERT_EQ(canvas.primitives.size(), c.shapes + 1);
+    if (c.shapes > 0) {
+      EXPECT_EQ(canvas.primitives[0].a, store.TitenXY[7][0]);
+    }
+    EXPECT_EQ(canvas.primitives.back().a, 300);
+  }
+}
+
 TEST(DrawWeatherSymbols, ShipsStopAtTheEndOfThePointList) {
   ObservationStore store;
   store.TitenSu = 95;
@@ -237,7 +267,8 @@ TEST(DrawWeatherSymbols, ShipsStopAtTheEndOfThePointList) {
   RecordingCanvas canvas;
   DrawWeatherSymbols(store, canvas);
   const auto circles = canvas.Of(Kind::Circle);
-  ASSERT_EQ(circles.size(), SymbolStations(store).size() + 5);
+  // No station reported: only the five ships inside the point list.
+  ASSERT_EQ(circles.size(), 5u);
   EXPECT_EQ(circles.back().a, kLastPointIndex);
 }
 

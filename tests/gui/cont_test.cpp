@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QDoubleSpinBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -47,9 +49,14 @@ class ContWindow : public ::testing::Test {
   Tenku10 w{ui};
   ObservationStore& s = w.store();
 
-  void SetUp() override { w.Run("cntRenzoku"); }
+  void SetUp() override {
+    w.Run("cntRenzoku");
+    ASSERT_DOUBLE_EQ(Seconds()->value(), 1);
+    Seconds()->setValue(0);  // at once: the tests need not watch
+  }
 
   Cont* c() { return w.cont(); }
+  QDoubleSpinBox* Seconds() { return c()->findChild<QDoubleSpinBox*>("txtJikan"); }
   QListWidget* List() { return c()->findChild<QListWidget*>("lstFiles"); }
   void Click(const char* name) { c()->findChild<QPushButton*>(name)->click(); }
   QStringList Entries() {
@@ -82,7 +89,8 @@ class ContWindow : public ::testing::Test {
 TEST_F(ContWindow, IsBuiltAsItsLayoutTableSays) {
   EXPECT_EQ(c()->objectName(), "Cont");
   EXPECT_EQ(c()->windowTitle(), QString::fromUtf8("等圧線連続表示"));
-  EXPECT_EQ(c()->size(), QSize(256, 214));
+  // One row taller than the list and its buttons: the time each file stays.
+  EXPECT_EQ(c()->size(), QSize(256, 250));
   EXPECT_TRUE(c()->isVisible());
   struct Control {
     const char* name;
@@ -98,6 +106,8 @@ TEST_F(ContWindow, IsBuiltAsItsLayoutTableSays) {
       {"cmdDelete", "削　除", 2760, 1440, 1080, 585},
       {"cmdHyouzi", "表　示", 2760, 2040, 1080, 585},
       {"cmdEnd", "もどる", 2760, 2640, 1080, 585},
+      {"Label4", "１枚の表示時間（秒）", 0, 3390, 2640, 255},
+      {"txtJikan", "", 2760, 3300, 1080, 405},
   };
   for (const Control& k : controls) {
     SCOPED_TRACE(k.name);
@@ -208,6 +218,40 @@ TEST_F(ContWindow, TheDisplayShowsEveryFileInTurnAndEndsWithTheLast) {
   ImageCanvas expected;
   RedrawMapAndIsobars(s, expected);
   EXPECT_EQ(w.canvas().Composed(), expected.Composed());
+}
+
+TEST_F(ContWindow, EachFileStaysOnTheScreenAndEscStopsAfterTheCurrentOne) {
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  Add({IsobarFile("ONE.CNT", 100000, 1).c_str(), IsobarFile("TWO.CNT", 100400, 2).c_str(),
+       IsobarFile("THREE.CNT", 100800, 3).c_str()});
+  Seconds()->setValue(0.05);
+  struct Case {
+    const char* what;
+    int esc_after;  // index of the file after which Esc is pressed; -1 none
+    std::vector<int> frames;
+  };
+  const Case cases[] = {
+      {"watched to the end", -1, {1, 2, 3}}, {"Esc during the first", 0, {1}}, {"Esc during the second", 1, {1, 2}}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    std::vector<QImage> frames;
+    std::vector<int> items;
+    auto shown = QObject::connect(c(), &Cont::FileShown, [&](int index) {
+      // What the screen shows now, as the window system was given it.
+      frames.push_back(w.picture()->grab().toImage());
+      items.push_back(s.GyogyouSu);
+      // Posted, so that it arrives while the file stays.
+      if (index == k.esc_after)
+        QCoreApplication::postEvent(&w, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    });
+    Click("cmdHyouzi");
+    QObject::disconnect(shown);
+    EXPECT_EQ(items, k.frames);
+    for (size_t i = 1; i < frames.size(); ++i) EXPECT_NE(frames[i], frames[i - 1]);
+    EXPECT_TRUE(c()->isVisible());
+    EXPECT_FALSE(c()->DisplayRunning());
+  }
 }
 
 TEST_F(ContWindow, ABrokenFileIsReportedAndSkippedAndTheOthersAreShown) {

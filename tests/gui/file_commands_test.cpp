@@ -231,9 +231,10 @@ TEST_F(FileCommands, DeletingRepeatsTheDialogUntilCancelled) {
   Put(Path("B.DAT"), "b");
   Put(Path("C.CNT"), "c");
   ui.files = {ScriptedUi::Chosen(Path("A.DAT"), 1), ScriptedUi::Chosen(Path("B.DAT"), 1), ScriptedUi::Cancel()};
+  ui.answers = {true, true};
   w.Run("cntDel");
-  ASSERT_EQ(ui.asked.size(), 3u);
-  for (const auto& a : ui.asked) {
+  ASSERT_EQ(ui.Of(Asked::Kind::File).size(), 3u);
+  for (const auto& a : ui.Of(Asked::Kind::File)) {
     EXPECT_EQ(a.request.title, "観測データ削除");
     EXPECT_EQ(a.request.DialogMode, 1);
     EXPECT_EQ(a.request.back_colour, Rgb(255, 192, 255));
@@ -242,12 +243,42 @@ TEST_F(FileCommands, DeletingRepeatsTheDialogUntilCancelled) {
   EXPECT_FALSE(fs::exists(Path("B.DAT")));
   ui.asked.clear();
   ui.files = {ScriptedUi::Chosen(Path("C.CNT"), 1), ScriptedUi::Chosen(Path("C.CNT"), 1)};
+  ui.answers = {true, true};
   w.Run("cntTDel");
   EXPECT_FALSE(fs::exists(Path("C.CNT")));
   EXPECT_EQ(ui.asked[0].request.title, "等圧線データ削除");
   // The second time the file is gone: the user is told and the loop ends.
   ASSERT_EQ(ui.Messages().size(), 1u);
-  EXPECT_EQ(ui.asked.size(), 3u);
+  EXPECT_EQ(ui.Of(Asked::Kind::File).size(), 2u);
+}
+
+TEST_F(FileCommands, EachDeletionIsAskedNamingTheFileAndNoKeepsIt) {
+  for (const char* name : {"A.DAT", "B.DAT", "C.CNT"}) Put(Path(name), name);
+  struct Case {
+    const char* command;
+    const char* file;
+    const char* title;
+    bool yes;
+  };
+  const Case cases[] = {{"cntDel", "A.DAT", "観測データ削除", false},
+                        {"cntDel", "B.DAT", "観測データ削除", true},
+                        {"cntTDel", "C.CNT", "等圧線データ削除", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    ui.asked.clear();
+    ui.files = {ScriptedUi::Chosen(Path(c.file), 1)};
+    ui.answers = {c.yes};
+    w.Run(c.command);
+    const auto questions = ui.Of(Asked::Kind::Question);
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_EQ(questions[0].text, Quoted(Path(c.file)) + "を削除しますか？");
+    EXPECT_EQ(questions[0].title, c.title);
+    EXPECT_EQ(questions[0].icon, MessageIcon::Warning);
+    EXPECT_EQ(fs::exists(Path(c.file)), !c.yes);
+    // Either way the dialog comes back for another file.
+    EXPECT_EQ(ui.Of(Asked::Kind::File).size(), 2u);
+    EXPECT_TRUE(ui.Messages().empty());
+  }
 }
 
 TEST_F(FileCommands, CancelChangesNothing) {

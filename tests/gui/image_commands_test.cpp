@@ -4,6 +4,7 @@
 // picture is reported and changes nothing.
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QTemporaryDir>
 #include <filesystem>
 #include <fstream>
@@ -58,6 +59,10 @@ class ImageCommands : public ::testing::Test {
 
   std::string Path(const std::string& name) { return (fs::path(dir.path().toStdString()) / name).string(); }
   void Put(const std::string& name, const std::string& bytes) { std::ofstream(Path(name), std::ios::binary) << bytes; }
+  std::string Bytes(const std::string& name) {
+    auto read = ReadWholeFile(Path(name));
+    return std::holds_alternative<std::string>(read) ? std::get<std::string>(read) : std::string("(unreadable)");
+  }
   std::set<std::string> Names() {
     std::set<std::string> names;
     for (const auto& e : fs::directory_iterator(dir.path().toStdString())) names.insert(e.path().filename().string());
@@ -170,6 +175,12 @@ TEST_F(ImageCommands, ABrokenPictureIsReportedAndTheShownOneStays) {
          fs::resize_file(Path("cut.bmp"), 40);
        },
        "cut.bmp", kBitmap, "cut.bmp"},
+      {"a BMP cut in its rows",
+       [&] {
+         PutBmp("rows.bmp", Picture());
+         fs::resize_file(Path("rows.bmp"), fs::file_size(Path("rows.bmp")) - 100);
+       },
+       "rows.bmp", kBitmap, "rows.bmp"},
       {"missing plane",
        [&] {
          PutBetaSet("NOE");
@@ -253,6 +264,80 @@ TEST_F(ImageCommands, SavingWritesOnlyTheImageNotTheDrawingOverIt) {
   EXPECT_EQ(Names(), (std::set<std::string>{"sat.bmp", "saved.BMP"}));
 }
 
+// An uncompressed palette BMP of 8 bits per pixel, rows bottom-up, each row
+// padded to 4 bytes; palette entry k is a colour that differs from its
+// neighbours, pixel (x, y) takes entry (x + 3 y) % 256.
+std::string EightBitBmp(int width, int height) {
+  auto put = [](std::string& out, uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+  };
+  const int row = (width + 3) / 4 * 4;
+  const uint32_t offset = 14 + 40 + 256 * 4;
+  std::string out = "BM";
+  put(out, offset + row * height, 4);
+  put(out, 0, 4);
+  put(out, offset, 4);
+  for (uint32_t v : {40u, static_cast<uint32_t>(width), static_cast<uint32_t>(height)}) put(out, v, 4);
+  put(out, 1, 2);
+  put(out, 8, 2);
+  for (int i = 0; i < 6; ++i) put(out, 0, 4);
+  for (int k = 0; k < 256; ++k) put(out, (k * 7 % 256) | (255 - k) << 8 | k << 16, 4);
+  for (int y = height - 1; y >= 0; --y)
+    for (int x = 0; x < row; ++x) out.push_back(static_cast<char>(x < width ? (x + 3 * y) % 256 : 0));
+  return out;
+}
+
+// The saved picture is the loaded file itself: a 4-bit grey picture of a
+// conversion does not come back as 24 bits per pixel, nor does anything
+// else change its format, padding or palette.
+TEST_F(ImageCommands, SavingWritesThePictureByteForByteAsItWasLoaded) {
+  auto qt_bmp = [](const QImage& image) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(image.save(&buffer, "BMP"));
+    return bytes.toStdString();
+  };
+  std::string four_bit = BmpHeader();
+  for (std::size_t i = 0; i < kBmpRowBytes * kBmpSide; ++i) four_bit.push_back(static_cast<char>(i * 37 % 251));
+  struct Case {
+    const char* what;
+    std::string bytes;
+    uint16_t bits_per_pixel;
+  } cases[] = {
+      {"4-bit greys of a conversion", four_bit, 4},
+      {"8-bit palette, rows padded", EightBitBmp(37, 5), 8},
+      {"24-bit", qt_bmp(Picture(61, 3)), 24},
+      {"8-bit with bytes after the pixels", EightBitBmp(16, 16) + "trailer", 8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(static_cast<uint8_t>(c.bytes[28]) | static_cast<uint8_t>(c.bytes[29]) << 8, c.bits_per_pixel);
+    Put("in.bmp", c.bytes);
+    LoadBmp("in.bmp");
+    ASSERT_TRUE(ui.Messages().empty());
+    ui.files = {ScriptedUi::Chosen(Path("out"))};
+    w.Run("cntGazou");
+    EXPECT_TRUE(ui.Messages().empty());
+    // Sizes first: a picture rewritten in another format shows there.
+    const std::string saved = Bytes("out.BMP");
+    EXPECT_EQ(saved.size(), c.bytes.size());
+    EXPECT_TRUE(saved == c.bytes);
+  }
+}
+
+TEST_F(ImageCommands, AConvertedPictureIsSavedAsTheBmpTheConversionWrote) {
+  PutBetaSet("SAT");
+  ui.answers = {true};
+  ui.files = {Chosen(Path("SAT.B1"), kBeta), ScriptedUi::Chosen(Path("copy"))};
+  w.Run("cntHimawari");
+  w.Run("cntGazou");
+  EXPECT_TRUE(ui.Messages().empty());
+  const std::string saved = Bytes("copy.BMP");
+  EXPECT_EQ(saved.size(), kBmpFileBytes);
+  EXPECT_TRUE(saved == Bytes("SAT.BMP"));
+}
+
 TEST_F(ImageCommands, AFailedSaveGivesTheSameMessageAndKeepsTheOldFile) {
   PutBmp("sat.bmp", Picture());
   LoadBmp("sat.bmp");
@@ -275,10 +360,17 @@ TEST_F(ImageCommands, DeletingABetaSetRemovesItsFourFilesAndAsksAgain) {
   PutBetaSet("SAT");
   PutBetaSet("KEEP");
   ui.files = {Chosen(Path("SAT.B1"), kBeta)};
+  ui.answers = {true};
   w.Run("cntGDel");
   EXPECT_EQ(Names(), (std::set<std::string>{"KEEP.B1", "KEEP.R1", "KEEP.G1", "KEEP.E1"}));
-  ASSERT_EQ(ui.asked.size(), 2u);  // asked again, then cancelled
-  for (const Asked& a : ui.asked) {
+  // The question names the four files before any goes.
+  const auto questions = ui.Of(Asked::Kind::Question);
+  ASSERT_EQ(questions.size(), 1u);
+  EXPECT_EQ(questions[0].text, Quoted(Path("SAT.R1")) + "\r\n" + Quoted(Path("SAT.G1")) + "\r\n" +
+                                   Quoted(Path("SAT.B1")) + "\r\n" + Quoted(Path("SAT.E1")) + "を削除しますか？");
+  const auto dialogs = ui.Of(Asked::Kind::File);
+  ASSERT_EQ(dialogs.size(), 2u);  // asked again, then cancelled
+  for (const Asked& a : dialogs) {
     EXPECT_EQ(a.kind, Asked::Kind::File);
     EXPECT_EQ(a.request.title, "画像ファイル削除");
     EXPECT_EQ(a.request.pattern, "*.bmp");
@@ -294,16 +386,30 @@ TEST_F(ImageCommands, DeletingRoutesByTheChosenKind) {
   Put("forg.003", "sensor");
   Put("forg.BMP", "converted");
   ui.files = {Chosen(Path("pic.bmp"), kBitmap), Chosen(Path("other.txt"), kBitmap), Chosen(Path("forg.003"), kSensor)};
+  ui.answers = {true, true, true};
   w.Run("cntGDel");
   EXPECT_TRUE(ui.Messages().empty());
   EXPECT_EQ(Names(), std::set<std::string>{"forg.BMP"});
-  EXPECT_EQ(ui.asked.size(), 4u);
+  EXPECT_EQ(ui.Of(Asked::Kind::File).size(), 4u);
+}
+
+TEST_F(ImageCommands, ARefusedDeletionKeepsTheFilesAndAsksForAnother) {
+  PutBetaSet("SAT");
+  PutBmp("pic.bmp", Picture());
+  ui.files = {Chosen(Path("SAT.B1"), kBeta), Chosen(Path("pic.bmp"), kBitmap)};
+  ui.answers = {false, false};
+  w.Run("cntGDel");
+  EXPECT_EQ(Names(), (std::set<std::string>{"SAT.B1", "SAT.R1", "SAT.G1", "SAT.E1", "pic.bmp"}));
+  EXPECT_EQ(ui.Of(Asked::Kind::Question).size(), 2u);
+  EXPECT_EQ(ui.Of(Asked::Kind::File).size(), 3u);
+  EXPECT_TRUE(ui.Messages().empty());
 }
 
 TEST_F(ImageCommands, AFailedDeletionStopsWithItsMessage) {
   PutBetaSet("SAT");
   fs::remove(Path("SAT.B1"));
   ui.files = {Chosen(Path("SAT.B1"), kBeta), Chosen(Path("never.bmp"), kBitmap)};
+  ui.answers = {true};
   w.Run("cntGDel");
   auto messages = ui.Messages();
   ASSERT_EQ(messages.size(), 1u);
@@ -312,13 +418,14 @@ TEST_F(ImageCommands, AFailedDeletionStopsWithItsMessage) {
   EXPECT_EQ(messages[0].icon, MessageIcon::Warning);
   // R1 and G1 went before the missing B1; E1 stays; no further dialog.
   EXPECT_EQ(Names(), std::set<std::string>{"SAT.E1"});
-  EXPECT_EQ(ui.asked.size(), 2u);
+  EXPECT_EQ(ui.Of(Asked::Kind::File).size(), 1u);
   EXPECT_EQ(ui.files.size(), 1u);
 
   // A folder is not a picture file.
   fs::create_directory(Path("folder.BMP"));
   ui.asked.clear();
   ui.files = {Chosen(Path("folder.bmp"), kBitmap)};
+  ui.answers = {true};
   w.Run("cntGDel");
   EXPECT_EQ(ui.Messages().size(), 1u);
   EXPECT_TRUE(fs::is_directory(Path("folder.BMP")));

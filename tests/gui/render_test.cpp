@@ -14,6 +14,7 @@
 
 #include "store/file_io.h"
 #include "store/isobar_file.h"
+#include "store/observation_file.h"
 
 namespace soraz {
 namespace {
@@ -205,6 +206,34 @@ TEST_F(RenderTest, TheIntervalChangesTheIsobars) {
   ASSERT_EQ(Render({"--svg", Path("4.svg"), "--layers", "isobars", "--interval", "4", kSamples + "WINTER.DAT"}).status,
             0);
   EXPECT_GT(Count(Bytes(Path("2.svg")), "<line "), Count(Bytes(Path("4.svg")), "<line ") * 3 / 2);
+}
+
+TEST_F(RenderTest, InspectPrintsOneTabSeparatedLinePerFindingAndNothingWhenAllFits) {
+  Outcome clean = Render({"--inspect", kSamples + "TYPHOON.DAT"});
+  EXPECT_EQ(clean.status, 0) << clean.err;
+  EXPECT_EQ(clean.out, "");
+  EXPECT_EQ(FilesInDir(), 0);
+
+  // The winter sample with 大阪 read 10 hPa too high.
+  auto parsed = ParseObservationFile(Bytes(kSamples + "WINTER.DAT"));
+  ASSERT_TRUE(std::holds_alternative<ObservationFileData>(parsed));
+  ObservationStore s;
+  ApplyObservationFile(s, std::get<ObservationFileData>(parsed));
+  s.TenkiData[12][4] += 10;
+  ASSERT_EQ(s.TitenMei[12], "大阪");
+  ASSERT_FALSE(SaveAtomically(Path("slip.DAT"), WriteObservationFile(s)).has_value());
+
+  Outcome r = Render({"--inspect", "--svg", Path("slip.svg"), Path("slip.DAT")});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(fs::exists(Path("slip.svg"))) << "--inspect goes with the other outputs";
+  std::istringstream lines(r.out);
+  std::set<std::string> names;
+  for (std::string line; std::getline(lines, line);) {
+    EXPECT_EQ(Count(line, "\t"), 4) << line;
+    names.insert(line.substr(line.find('\t') + 1, line.find('\t', line.find('\t') + 1) - line.find('\t') - 1));
+  }
+  EXPECT_TRUE(names.count("大阪")) << r.out;
+  EXPECT_TRUE(r.out.starts_with("気圧\t大阪\t" + std::to_string(s.TenkiData[12][4]) + "\t")) << r.out;
 }
 
 }  // namespace

@@ -164,20 +164,20 @@ TEST_F(TeiseiWindow, OpeningAsksAndEachModeButtonSaysWhatAPressWillDo) {
   EXPECT_TRUE(ui.asked.empty());
 }
 
-TEST_F(TeiseiWindow, HelpShowsTheFourteenLinesAsUsersKnowThem) {
+TEST_F(TeiseiWindow, HelpShowsTheFourteenLinesWithTheButtonsAsAPressUsesThem) {
   Click("cmdHelp");
   ASSERT_EQ(ui.asked.size(), 1u);
   EXPECT_EQ(ui.asked[0].kind, Asked::Kind::Message);
   EXPECT_EQ(ui.asked[0].title, "等圧線の修正,保存");
-  // Lines 4 and 6 name the buttons the other way round from what a press
-  // does; the text is kept as it always was.
+  // Lines 4 and 6: the left button moves a node by 2 hPa, the right one by
+  // 0.5 hPa (PressesRaiseAndLowerTheNearestNodeByTheButton).
   EXPECT_EQ(ui.asked[0].text,
             "気圧？　　　：地図上の気圧を調べます。\r\n"
             "　　　　　　　調べたい所でクリック。\r\n"
             "気圧＋　　　：気圧を増やしたい所でクリック。\r\n"
-            "　　　　　　　右が＋２、左が+0.5hPa\r\n"
+            "　　　　　　　左が＋２、右が+0.5hPa\r\n"
             "気圧－　　　：気圧を減らしたい所でクリック。\r\n"
-            "　　　　　　　右が－２、左が-0.5hPa\r\n"
+            "　　　　　　　左が－２、右が-0.5hPa\r\n"
             "間隔　　　　：等圧線を何ｈＰａごとに描くか\r\n"
             "　　　　　　　を設定します。\r\n"
             "データの平均：気圧データを平均してから、\r\n"
@@ -408,6 +408,27 @@ TEST_F(TeiseiOnTheMap, PressesRaiseAndLowerTheNearestNodeByTheButton) {
     Press(Qt::LeftButton, p.x(), p.y());
     EXPECT_EQ(s.KiatuGrid, before);
     EXPECT_EQ(w.teisei()->Text1(), " 1012.5");
+  }
+}
+
+TEST_F(TeiseiOnTheMap, APressWithoutAComputedFieldAsksForOneAndChangesNothing) {
+  w.Run("cntSyusei");
+  s.InvalidatePressureField();
+  for (const char* mode : {"cmdKiatu", "cmdPlus", "cmdMinus"}) {
+    SCOPED_TRACE(mode);
+    Click(mode);
+    ui.asked.clear();
+    const Grid before = s.KiatuGrid;
+    const QImage picture = w.canvas().Composed();
+    const std::string text = w.teisei()->Text1();
+    Press(Qt::LeftButton, 10 * 16, 6 * 16);
+    ASSERT_EQ(ui.asked.size(), 1u);
+    EXPECT_EQ(ui.asked[0].kind, Asked::Kind::Message);
+    EXPECT_EQ(ui.asked[0].title, "注　意");
+    EXPECT_EQ(ui.asked[0].text, "「天気図」の「等圧線」で計算してから\r\n「立体表示」を選んでください。");
+    EXPECT_EQ(s.KiatuGrid, before);
+    EXPECT_EQ(w.canvas().Composed(), picture);
+    EXPECT_EQ(w.teisei()->Text1(), text);
   }
 }
 

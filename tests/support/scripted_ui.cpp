@@ -16,6 +16,14 @@ bool ScriptedUi::Question(const std::string& text, const std::string& title, Mes
   return a;
 }
 
+SaveAnswer ScriptedUi::AskToSave(const std::string& text, const std::string& title) {
+  asked.push_back({Asked::Kind::SaveQuestion, text, title, MessageIcon::Warning, {}, {}});
+  if (save_answers.empty()) return SaveAnswer::Cancel;
+  SaveAnswer a = save_answers.front();
+  save_answers.pop_front();
+  return a;
+}
+
 std::string ScriptedUi::Input(const std::string& prompt, const std::string& title, const std::string& default_text) {
   asked.push_back({Asked::Kind::Input, prompt, title, MessageIcon::None, {}, default_text});
   if (inputs.empty()) return std::string();
@@ -70,10 +78,10 @@ FileChoice ScriptedUi::Cancel() {
   return c;
 }
 
-std::vector<Asked> ScriptedUi::Messages() const {
+std::vector<Asked> ScriptedUi::Of(Asked::Kind kind) const {
   std::vector<Asked> out;
   for (const auto& a : asked)
-    if (a.kind == Asked::Kind::Message) out.push_back(a);
+    if (a.kind == kind) out.push_back(a);
   return out;
 }
 

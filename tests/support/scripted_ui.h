@@ -11,7 +11,7 @@
 namespace soraz {
 
 struct Asked {
-  enum class Kind { Message, Question, Input, File, Wait, Print };
+  enum class Kind { Message, Question, SaveQuestion, Input, File, Wait, Print };
   Kind kind;
   std::string text;   // message, question or prompt; wait caption
   std::string title;  // title; file dialog title
@@ -25,6 +25,8 @@ class ScriptedUi : public Ui {
   // Answers, used in order; a question with none left is answered No, an
   // input box gets empty text and the file dialog is cancelled.
   std::deque<bool> answers;
+  // Save questions with none left are cancelled.
+  std::deque<SaveAnswer> save_answers;
   std::deque<std::string> inputs;
   std::deque<FileChoice> files;
   // Answers of the print dialog: a PDF file to print into, on A4 in the
@@ -45,6 +47,7 @@ class ScriptedUi : public Ui {
 
   void Message(const std::string& text, const std::string& title, MessageIcon icon) override;
   bool Question(const std::string& text, const std::string& title, MessageIcon icon) override;
+  SaveAnswer AskToSave(const std::string& text, const std::string& title) override;
   std::string Input(const std::string& prompt, const std::string& title, const std::string& default_text) override;
   FileChoice ChooseFile(const FileRequest& request) override;
   bool ChoosePrinter(QPrinter& printer) override;
@@ -57,7 +60,8 @@ class ScriptedUi : public Ui {
   static FileChoice Chosen(const std::string& path, int16_t mode = 0);
   static FileChoice Cancel();
 
-  std::vector<Asked> Messages() const;
+  std::vector<Asked> Messages() const { return Of(Asked::Kind::Message); }
+  std::vector<Asked> Of(Asked::Kind kind) const;
 };
 
 }  // namespace soraz

@@ -1,0 +1,44 @@
+// The whole check of a full bulletin: the field from a copy of the store,
+// then every report against its neighbours and the isobars. The fixture's
+// reports are made up and many do not fit (some thirty findings, each
+// judged again around it); the winter sample is a real-looking one. Run with
+//   --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+#include <variant>
+
+#include "engine/inspection.h"
+#include "store/file_io.h"
+#include "store/observation_file.h"
+#include "tests/support/bulletin_fixtures.h"
+
+namespace soraz {
+namespace {
+
+void BM_InspectFullBulletin(benchmark::State& state) {
+  auto store = std::make_unique<ObservationStore>();
+  fixtures::LoadFullBulletin(*store);
+  for (auto _ : state) {
+    auto findings = InspectObservations(*store);
+    benchmark::DoNotOptimize(findings);
+  }
+}
+BENCHMARK(BM_InspectFullBulletin)->Unit(benchmark::kMicrosecond);
+
+// A winter bulletin as a listener takes it down: one finding in it.
+void BM_InspectWinterSample(benchmark::State& state) {
+  auto store = std::make_unique<ObservationStore>();
+  auto bytes = ReadWholeFile(std::string(SORAZ_SOURCE_DIR) + "/samples/WINTER.DAT");
+  auto parsed = ParseObservationFile(std::get<std::string>(bytes));
+  ApplyObservationFile(*store, std::get<ObservationFileData>(parsed));
+  for (auto _ : state) {
+    auto findings = InspectObservations(*store);
+    benchmark::DoNotOptimize(findings);
+  }
+}
+BENCHMARK(BM_InspectWinterSample)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace soraz

@@ -1,0 +1,483 @@
+#include "engine/inspection.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <optional>
+
+#include "engine/map_geometry.h"
+#include "engine/point_list.h"
+#include "engine/pressure_field.h"
+#include "store/codes.h"
+
+namespace soraz {
+
+namespace {
+
+using L = InspectionLimits;
+
+enum class Extreme { None, Low, High };
+
+// One report as the check sees it: a place on the map and the values it gives.
+struct Report {
+  ReportKind kind;
+  int index;
+  double x, y;
+  const ObservationStore* store;
+  int pressure = 0;  // hPa, 0 = none
+  Extreme extreme = Extreme::None;
+  bool judged_pressure = true;  // isobar points only help the others
+  bool has_temperature = false;
+  int temperature = 0;
+  int direction = -1;  // -1 = no wind to check
+  int force = 0;
+  int weather = -1;
+};
+
+// An estimate of a value from the reports around one of them, that one left out.
+struct Estimate {
+  int count = 0;
+  double value = 0;
+  double low = 0, high = 0;  // the range the neighbours span
+};
+
+std::string Fixed1(double v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.1f", v);
+  return buf;
+}
+
+std::string PlaceName(std::string_view kind, int lon, int lat) {
+  return std::string(kind) + "(北緯" + std::to_string(lat) + "度 東経" + std::to_string(lon) + "度)";
+}
+
+// The report as the list names it: the station, or the kind and the place.
+std::string NameOf(const Report& r) {
+  const ObservationStore& s = *r.store;
+  switch (r.kind) {
+    case ReportKind::Station:
+      return s.TitenMei[r.index];
+    case ReportKind::Ship:
+      return PlaceName("船舶", s.SenpakuIti[r.index][0], s.SenpakuIti[r.index][1]);
+    case ReportKind::Fishery:
+      break;
+  }
+  return PlaceName(s.GyogyouSyurui[r.index], s.GyogyouIti[r.index][0], s.GyogyouIti[r.index][1]);
+}
+
+bool IsMountain(std::string_view name) {
+  for (std::string_view m : L::kMountainStations)
+    if (name == m) return true;
+  return false;
+}
+
+// A place the projection could not put on the map comes back as (0, 0).
+bool OnMap(const std::array<int32_t, 2>& p) { return p[0] != 0 || p[1] != 0; }
+
+std::vector<Report> CollectReports(const ObservationStore& s, const ObservationStore& field) {
+  std::vector<Report> out;
+  const PointListLayout l = LayoutOf(s);
+  for (int k = 0; k < l.stations; ++k) {
+    if (!StationReported(s.TenkiData[k])) continue;
+    Report r{ReportKind::Station, k, double(s.TitenXY[k][0]), double(s.TitenXY[k][1]), &s};
+    r.pressure = std::max(0, s.TenkiData[k][4]);
+    r.has_temperature = !IsMountain(s.TitenMei[k]);
+    r.temperature = s.TenkiData[k][5];
+    r.direction = s.TenkiData[k][1];
+    r.force = s.TenkiData[k][2];
+    r.weather = s.TenkiData[k][3];
+    out.push_back(std::move(r));
+  }
+  for (int i = 0; i < l.ships; ++i) {
+    const auto& at = field.KiatuTen[l.stations + 1 + i];
+    if (!OnMap(at)) continue;
+    Report r{ReportKind::Ship, i, double(at[0]), double(at[1]), &s};
+    r.pressure = std::max(0, s.SenpakuData[i][4]);
+    r.direction = s.SenpakuData[i][1];
+    r.force = s.SenpakuData[i][2];
+    out.push_back(std::move(r));
+  }
+  for (int j = 0; j < l.items; ++j) {
+    const std::string& kind = s.GyogyouSyurui[j];
+    const bool isobar = kind == kIsobarPoint;
+    if ((!IsPressureCentre(kind) && !isobar) || s.GyogyouKiatu[j] <= 0) continue;
+    const auto& at = field.KiatuTen[l.ShipsEnd() + 1 + j];
+    if (!OnMap(at)) continue;
+    Report r{ReportKind::Fishery, j, double(at[0]), double(at[1]), &s};
+    r.pressure = s.GyogyouKiatu[j];
+    r.extreme = kind == kHigh ? Extreme::High : isobar ? Extreme::None : Extreme::Low;
+    r.judged_pressure = !isobar;
+    out.push_back(std::move(r));
+  }
+  return out;
+}
+
+// The nearest reports within reach of each report, nearest first; which of
+// them serve as neighbours depends on the value judged and on what the check
+// has already set aside. A few more than the neighbours are kept, so that a
+// few set aside still leave enough. `held_by` is the other way round: the reports
+// whose nearest include this one, which are judged again when it is set
+// aside.
+struct Reach {
+  static constexpr int kKept = L::kMaxNeighbours + 4;
+  struct Near {
+    std::array<int, kKept> at;
+    std::array<float, kKept> d2;
+    int count = 0;
+  };
+  std::vector<Near> near;
+  // held_by(i) = holders[first[i] .. first[i + 1]).
+  std::vector<int> first, holders;
+
+  explicit Reach(const std::vector<Report>& reports) : near(reports.size()), first(reports.size() + 1, 0) {
+    const float r2 = float(L::kNeighbourRadius * L::kNeighbourRadius);
+    const int n = int(reports.size());
+    // Walked in order of x outwards from each report, the search stops where
+    // the x distance alone passes the farthest of the nearest found so far.
+    std::vector<int> order(n);
+    for (int i = 0; i < n; ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [&](int a, int b) { return reports[a].x < reports[b].x; });
+    std::vector<float> xs(n), ys(n);
+    for (int r = 0; r < n; ++r) {
+      xs[r] = float(reports[order[r]].x);
+      ys[r] = float(reports[order[r]].y);
+    }
+    for (int r = 0; r < n; ++r) {
+      Near& nr = near[order[r]];
+      auto reach2 = [&] { return nr.count == kKept ? nr.d2[kKept - 1] : r2; };
+      for (int step : {1, -1})
+        for (int q = r + step; q >= 0 && q < n; q += step) {
+          const float dx = xs[q] - xs[r], dy = ys[q] - ys[r];
+          if (dx * dx > reach2()) break;
+          const float d2 = dx * dx + dy * dy;
+          if (d2 <= reach2()) Add(nr, d2, order[q]);
+        }
+    }
+    for (int i = 0; i < n; ++i)
+      for (int k = 0; k < near[i].count; ++k) ++first[near[i].at[k] + 1];
+    for (int i = 0; i < n; ++i) first[i + 1] += first[i];
+    holders.resize(first[n]);
+    std::vector<int> fill(first.begin(), first.end() - 1);
+    for (int i = 0; i < n; ++i)
+      for (int k = 0; k < near[i].count; ++k) holders[fill[near[i].at[k]]++] = i;
+  }
+
+  static void Add(Near& nr, float d2, int j) {
+    int k = nr.count;
+    if (k == kKept) {
+      if (nr.d2[kKept - 1] <= d2) return;
+      --k;
+    } else {
+      ++nr.count;
+    }
+    for (; k > 0 && nr.d2[k - 1] > d2; --k) {
+      nr.d2[k] = nr.d2[k - 1];
+      nr.at[k] = nr.at[k - 1];
+    }
+    nr.d2[k] = d2;
+    nr.at[k] = j;
+  }
+};
+
+// One value of every report (a pressure or a temperature) while the check
+// works on it: a report found wrong no longer vouches for its neighbours,
+// or vouches with the value it most likely meant.
+struct Values {
+  std::vector<double> value;
+  std::vector<char> usable;
+};
+
+// Inverse-distance weighting of the nearest usable neighbours, the report
+// itself left out. The weight's softening of one grid step keeps two reports
+// at one place from dividing by zero.
+Estimate EstimateFor(const Reach& reach, const Values& v, size_t self) {
+  Estimate e;
+  double sum = 0, weights = 0;
+  const Reach::Near& near = reach.near[self];
+  for (int k = 0; k < near.count; ++k) {
+    const int j = near.at[k];
+    const double d2 = near.d2[k];
+    if (!v.usable[j]) continue;
+    const double x = v.value[j];
+    const double w = 1 / (d2 + 16.0 * 16.0);
+    sum += w * x;
+    weights += w;
+    e.low = e.count ? std::min(e.low, x) : x;
+    e.high = e.count ? std::max(e.high, x) : x;
+    if (++e.count == L::kMaxNeighbours) break;
+  }
+  if (e.count >= L::kMinNeighbours) e.value = sum / weights;
+  return e;
+}
+
+// Off from the neighbours: far from their estimate and clearly outside the
+// range they span, so that a report between a deep centre and the reports
+// beyond it is not flagged for the steepness of the field.
+bool Deviates(double x, const Estimate& e, double limit) {
+  return std::abs(x - e.value) > limit && (x < e.low - limit / 2 || x > e.high + limit / 2);
+}
+
+// A judgement of one report that is off: what is wrong, how far off it is
+// (the worst is taken first), the value it vouches with from then on (NaN:
+// none) and the estimate it was held against. Words are made only for the
+// verdicts that stand.
+struct Verdict {
+  FindingKind kind;
+  double badness;
+  double meant;
+  Estimate estimate;
+};
+
+constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
+
+// A two-digit pressure is taken as 10xx; the listener may have meant 9xx,
+// and a pressure heard in full as 9xx may have been 10xx.
+int OtherReading(int p) {
+  if (p >= 1000 && p <= 1099) return p - 100;
+  if (p >= 900 && p <= 999) return p + 100;
+  return 0;
+}
+
+std::string Direction(double azimuth_from) {
+  // Codes run counter-clockwise from north in 22.5-degree steps.
+  int code = static_cast<int>(std::lround(-azimuth_from / 22.5));
+  code = ((code % 16) + 16) % 16;
+  return std::string(DirectionName(code));
+}
+
+double AngleBetween(double a, double b) {
+  double d = std::fmod(std::abs(a - b), 360.0);
+  return d > 180 ? 360 - d : d;
+}
+
+// The field's value at a place, bilinear between its four nodes; false
+// where the place is off the grid or a node has no value.
+bool FieldAt(const ObservationStore& f, double x, double y, double& p) {
+  const double gx = x / f.GridDX, gy = y / f.GridDY;
+  const int ix = static_cast<int>(std::floor(gx)), iy = static_cast<int>(std::floor(gy));
+  if (ix < 0 || iy < 0 || ix >= f.GridNX || iy >= f.GridNY) return false;
+  const double p00 = f.KiatuGrid[ix][iy], p10 = f.KiatuGrid[ix + 1][iy];
+  const double p01 = f.KiatuGrid[ix][iy + 1], p11 = f.KiatuGrid[ix + 1][iy + 1];
+  if (p00 <= 0 || p10 <= 0 || p01 <= 0 || p11 <= 0) return false;
+  const double fx = gx - ix, fy = gy - iy;
+  p = (p00 * (1 - fx) + p10 * fx) * (1 - fy) + (p01 * (1 - fx) + p11 * fx) * fy;
+  return true;
+}
+
+// The field's gradient at a place in hPa per 100 pixels, in the map's own
+// east and north there (north points to the projection pole); false where
+// the field has no value around it.
+bool GradientAt(const ObservationStore& f, double x, double y, double& east, double& north) {
+  const double h = L::kGradientStep;
+  double xm, xp, ym, yp;
+  if (!FieldAt(f, x - h, y, xm) || !FieldAt(f, x + h, y, xp) || !FieldAt(f, x, y - h, ym) || !FieldAt(f, x, y + h, yp))
+    return false;
+  // Hundredths of hPa per pixel are hPa per 100 pixels.
+  const double dx = (xp - xm) / (2 * h), dy = (yp - ym) / (2 * h);
+  double nx = 263 - x, ny = -237 - y;
+  const double len = std::hypot(nx, ny);
+  if (len == 0) return false;
+  nx /= len;
+  ny /= len;
+  north = dx * nx + dy * ny;
+  east = dx * -ny + dy * nx;
+  return true;
+}
+
+std::optional<Verdict> JudgePressure(const Report& r, const Estimate& e) {
+  const bool judged = e.count >= L::kMinNeighbours;
+  const bool in_range = r.pressure >= L::kLowestPressure && r.pressure <= L::kHighestPressure;
+  if (judged && r.extreme == Extreme::None) {
+    const int other = OtherReading(r.pressure);
+    const bool off = !in_range || Deviates(r.pressure, e, L::kPressureLimit);
+    if (off && other != 0 && !Deviates(other, e, L::kPressureLimit) &&
+        std::abs(other - e.value) < std::abs(r.pressure - e.value))
+      return Verdict{FindingKind::Shorthand, std::abs(r.pressure - e.value), double(other), e};
+  }
+  if (!in_range) return Verdict{FindingKind::PressureRange, std::numeric_limits<double>::max(), kNone, e};
+  if (!judged) return std::nullopt;
+  // A centre is a real extreme: a low may lie far below its surroundings,
+  // only not above the lowest of them (and a high the other way round).
+  double badness;
+  if (r.extreme == Extreme::Low)
+    badness = r.pressure - (e.low + L::kPressureLimit);
+  else if (r.extreme == Extreme::High)
+    badness = (e.high - L::kPressureLimit) - r.pressure;
+  else
+    badness = Deviates(r.pressure, e, L::kPressureLimit) ? std::abs(r.pressure - e.value) : 0;
+  if (badness <= 0) return std::nullopt;
+  return Verdict{FindingKind::Pressure, badness, kNone, e};
+}
+
+std::string Difference(double d, const char* unit) {
+  return "周囲の報告より " + Fixed1(std::abs(d)) + " " + unit + " " + (d < 0 ? "低い" : "高い");
+}
+
+Finding DescribePressure(const Report& r, const Verdict& v) {
+  Finding f{v.kind, r.kind, r.index, "気圧", NameOf(r), std::to_string(r.pressure), Fixed1(v.estimate.value), ""};
+  if (v.kind == FindingKind::Shorthand) {
+    f.expected = std::to_string(static_cast<int>(v.meant)) + "?";
+    f.reason = r.pressure >= 1000 ? "9xx を 10xx と読んだのでは" : "10xx を 9xx と読んだのでは";
+  } else if (v.kind == FindingKind::PressureRange) {
+    f.expected = "";
+    f.reason = std::to_string(L::kLowestPressure) + "～" + std::to_string(L::kHighestPressure) + " hPa の外";
+  } else if (r.extreme == Extreme::Low) {
+    f.reason = "低気圧の中心が周囲の報告より高い";
+  } else if (r.extreme == Extreme::High) {
+    f.reason = "高気圧の中心が周囲の報告より低い";
+  } else {
+    f.reason = Difference(r.pressure - v.estimate.value, "hPa");
+  }
+  return f;
+}
+
+std::optional<Verdict> JudgeTemperature(const Report& r, const Estimate& e) {
+  if (e.count < L::kMinNeighbours || !Deviates(r.temperature, e, L::kTemperatureLimit)) return std::nullopt;
+  return Verdict{FindingKind::Temperature, std::abs(r.temperature - e.value), kNone, e};
+}
+
+Finding DescribeTemperature(const Report& r, const Verdict& v) {
+  return {v.kind,
+          r.kind,
+          r.index,
+          "気温",
+          NameOf(r),
+          std::to_string(r.temperature),
+          Fixed1(v.estimate.value),
+          Difference(r.temperature - v.estimate.value, "℃")};
+}
+
+// Judges every report that has the value, the worst first: once the worst
+// is set aside (or given the value it most likely meant), the reports around
+// it are judged again without it, so one slip does not drag its neighbours
+// into the list.
+template <typename Judge, typename Describe>
+void JudgeInTurn(const std::vector<Report>& reports, const Reach& reach, Values v, const std::vector<bool>& judged,
+                 Judge judge, Describe describe, std::vector<std::optional<Finding>>& found, std::vector<bool>* alone) {
+  const size_t n = reports.size();
+  std::vector<std::optional<Verdict>> verdict(n);
+  std::vector<bool> done(n, false);
+  for (size_t i = 0; i < n; ++i) {
+    if (!judged[i]) continue;
+    const Estimate e = EstimateFor(reach, v, i);
+    verdict[i] = judge(reports[i], e);
+    if (alone) (*alone)[i] = !verdict[i] && e.count < L::kMinNeighbours;
+  }
+  for (;;) {
+    int worst = -1;
+    for (size_t i = 0; i < n; ++i)
+      if (!done[i] && verdict[i] && (worst < 0 || verdict[i]->badness > verdict[worst]->badness)) worst = int(i);
+    if (worst < 0) return;
+    done[worst] = true;
+    const Verdict& w = *verdict[worst];
+    if (std::isnan(w.meant))
+      v.usable[worst] = false;
+    else
+      v.value[worst] = w.meant;
+    found[worst] = describe(reports[worst], w);
+    for (int h = reach.first[worst]; h < reach.first[worst + 1]; ++h)
+      if (const int j = reach.holders[h]; judged[j] && !done[j])
+        verdict[j] = judge(reports[j], EstimateFor(reach, v, j));
+  }
+}
+
+std::optional<Finding> CheckWind(const ObservationStore& field, const Report& r) {
+  if (r.direction < 0 || r.direction > 15 || r.force < L::kWindMinForce) return std::nullopt;
+  double east, north;
+  if (!GradientAt(field, r.x, r.y, east, north)) return std::nullopt;
+  if (std::hypot(east, north) < L::kWindMinGradient) return std::nullopt;
+  // Along the isobars with the low on the left, turned towards the low.
+  const double to_east = -north, to_north = east;
+  static const double cos_turn = std::cos(L::kWindTurn * kPi / 180), sin_turn = std::sin(L::kWindTurn * kPi / 180);
+  const double te = to_east * cos_turn - to_north * sin_turn;
+  const double tn = to_east * sin_turn + to_north * cos_turn;
+  const double expected_from = std::atan2(te, tn) * 180 / kPi + 180;
+  const double reported_from = -22.5 * r.direction;
+  const double off = AngleBetween(expected_from, reported_from);
+  if (off <= L::kWindMaxAngle) return std::nullopt;
+  return Finding{FindingKind::Wind,
+                 r.kind,
+                 r.index,
+                 "風向",
+                 NameOf(r),
+                 std::string(DirectionName(r.direction)) + " " + std::to_string(r.force),
+                 Direction(expected_from),
+                 "等圧線から " + std::to_string(static_cast<int>(std::lround(off))) + " 度ずれた風"};
+}
+
+}  // namespace
+
+std::vector<Finding> InspectObservations(const ObservationStore& store) {
+  // The field comes from a copy: the check leaves the store, its point list
+  // and its grid (perhaps corrected by hand) as they are.
+  ObservationStore field = store;
+  ComputePressureField(field);
+  const std::vector<Report> reports = CollectReports(store, field);
+  const size_t n = reports.size();
+  const Reach reach(reports);
+
+  Values pressures{std::vector<double>(n), std::vector<char>(n)};
+  Values temperatures{std::vector<double>(n), std::vector<char>(n)};
+  std::vector<bool> judge_pressure(n), judge_temperature(n);
+  std::vector<std::optional<Finding>> pressure(n), temperature(n), weather(n), wind(n);
+  for (size_t i = 0; i < n; ++i) {
+    const Report& r = reports[i];
+    pressures.value[i] = r.pressure;
+    pressures.usable[i] = r.pressure > 0;
+    judge_pressure[i] = r.pressure > 0 && r.judged_pressure;
+    const bool snow = r.weather == 4 || r.weather == 5;
+    if (r.has_temperature && snow && r.temperature > L::kWarmestSnow) {
+      // Which of the two is wrong the check cannot tell, so the
+      // temperature neither stands judged nor vouches for others.
+      weather[i] = Finding{FindingKind::Contradiction,
+                           r.kind,
+                           r.index,
+                           "天気",
+                           NameOf(r),
+                           std::string(WeatherName(r.weather)) + " " + std::to_string(r.temperature) + "℃",
+                           "",
+                           std::to_string(L::kWarmestSnow) + "℃を超える" + std::string(WeatherName(r.weather))};
+    } else if (r.has_temperature) {
+      temperatures.value[i] = r.temperature;
+      temperatures.usable[i] = true;
+      judge_temperature[i] = true;
+    }
+  }
+  std::vector<bool> alone(n, false);
+  JudgeInTurn(reports, reach, pressures, judge_pressure, JudgePressure, DescribePressure, pressure, &alone);
+  JudgeInTurn(reports, reach, temperatures, judge_temperature, JudgeTemperature, DescribeTemperature, temperature,
+              nullptr);
+  for (size_t i = 0; i < n; ++i) {
+    // Where too few reports stand around, the field there is the
+    // extrapolation's guess and tells no direction.
+    if (EstimateFor(reach, pressures, i).count >= L::kMinNeighbours) wind[i] = CheckWind(field, reports[i]);
+  }
+
+  std::vector<Finding> out;
+  Finding not_judged{FindingKind::NotJudged,
+                     ReportKind::Station,
+                     -1,
+                     "点検せず",
+                     "",
+                     "",
+                     "",
+                     "近くの報告が" + std::to_string(L::kMinNeighbours) + "つ未満"};
+  for (size_t i = 0; i < n; ++i) {
+    for (auto* f : {&pressure[i], &temperature[i], &weather[i], &wind[i]})
+      if (*f) out.push_back(std::move(**f));
+    if (alone[i]) not_judged.name += (not_judged.name.empty() ? "" : "、") + NameOf(reports[i]);
+  }
+  if (!not_judged.name.empty()) out.push_back(std::move(not_judged));
+  return out;
+}
+
+std::string FormatFindings(const std::vector<Finding>& findings) {
+  std::string text;
+  for (const Finding& f : findings)
+    text += f.what + '\t' + f.name + '\t' + f.value + '\t' + f.expected + '\t' + f.reason + '\n';
+  return text;
+}
+
+}  // namespace soraz

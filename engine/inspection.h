@@ -1,0 +1,83 @@
+// The buddy check: every entered report held against the reports around it
+// and against the field computed from them all, so that a misheard number or
+// a wrong direction shows up before it bends the isobars. The check only
+// points; it never changes the store.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "store/observation_store.h"
+
+namespace soraz {
+
+// Every limit of the check, in one place (the README lists them too).
+struct InspectionLimits {
+  // Neighbours: the nearest reports within this many map pixels (ten grid
+  // steps: the stations of western Japan reach those of Korea and the sea
+  // beyond, yet not the continent's interior), at most kMaxNeighbours of
+  // them, and at least kMinNeighbours for a report to be judged at all.
+  static constexpr double kNeighbourRadius = 160;
+  static constexpr int kMaxNeighbours = 8;
+  static constexpr int kMinNeighbours = 3;
+  // A pressure further than this from its neighbours' estimate, and outside
+  // the range the neighbours span by more than half of it, is flagged.
+  static constexpr double kPressureLimit = 6;
+  // Temperatures differ far more from place to place than pressures.
+  static constexpr double kTemperatureLimit = 10;
+  // Pressures outside this range were never observed at sea level.
+  static constexpr int kLowestPressure = 870;
+  static constexpr int kHighestPressure = 1085;
+  // Snow or sleet above this temperature is a slip of one of the two.
+  static constexpr int kWarmestSnow = 8;
+  // Winds of this force or more are held against the isobars.
+  static constexpr int kWindMinForce = 3;
+  // The wind crosses the isobars by this angle towards the low...
+  static constexpr double kWindTurn = 30;
+  // ...and is flagged when it blows more than this far from that direction.
+  static constexpr double kWindMaxAngle = 90;
+  // In a flatter field than this (hPa per 100 pixels) the isobars tell no
+  // direction.
+  static constexpr double kWindMinGradient = 1.0;
+  // The gradient is taken over this many pixels on either side of the
+  // report (one and a half grid steps), wider than a single cell so that a
+  // wrinkle of the interpolation does not turn it.
+  static constexpr double kGradientStep = 24;
+  // A summit's temperature says nothing about the lowlands around it, nor
+  // theirs about it.
+  static constexpr std::string_view kMountainStations[] = {"富士山"};
+};
+
+enum class ReportKind { Station, Ship, Fishery };
+
+enum class FindingKind {
+  Pressure,       // off from its neighbours
+  Shorthand,      // a two-digit pressure read as 10xx where 9xx fits (or the reverse)
+  PressureRange,  // outside the pressures ever observed
+  Wind,           // against the isobars
+  Temperature,    // off from its neighbours
+  Contradiction,  // snow or sleet in the warm
+  NotJudged,      // too few neighbours: one finding lists them all
+};
+
+struct Finding {
+  FindingKind kind;
+  ReportKind report = ReportKind::Station;
+  int index = -1;        // row in its entry window; -1 for NotJudged
+  std::string what;      // 気圧, 風向, 気温, 天気, 点検せず
+  std::string name;      // the station, or the ship's or item's kind and position
+  std::string value;     // as entered
+  std::string expected;  // what the neighbours or the isobars suggest
+  std::string reason;
+};
+
+// Checks the current observations; stations first, then ships, then the
+// fishery items, each in entry order.
+std::vector<Finding> InspectObservations(const ObservationStore& store);
+
+// One line per finding: what, name, value, expected, reason, separated by
+// tabs, each line ending in "\n".
+std::string FormatFindings(const std::vector<Finding>& findings);
+
+}  // namespace soraz

@@ -1,0 +1,52 @@
+#include "engine/map_commands.h"
+
+#include "engine/fronts.h"
+#include "engine/isobars.h"
+#include "engine/map_geometry.h"
+#include "engine/symbols.h"
+
+namespace soraz {
+
+int StationsReportingPressure(const ObservationStore& store) {
+  int reporting = 0;
+  for (int i = 0; i < store.TitenSu && i < kCapacity; ++i) reporting += store.TenkiData[i][field::kPressure] > 0;
+  return reporting;
+}
+
+void EnsurePointList(ObservationStore& store) {
+  if (!store.FieldComputed()) BuildPointList(store);
+}
+
+void DrawIsobarsAtInterval(const ObservationStore& store, Canvas& canvas) {
+  DrawIsobars(store, canvas, store.TouatuKankaku, store.TouatuHanbun);
+}
+
+FieldResult ComputeAndDrawIsobars(ObservationStore& store, Canvas& canvas) {
+  const FieldResult field = ComputePressureField(store);
+  DrawIsobarsAtInterval(store, canvas);
+  return field;
+}
+
+FieldOutcome DrawWholeMap(ObservationStore& store, Canvas& canvas, const MapLayers& layers, bool field_given) {
+  ClearMap(canvas);
+  if (layers.map) DrawMap(store, canvas);
+
+  FieldOutcome outcome = FieldOutcome::Given;
+  if (!field_given) {
+    if (StationsReportingPressure(store) == 0) {
+      // The isobar command would draw nothing; the point list is still built
+      // so that the symbols and fronts land where they belong.
+      BuildPointList(store);
+      outcome = FieldOutcome::NoPressure;
+    } else {
+      outcome = ComputePressureField(store).complete ? FieldOutcome::Complete : FieldOutcome::Partial;
+    }
+  }
+  if (layers.isobars) DrawIsobarsAtInterval(store, canvas);
+  if (!field_given && layers.symbols) DrawWeatherSymbols(store, canvas);
+  if (!field_given && layers.winds) DrawWindSymbols(store, canvas);
+  if (layers.fronts) DrawFronts(store, canvas);
+  return outcome;
+}
+
+}  // namespace soraz

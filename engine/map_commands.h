@@ -1,0 +1,52 @@
+// The map commands' steps that need no window: the main window's menu
+// commands and soraz-render run them, so a map drawn by either comes from the
+// same sequence.
+#pragma once
+
+#include "engine/canvas.h"
+#include "engine/pressure_field.h"
+#include "store/observation_store.h"
+
+namespace soraz {
+
+// Stations among the first TitenSu that report a pressure. The isobar
+// command asks before computing a field from fewer than
+// kEnoughPressures of them, and computes none without any.
+int StationsReportingPressure(const ObservationStore& store);
+inline constexpr int kEnoughPressures = 20;
+
+// Ships, fronts and the fishery items are drawn at the projected places of
+// the pressure point list; before the first computation (or after an edit
+// invalidated it) the list is built afresh from what was entered.
+void EnsurePointList(ObservationStore& store);
+
+// The isobars of the grid at the store's interval.
+void DrawIsobarsAtInterval(const ObservationStore& store, Canvas& canvas);
+
+// The isobar command once it has decided to compute: the field from the
+// reports, then its isobars.
+FieldResult ComputeAndDrawIsobars(ObservationStore& store, Canvas& canvas);
+
+// Which parts of the whole map to draw.
+struct MapLayers {
+  bool map = true;
+  bool isobars = true;
+  bool symbols = true;
+  bool winds = true;
+  bool fronts = true;
+};
+
+enum class FieldOutcome {
+  Given,       // the grid came with an isobar file; nothing computed
+  NoPressure,  // no station reports a pressure: no field, the point list only
+  Partial,     // computed, but the reports did not reach the whole map
+  Complete,
+};
+
+// The whole map of a bulletin, as the menu commands draw it one after the
+// other: the outline map, the field and its isobars, the weather and wind
+// symbols, the fronts. With field_given the grid in the store is drawn as it
+// stands and there are no observations, so no symbols either.
+FieldOutcome DrawWholeMap(ObservationStore& store, Canvas& canvas, const MapLayers& layers, bool field_given);
+
+}  // namespace soraz

@@ -1,0 +1,77 @@
+#include "entry/inspection_window.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "entry/entry_window.h"
+#include "paint/image_canvas.h"
+
+namespace soraz {
+
+Tenken::Tenken(QWidget* owner) : QWidget(owner, Qt::Window) {
+  setObjectName(QStringLiteral("Tenken"));
+  setWindowTitle(QStringLiteral("データの点検"));
+  // Only the map window ends the program.
+  setAttribute(Qt::WA_QuitOnClose, false);
+  setFont(FixedJapaneseFont(12));
+
+  auto* layout = new QVBoxLayout(this);
+  lblTenken = new QLabel(this);
+  lblTenken->setObjectName(QStringLiteral("lblTenken"));
+  lstTenken = new QTreeWidget(this);
+  lstTenken->setObjectName(QStringLiteral("lstTenken"));
+  lstTenken->setRootIsDecorated(false);
+  lstTenken->setHeaderLabels({QStringLiteral("項目"), QStringLiteral("報告"), QStringLiteral("入力"),
+                              QStringLiteral("周囲から"), QStringLiteral("理由")});
+  lstTenken->header()->setStretchLastSection(true);
+  cmdModoru = new QPushButton(QStringLiteral("もどる(&M)"), this);
+  cmdModoru->setObjectName(QStringLiteral("cmdModoru"));
+  layout->addWidget(lblTenken);
+  layout->addWidget(lstTenken, 1);
+  layout->addWidget(cmdModoru, 0, Qt::AlignRight);
+  connect(lstTenken, &QTreeWidget::itemActivated, this, [this] { Choose(); });
+  connect(lstTenken, &QTreeWidget::itemClicked, this, [this] { Choose(); });
+  connect(cmdModoru, &QPushButton::clicked, this, &QWidget::close);
+  resize(640, 300);
+}
+
+void Tenken::Show(std::vector<Finding> findings) {
+  findings_ = std::move(findings);
+  lstTenken->clear();
+  int doubtful = 0;
+  for (const Finding& f : findings_) {
+    auto* item = new QTreeWidgetItem(lstTenken, {Q(f.what), Q(f.name), Q(f.value), Q(f.expected), Q(f.reason)});
+    item->setToolTip(4, Q(f.reason));
+    doubtful += f.kind != FindingKind::NotJudged;
+  }
+  for (int c = 0; c < 4; ++c) lstTenken->resizeColumnToContents(c);
+  lblTenken->setText(
+      doubtful == 0
+          ? QStringLiteral("周囲と合わない報告はありません。")
+          : QStringLiteral("周囲と合わない報告が %1 件あります。行を選ぶと入力の窓で直せます。").arg(doubtful));
+  if (!findings_.empty()) lstTenken->setCurrentItem(lstTenken->topLevelItem(0));
+  show();
+  raise();
+  activateWindow();
+  lstTenken->setFocus();
+}
+
+void Tenken::Choose() {
+  const int i = lstTenken->indexOfTopLevelItem(lstTenken->currentItem());
+  if (i < 0 || i >= static_cast<int>(findings_.size()) || findings_[i].index < 0) return;
+  emit reportChosen(findings_[i].report, findings_[i].index);
+}
+
+void Tenken::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape) {
+    close();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+}  // namespace soraz

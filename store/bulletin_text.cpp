@@ -1,0 +1,1030 @@
+#include "store/bulletin_text.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <optional>
+
+#include "store/codes.h"
+#include "store/entry_rows.h"
+#include "store/text_rules.h"
+
+namespace soraz {
+
+// The broadcast reads out 21 kinds of weather; the entry windows know ten
+// and "不明". Each kind goes to the listed code nearest in what the map
+// shows: the strong and showery forms to their plain kind, drizzle to rain,
+// drifting snow to snow, and the kinds that only dim the view (haze, dust
+// haze, sand or dust storm) to fog, the one listed code that tells of poor
+// visibility. Other spellings of the listed kinds follow them.
+// clang-format off
+const std::vector<WeatherWord> kBroadcastWeather = {
+    {"快晴", 0},
+    {"晴れ", 1}, {"晴", 1},
+    {"くもり", 2}, {"曇り", 2}, {"曇", 2}, {"薄曇り", 2},
+    {"雨", 3}, {"雨強し", 3}, {"強い雨", 3}, {"にわか雨", 3}, {"しゅう雨", 3}, {"霧雨", 3},
+    {"雪", 4}, {"雪強し", 4}, {"強い雪", 4}, {"にわか雪", 4}, {"しゅう雪", 4}, {"地ふぶき", 4}, {"地吹雪", 4},
+    {"みぞれ", 5},
+    {"あられ", 6},
+    {"ひょう", 7},
+    {"雷", 8}, {"雷強し", 8}, {"雷雨", 8},
+    {"霧", 9}, {"もや", 9}, {"煙霧", 9}, {"ちり煙霧", 9}, {"砂じんあらし", 9}, {"砂じん嵐", 9}, {"砂塵嵐", 9},
+    {"天気不明", 10}, {"不明", 10},
+};
+// clang-format on
+
+// Stations whose table name is older than the one read out today, or that
+// the broadcast calls by another spelling. Names that differ from the table
+// only in the width of their characters need no entry.
+const std::vector<StationAlias> kStationAliases = {
+    {"ウラジオストク", 34}, {"ウラジオストック", 34}, {"上海", 46},     {"青島", 45},
+    {"武漢", 47},           {"バスコ", 50},           {"ラオアグ", 50}, {"ダリネゴルスク", 33},
+    {"シムシル島", 30},     {"新知島", 30},           {"マツア島", 31}, {"鬱陵島", 36},
+    {"済州島", 39},         {"チェジュ", 39},         {"木浦", 38},     {"厦門", 48},
+    {"廈門", 48},           {"ホンコン", 49},
+};
+
+namespace {
+
+// ---- Characters ------------------------------------------------------------
+
+bool NextCodePoint(std::string_view s, std::size_t& i, char32_t& cp) {
+  const auto b = static_cast<unsigned char>(s[i]);
+  int n = 0;
+  if (b >= 0x80) {
+    if ((b >> 5) == 0x6)
+      n = 1;
+    else if ((b >> 4) == 0xE)
+      n = 2;
+    else if ((b >> 3) == 0x1E)
+      n = 3;
+    else
+      return false;
+  }
+  if (i + static_cast<std::size_t>(n) >= s.size()) return false;
+  cp = n == 0 ? b : n == 1 ? (b & 0x1F) : n == 2 ? (b & 0x0F) : (b & 0x07);
+  for (int k = 1; k <= n; ++k) {
+    const auto c = static_cast<unsigned char>(s[i + k]);
+    if ((c & 0xC0) != 0x80) return false;
+    cp = (cp << 6) | (c & 0x3F);
+  }
+  static constexpr char32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
+  if (cp < kLeast[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+  i += static_cast<std::size_t>(n) + 1;
+  return true;
+}
+
+void AppendUtf8(std::string& out, char32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+bool ValidUtf8(std::string_view s) {
+  std::size_t i = 0;
+  char32_t cp;
+  while (i < s.size())
+    if (!NextCodePoint(s, i, cp)) return false;
+  return true;
+}
+
+// Half-width katakana U+FF66..U+FF9D in full width.
+constexpr std::u32string_view kHalfKana =
+    U"ヲァィゥェォャュョッーアイウエオカキクケコサシスセソタチツテトナニヌネノハヒフヘホマミムメモヤユヨラリルレロワン";
+
+bool Voiceable(char32_t c) {
+  return (c >= U'カ' && c <= U'ト' && c != U'ッ' &&
+          ((c <= U'チ' && (c - U'カ') % 2 == 0) || c == U'ツ' || c == U'テ' || c == U'ト')) ||
+         (c >= U'ハ' && c <= U'ホ' && (c - U'ハ') % 3 == 0);
+}
+
+std::u32string FoldToWide(std::string_view utf8) {
+  std::u32string out;
+  out.reserve(utf8.size());
+  std::size_t i = 0;
+  while (i < utf8.size()) {
+    char32_t c;
+    if (!NextCodePoint(utf8, i, c)) {
+      c = static_cast<unsigned char>(utf8[i]);
+      ++i;
+    }
+    if (c >= 0xFF01 && c <= 0xFF5E) {
+      c -= 0xFEE0;
+    } else if (c == 0x3000) {
+      c = U' ';
+    } else if (c == 0x2212) {
+      c = U'-';
+    } else if (c == 0xFF61) {
+      c = U'。';
+    } else if (c == 0xFF64) {
+      c = U'、';
+    } else if (c == 0xFF65) {
+      c = U'・';
+    } else if (c >= 0xFF66 && c <= 0xFF9D) {
+      c = kHalfKana[c - 0xFF66];
+    } else if ((c == 0xFF9E || c == 0xFF9F) && !out.empty()) {
+      char32_t& last = out.back();
+      if (c == 0xFF9E && last == U'ウ') {
+        last = U'ヴ';
+        continue;
+      }
+      if (Voiceable(last) && (c == 0xFF9E || (last >= U'ハ' && last <= U'ホ'))) {
+        last += c == 0xFF9E ? 1 : 2;
+        continue;
+      }
+    }
+    out += c;
+  }
+  return out;
+}
+
+std::string Utf8Of(std::u32string_view s) {
+  std::string out;
+  out.reserve(s.size() * 3);
+  for (char32_t c : s) AppendUtf8(out, c);
+  return out;
+}
+
+// The text of the file, or nullopt when it is no text: not UTF-8 and not
+// Shift-JIS, or holding control characters that no text file has.
+std::optional<std::u32string> TextOf(std::string_view bytes) {
+  if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
+  std::string utf8;
+  if (ValidUtf8(bytes)) {
+    utf8 = bytes;
+  } else if (auto s = FromShiftJis(bytes)) {
+    utf8 = std::move(*s);
+  } else {
+    return std::nullopt;
+  }
+  std::u32string text = FoldToWide(utf8);
+  for (char32_t c : text)
+    if ((c < 0x20 && c != U'\t' && c != U'\n' && c != U'\r' && c != U'\f') || c == 0x7F) return std::nullopt;
+  return text;
+}
+
+// ---- Sentences -------------------------------------------------------------
+
+struct Sentence {
+  int line = 0;
+  std::string text;  // folded UTF-8, blanks and line breaks taken out
+  bool ended = false;
+};
+
+// Sentences end at "。" or at an empty line; line breaks and blanks elsewhere
+// belong to no word, as the text may be broken anywhere.
+std::vector<Sentence> SplitSentences(std::u32string_view text) {
+  std::vector<Sentence> out;
+  std::u32string current;
+  int current_line = 0;
+  int line = 1;
+  bool line_blank = true;
+  auto flush = [&](bool ended) {
+    if (!current.empty()) out.push_back({current_line, Utf8Of(current), ended});
+    current.clear();
+  };
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char32_t c = text[i];
+    if (c == U'\r' || c == U'\n') {
+      if (c == U'\r' && i + 1 < text.size() && text[i + 1] == U'\n') ++i;
+      if (line_blank) flush(false);
+      ++line;
+      line_blank = true;
+    } else if (c == U' ' || c == U'\t' || c == U'\f') {
+      continue;
+    } else if (c == U'。') {
+      line_blank = false;
+      flush(true);
+    } else {
+      line_blank = false;
+      if (current.empty()) current_line = line;
+      current += c;
+    }
+  }
+  flush(false);
+  return out;
+}
+
+// ---- Small scanners on folded UTF-8 ----------------------------------------
+
+bool Eat(std::string_view& s, std::string_view prefix) {
+  if (!s.starts_with(prefix)) return false;
+  s.remove_prefix(prefix.size());
+  return true;
+}
+
+bool EatSuffix(std::string_view& s, std::string_view suffix) {
+  if (!s.ends_with(suffix)) return false;
+  s.remove_suffix(suffix.size());
+  return true;
+}
+
+// Up to six digits; none gives nullopt.
+std::optional<int> EatInt(std::string_view& s) {
+  std::size_t n = 0;
+  int v = 0;
+  while (n < s.size() && s[n] >= '0' && s[n] <= '9') {
+    if (n == 6) return std::nullopt;
+    v = v * 10 + (s[n] - '0');
+    ++n;
+  }
+  if (n == 0) return std::nullopt;
+  s.remove_prefix(n);
+  return v;
+}
+
+bool IsSeparator(std::string_view s, std::size_t i, std::size_t& length) {
+  if (s[i] == ',') {
+    length = 1;
+    return true;
+  }
+  if (s.substr(i).starts_with("、")) {
+    length = std::string_view("、").size();
+    return true;
+  }
+  return false;
+}
+
+std::vector<std::string_view> SplitTokens(std::string_view s) {
+  std::vector<std::string_view> out;
+  std::size_t start = 0, length = 0;
+  for (std::size_t i = 0; i < s.size();) {
+    if (IsSeparator(s, i, length)) {
+      if (i > start) out.push_back(s.substr(start, i - start));
+      i += length;
+      start = i;
+    } else {
+      ++i;
+    }
+  }
+  if (start < s.size()) out.push_back(s.substr(start));
+  return out;
+}
+
+void EatSeparators(std::string_view& s) {
+  std::size_t length = 0;
+  while (!s.empty() && IsSeparator(s, 0, length)) s.remove_prefix(length);
+}
+
+std::string Shown(std::string_view sentence) {
+  constexpr std::size_t kMost = 60;  // bytes of UTF-8, about twenty characters
+  if (sentence.size() <= kMost) return "「" + std::string(sentence) + "」";
+  std::size_t cut = kMost;
+  while (cut > 0 && (static_cast<unsigned char>(sentence[cut]) & 0xC0) == 0x80) --cut;
+  return "「" + std::string(sentence.substr(0, cut)) + "…」";
+}
+
+std::optional<int> DirectionCode(std::string_view name) {
+  for (std::size_t i = 0; i < kDirectionNames.size(); ++i)
+    if (kDirectionNames[i] == name) return static_cast<int>(i);
+  return std::nullopt;
+}
+
+std::optional<int> WeatherCode(std::string_view word) {
+  for (const WeatherWord& w : kBroadcastWeather)
+    if (w.word == word) return w.code;
+  return std::nullopt;
+}
+
+const std::array<std::string, kStationCount>& FoldedStationNames() {
+  static const std::array<std::string, kStationCount> names = [] {
+    std::array<std::string, kStationCount> n;
+    for (int i = 0; i < kStationCount; ++i) n[i] = FoldWidth(kStations[i].name);
+    return n;
+  }();
+  return names;
+}
+
+std::optional<int> StationIndex(std::string_view folded_name) {
+  const auto& names = FoldedStationNames();
+  for (int i = 0; i < kStationCount; ++i)
+    if (names[i] == folded_name) return i;
+  for (const StationAlias& a : kStationAliases)
+    if (a.name == folded_name) return a.index;
+  return std::nullopt;
+}
+
+// ---- Values through the entry windows' limits -----------------------------
+
+struct Limited {
+  int32_t value;
+  bool clamped;
+};
+Limited Limit(int32_t v, int32_t lower, int32_t upper) {
+  if (v < lower) return {lower, true};
+  if (v > upper) return {upper, true};
+  return {v, false};
+}
+
+// ---- Positions -------------------------------------------------------------
+
+enum class AngleResult { None, Ok, Impossible };
+
+// "<degrees>度[<minutes>分]" after its hemisphere word.
+AngleResult EatAngle(std::string_view& s, int most, double& value) {
+  std::string_view t = s;
+  auto degrees = EatInt(t);
+  if (!degrees || !Eat(t, "度")) return AngleResult::None;
+  double v = *degrees;
+  std::string_view u = t;
+  if (auto minutes = EatInt(u); minutes && Eat(u, "分")) {
+    if (*minutes >= 60) return AngleResult::Impossible;
+    v += *minutes / 60.0;
+    t = u;
+  }
+  if (v > most) return AngleResult::Impossible;
+  s = t;
+  value = v;
+  return AngleResult::Ok;
+}
+
+struct Position {
+  double latitude = 0, longitude = 0;
+  bool off_map = false;  // south latitude or west longitude
+};
+
+enum class PositionResult { None, Ok, Impossible };
+
+// "北緯<angle>、東経<angle>"; the comma between them may be missing.
+PositionResult EatPosition(std::string_view& s, Position& p) {
+  std::string_view t = s;
+  bool south = false, west = false;
+  if (!Eat(t, "北緯")) {
+    if (!Eat(t, "南緯")) return PositionResult::None;
+    south = true;
+  }
+  AngleResult a = EatAngle(t, 90, p.latitude);
+  if (a != AngleResult::Ok) return a == AngleResult::None ? PositionResult::None : PositionResult::Impossible;
+  EatSeparators(t);
+  if (!Eat(t, "東経")) {
+    if (!Eat(t, "西経")) return PositionResult::None;
+    west = true;
+  }
+  a = EatAngle(t, 180, p.longitude);
+  if (a != AngleResult::Ok) return a == AngleResult::None ? PositionResult::None : PositionResult::Impossible;
+  p.off_map = south || west;
+  s = t;
+  return PositionResult::Ok;
+}
+
+std::string PositionText(int32_t latitude, int32_t longitude) {
+  return "北緯" + std::to_string(latitude) + "度、東経" + std::to_string(longitude) + "度";
+}
+
+// ---- Station and ship fields -----------------------------------------------
+
+struct Fields {
+  std::optional<int> direction, force, weather, pressure, temperature;
+  bool no_report = false;
+  std::string problem;  // why the fields were not understood
+};
+
+// Two-digit pressures are read out for 10xx hPa; below 1000 in full.
+std::optional<int> PressureOf(std::string_view t) {
+  Eat(t, "気圧");
+  Eat(t, "は");
+  if (t == "不明") return 0;
+  const std::size_t length = std::min(t.find_first_not_of("0123456789"), t.size());
+  auto v = EatInt(t);
+  if (!v || !(Eat(t, "ヘクトパスカル") || Eat(t, "hPa")) || !t.empty()) return std::nullopt;
+  if (length <= 2) return 1000 + *v;
+  if (length <= 4) return *v;
+  return std::nullopt;
+}
+
+std::optional<int> TemperatureOf(std::string_view t) {
+  const bool labelled = Eat(t, "気温");
+  Eat(t, "は");
+  if (labelled && t == "不明") return 0;
+  const bool negative = Eat(t, "マイナス") || Eat(t, "-") || Eat(t, "氷点下");
+  if (!negative) Eat(t, "プラス");
+  auto v = EatInt(t);
+  if (!v || !Eat(t, "度") || !t.empty()) return std::nullopt;
+  return negative ? -*v : *v;
+}
+
+Fields ReadFields(std::string_view rest) {
+  Fields f;
+  std::vector<std::string> tokens;
+  for (std::string_view t : SplitTokens(rest)) tokens.emplace_back(t);
+  // A label read out on its own belongs to the value after it.
+  static constexpr std::string_view kLabels[] = {"気圧", "気温", "風力", "天気", "風向"};
+  for (std::size_t i = 0; i + 1 < tokens.size(); ++i)
+    if (std::find(std::begin(kLabels), std::end(kLabels), tokens[i]) != std::end(kLabels)) {
+      tokens[i] += tokens[i + 1];
+      tokens.erase(tokens.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+    }
+  auto set = [&f](std::optional<int>& field, int value, std::string_view token) {
+    if (field && f.problem.empty()) f.problem = "同じ項目が二度あります：" + std::string(token);
+    field = value;
+  };
+  for (std::string_view t : tokens) {
+    std::string_view u = t;
+    if (t == "入電がありません" || t == "入電がありませんでした" || t == "入電なし" || t == "欠測") {
+      f.no_report = true;
+    } else if (t == "風向・風力不明" || t == "風向風力不明" || t == "風向・風力とも不明" || t == "風向不明" ||
+               t == "静穏") {
+      set(f.direction, 0, t);
+      set(f.force, 0, t);
+    } else if (EatSuffix(u, "の風")) {
+      auto d = DirectionCode(u);
+      if (!d) {
+        if (f.problem.empty()) f.problem = "風向がわかりません：" + std::string(t);
+        continue;
+      }
+      set(f.direction, *d, t);
+    } else if (Eat(u, "風力")) {
+      if (u == "不明") {
+        set(f.force, 0, t);
+        continue;
+      }
+      auto v = EatInt(u);
+      if (!v || !u.empty()) {
+        if (f.problem.empty()) f.problem = "風力がわかりません：" + std::string(t);
+        continue;
+      }
+      set(f.force, *v, t);
+    } else if (Eat(u, "天気")) {
+      Eat(u, "は");
+      auto w = u == "不明" ? std::optional<int>(kUnknownWeather) : WeatherCode(u);
+      if (!w) {
+        if (f.problem.empty()) f.problem = "天気がわかりません：" + std::string(t);
+        continue;
+      }
+      set(f.weather, *w, t);
+    } else if (auto w = WeatherCode(t)) {
+      set(f.weather, *w, t);
+    } else if (auto p = PressureOf(t)) {
+      set(f.pressure, *p, t);
+    } else if (auto c = TemperatureOf(t)) {
+      set(f.temperature, *c, t);
+    } else if (f.problem.empty()) {
+      f.problem = "わからない言葉があります：" + std::string(t);
+    }
+  }
+  if (f.no_report && (f.direction || f.force || f.weather || f.pressure || f.temperature) && f.problem.empty())
+    f.problem = "入電がないのに値があります";
+  if (!f.no_report && !f.direction && !f.force && !f.weather && !f.pressure && !f.temperature && f.problem.empty())
+    f.problem = "値がありません";
+  return f;
+}
+
+// ---- The parser ------------------------------------------------------------
+
+enum class Section { None, Stations, Ships, Fishery };
+
+struct Heading {
+  std::string_view phrase;
+  Section section;
+};
+constexpr Heading kHeadings[] = {
+    {"船舶、海洋ブイからの報告", Section::Ships},
+    {"船舶,海洋ブイからの報告", Section::Ships},
+    {"船舶の報告", Section::Ships},
+    {"各地の天気", Section::Stations},
+    {"漁業気象", Section::Fishery},
+};
+
+// What the fishery bulletin says that the store cannot hold.
+struct UnusedWord {
+  std::string_view word;
+  std::string_view what;
+};
+constexpr UnusedWord kUnusedWords[] = {
+    {"毎時", "進む速さ"},   {"進んで", "進む向き"}, {"停滞して", "動き（停滞）"}, {"半径", "強い風などの範囲"},
+    {"円内", "予報円"},     {"見込み", "予報"},     {"最大風速", "最大風速"},     {"強い風", "強い風の範囲"},
+    {"暴風", "暴風の範囲"}, {"風速", "風速"},       {"波", "波の高さ"},           {"霧", "霧の範囲"},
+    {"発達", "発達の様子"}, {"衰え", "衰えの様子"},
+};
+
+class Parser {
+ public:
+  explicit Parser(BulletinText& out) : out_(out) {}
+
+  void Sentence(const struct Sentence& s) {
+    line_ = s.line;
+    std::string_view text = s.text;
+    if (HandleHeading(text)) return;
+    if (!s.ended) {
+      Review(ReviewKind::CutShort, "文が途中で終わっています（使いません）：" + Shown(s.text));
+      return;
+    }
+    sentence_ = s.text;
+    Dispatch(text);
+  }
+
+ private:
+  void Review(ReviewKind kind, std::string text) { out_.review.push_back({line_, kind, std::move(text)}); }
+  void NotUnderstood(std::string_view why) {
+    std::string text = "わからない文です";
+    if (!why.empty()) text += "（" + std::string(why) + "）";
+    Review(ReviewKind::NotUnderstood, text + "：" + Shown(sentence_));
+  }
+
+  // A section heading switches the section; a heading glued to the sentence
+  // after it (no "。" between) is taken off it. True when nothing is left.
+  bool HandleHeading(std::string_view& text) {
+    for (const Heading& h : kHeadings) {
+      const std::size_t at = text.find(h.phrase);
+      if (at == std::string_view::npos) continue;
+      const std::string_view before = text.substr(0, at);
+      if (before.find("では") != std::string_view::npos || before.find("北緯") != std::string_view::npos) continue;
+      section_ = h.section;
+      text.remove_prefix(at + h.phrase.size());
+      Eat(text, "です");
+      EatSeparators(text);
+      return text.empty();
+    }
+    // The opening and closing words of the broadcast.
+    if (text.find("気象通報") != std::string_view::npos && text.find("では") == std::string_view::npos) return true;
+    return text.empty();
+  }
+
+  void Dispatch(std::string_view text) {
+    if (text.starts_with("北緯") || text.starts_with("南緯")) {
+      std::string_view t = text;
+      Position p;
+      const PositionResult r = EatPosition(t, p);
+      const std::size_t at = t.find("では");
+      if (r == PositionResult::Impossible && section_ != Section::Fishery)
+        return NotUnderstood("ありえない緯度・経度です");
+      if (r == PositionResult::Ok && at != std::string_view::npos &&
+          t.substr(0, at).find_first_of("0123456789") == std::string_view::npos &&
+          (section_ != Section::Fishery || t.find("ヘクトパスカル") > at))
+        return Ship(p, t.substr(at + std::string_view("では").size()));
+    }
+    const std::size_t at = text.find("では");
+    if (at != std::string_view::npos && at > 0) {
+      if (auto index = StationIndex(text.substr(0, at)))
+        return Station(*index, text.substr(0, at), text.substr(at + std::string_view("では").size()));
+    }
+    if (section_ == Section::Fishery) return Fishery(text);
+    if (at != std::string_view::npos && at > 0) {
+      Fields f = ReadFields(text.substr(at + std::string_view("では").size()));
+      if (f.problem.empty()) {
+        Review(ReviewKind::NotOnMap, "地図にない地点です（使いません）：" + std::string(text.substr(0, at)));
+        return;
+      }
+    }
+    if (FisheryWords(text)) return Fishery(text);
+    NotUnderstood("");
+  }
+
+  static bool FisheryWords(std::string_view text) {
+    for (std::string_view w : {"高気圧", "低気圧", "台風", "前線", "等圧線"})
+      if (text.find(w) != std::string_view::npos) return true;
+    return false;
+  }
+
+  void Station(int index, std::string_view name, std::string_view rest) {
+    EatSeparators(rest);
+    Fields f = ReadFields(rest);
+    if (!f.problem.empty()) return NotUnderstood(f.problem);
+    BulletinStation s;
+    s.line = line_;
+    s.index = index;
+    s.no_report = f.no_report;
+    const std::string who(name);
+    if (!f.no_report) {
+      s.direction = f.direction.value_or(0);
+      s.force = LimitedValue(who + "の風力", f.force.value_or(0), kHuuryokuLimits);
+      s.pressure = f.pressure ? LimitedValue(who + "の気圧", *f.pressure, kKiatuLimits) : 0;
+      s.temperature = LimitedValue(who + "の気温", f.temperature.value_or(0), kOndoLimits);
+      s.weather = f.weather.value_or(kUnknownWeather);
+      // As the window's `Tugi` has it: no force, pressure or temperature is
+      // no report, and no weather is kept for it.
+      if (s.force == 0 && s.pressure == 0 && s.temperature == 0) s.weather = 0;
+    }
+    out_.stations.push_back(s);
+    ++out_.sentences_used;
+  }
+
+  void Ship(const Position& p, std::string_view rest) {
+    if (p.off_map) {
+      Review(ReviewKind::NotOnMap, "地図の外の位置です（使いません）：" + Shown(sentence_));
+      return;
+    }
+    EatSeparators(rest);
+    Fields f = ReadFields(rest);
+    if (!f.problem.empty()) return NotUnderstood(f.problem);
+    if (f.no_report) {
+      Review(ReviewKind::NotUsed, "入電のない船の報告です（使いません）：" + Shown(sentence_));
+      return;
+    }
+    BulletinShip s;
+    s.line = line_;
+    if (!PlaceOnMap(p, s.latitude, s.longitude)) return;
+    s.direction = f.direction.value_or(0);
+    s.force = LimitedValue("船の風力", f.force.value_or(0), kHuuryokuLimits);
+    s.weather = f.weather.value_or(kUnknownWeather);
+    s.pressure = f.pressure ? LimitedValue("船の気圧", *f.pressure, kKiatuLimits) : 0;
+    if (f.temperature) Review(ReviewKind::NotUsed, "船の気温は入力する所がありません（使いません）");
+    out_.ships.push_back(s);
+    ++out_.sentences_used;
+  }
+
+  int32_t LimitedValue(const std::string& what, int32_t v, const NumericLimits& limits) {
+    const Limited l = Limit(v, limits.lower, limits.upper);
+    if (l.clamped)
+      Review(ReviewKind::Clamped,
+             what + "の " + std::to_string(v) + " を入力できる範囲の " + std::to_string(l.value) + " にしました");
+    return l.value;
+  }
+
+  // Whole degrees in the windows' limits; false (and reviewed) for a place
+  // off the map.
+  bool PlaceOnMap(const Position& p, int32_t& latitude, int32_t& longitude) {
+    if (p.off_map) {
+      Review(ReviewKind::NotOnMap, "地図の外の位置です（使いません）：" + Shown(sentence_));
+      return false;
+    }
+    const int32_t lat = RoundHalfEven(p.latitude), lon = RoundHalfEven(p.longitude);
+    const Limited a = Limit(lat, kHokuiLimits.lower, kHokuiLimits.upper);
+    const Limited b = Limit(lon, kToukeiLimits.lower, kToukeiLimits.upper);
+    if (a.clamped || b.clamped)
+      Review(ReviewKind::Clamped,
+             PositionText(lat, lon) + "は地図の外なので、端の" + PositionText(a.value, b.value) + "にしました");
+    latitude = a.value;
+    longitude = b.value;
+    return true;
+  }
+
+  // ---- Fishery bulletin ----
+
+  enum class Tok { Position, Pressure, Centre, Front, FromCentre, FromThere, Isobar, CentralPressure };
+  struct Token {
+    Tok kind;
+    Position position;
+    int pressure = 0;
+    std::string_view word;
+  };
+
+  struct Point {
+    int32_t latitude, longitude;
+  };
+  struct Chain {
+    std::string kind;
+    std::vector<Point> points;
+    std::string_view anchor;  // marker word when it starts at an anchor
+  };
+
+  void Fishery(std::string_view text) {
+    std::vector<Token> tokens;
+    std::vector<std::string_view> unused;
+    static constexpr std::string_view kFronts[] = {kWarmFront, kColdFront, kStationaryFront, kOccludedFront};
+    static constexpr std::string_view kCentres[] = {kHigh, kLow, kTyphoon};
+    std::string_view s = text;
+    while (!s.empty()) {
+      Position p;
+      const PositionResult r = EatPosition(s, p);
+      if (r == PositionResult::Impossible) return NotUnderstood("ありえない緯度・経度です");
+      if (r == PositionResult::Ok) {
+        if (p.off_map) {
+          Review(ReviewKind::NotOnMap, "地図の外の位置があります（使いません）：" + Shown(sentence_));
+          return;
+        }
+        tokens.push_back({Tok::Position, p, 0, {}});
+        continue;
+      }
+      if (s[0] >= '0' && s[0] <= '9') {
+        std::string_view u = s;
+        auto v = EatInt(u);
+        if (v && Eat(u, "ヘクトパスカル")) {
+          tokens.push_back({Tok::Pressure, {}, *v, {}});
+          s = u;
+          continue;
+        }
+        while (!s.empty() && s[0] >= '0' && s[0] <= '9') s.remove_prefix(1);
+        continue;
+      }
+      bool matched = false;
+      auto word = [&](std::string_view w, Tok kind) {
+        if (!matched && s.starts_with(w)) {
+          tokens.push_back({kind, {}, 0, w});
+          s.remove_prefix(w.size());
+          matched = true;
+        }
+      };
+      word("中心気圧", Tok::CentralPressure);
+      word(kFromCentre, Tok::FromCentre);
+      word(kFromThere, Tok::FromThere);
+      word(kIsobarPoint, Tok::Isobar);
+      for (std::string_view f : kFronts) word(f, Tok::Front);
+      for (std::string_view c : kCentres) word(c, Tok::Centre);
+      if (matched) continue;
+      for (const UnusedWord& u : kUnusedWords)
+        if (s.starts_with(u.word)) {
+          if (std::find(unused.begin(), unused.end(), u.what) == unused.end()) unused.push_back(u.what);
+          s.remove_prefix(u.word.size());
+          matched = true;
+          break;
+        }
+      if (matched) continue;
+      std::size_t i = 0;
+      char32_t cp;
+      if (!NextCodePoint(s, i, cp)) i = 1;
+      s.remove_prefix(i);
+    }
+
+    const bool only_unused = std::none_of(tokens.begin(), tokens.end(), [](const Token& t) {
+      return t.kind != Tok::Position && t.kind != Tok::Pressure;
+    });
+    if (only_unused && !unused.empty()) {
+      std::string list;
+      for (std::string_view u : unused) list += (list.empty() ? "" : "、") + std::string(u);
+      Review(ReviewKind::NotUsed, list + "は入力する所がありません（使いません）：" + Shown(sentence_));
+      return;
+    }
+    const std::size_t items_before = out_.items.size();
+    std::string problem = Interpret(tokens);
+    if (!problem.empty()) {
+      out_.items.resize(items_before);
+      return NotUnderstood(problem);
+    }
+    const bool gave = out_.items.size() > items_before || central_pressure_set_;
+    central_pressure_set_ = false;
+    if (!unused.empty()) {
+      std::string list;
+      for (std::string_view u : unused) list += (list.empty() ? "" : "、") + std::string(u);
+      Review(ReviewKind::NotUsed, list + "は入力する所がありません（使いません）");
+    }
+    if (gave)
+      ++out_.sentences_used;
+    else if (unused.empty())
+      NotUnderstood("");
+  }
+
+  static bool Has(const std::vector<Token>& tokens, Tok kind) {
+    return std::any_of(tokens.begin(), tokens.end(), [kind](const Token& t) { return t.kind == kind; });
+  }
+
+  // Turns the sentence's tokens into items; an empty text when it did.
+  std::string Interpret(const std::vector<Token>& tokens) {
+    if (Has(tokens, Tok::Isobar)) return Isobar(tokens);
+    const auto split = std::find_if(tokens.begin(), tokens.end(), [](const Token& t) {
+      return t.kind == Tok::Front || t.kind == Tok::FromCentre || t.kind == Tok::FromThere;
+    });
+    std::vector<Token> head(tokens.begin(), split), tail(split, tokens.end());
+    std::vector<Point> lead;  // points of the first front, read before its name
+    std::vector<const Token*> centres, positions, pressures;
+    for (const Token& t : head) {
+      if (t.kind == Tok::Centre) centres.push_back(&t);
+      if (t.kind == Tok::Position) positions.push_back(&t);
+      if (t.kind == Tok::Pressure) pressures.push_back(&t);
+    }
+    const bool reference = !tail.empty() && tail.front().kind == Tok::FromCentre && positions.empty();
+    if (!centres.empty() && !reference) {
+      if (positions.size() != centres.size()) return "中心の位置がわかりません";
+      if (pressures.size() != centres.size() && !(centres.size() == 1 && pressures.empty()))
+        return "中心気圧がわかりません";
+      for (std::size_t i = 0; i < centres.size(); ++i) {
+        BulletinItem item;
+        item.line = line_;
+        item.kind = std::string(centres[i]->word);
+        if (!PlaceOnMap(positions[i]->position, item.latitude, item.longitude)) return "";
+        if (!pressures.empty())
+          item.pressure = LimitedValue(item.kind + "の中心気圧", pressures[i]->pressure, kKiatuLimits);
+        out_.items.push_back(item);
+        last_centre_ = static_cast<int>(out_.items.size()) - 1;
+      }
+    } else if (centres.empty() && Has(head, Tok::CentralPressure)) {
+      if (pressures.size() != 1) return "中心気圧がわかりません";
+      if (last_centre_ < 0 || last_centre_ >= static_cast<int>(out_.items.size()))
+        return "どの中心の気圧かわかりません";
+      out_.items[last_centre_].pressure =
+          LimitedValue(out_.items[last_centre_].kind + "の中心気圧", pressures[0]->pressure, kKiatuLimits);
+      central_pressure_set_ = true;
+    } else if (!positions.empty()) {
+      if (tail.empty()) return "位置だけでは何のことかわかりません";
+      for (const Token* t : positions) {
+        Point p;
+        if (!PlaceOnMap(t->position, p.latitude, p.longitude)) return "";
+        lead.push_back(p);
+      }
+    }
+    return Fronts(tail, lead);
+  }
+
+  std::string Fronts(const std::vector<Token>& tail, std::vector<Point> lead) {
+    std::vector<Chain> chains;
+    std::optional<Point> anchor;
+    std::string_view anchor_word;
+    for (const Token& t : tail) {
+      switch (t.kind) {
+        case Tok::FromCentre:
+          if (last_centre_ < 0) return "前線の出る中心がありません";
+          anchor = Point{out_.items[last_centre_].latitude, out_.items[last_centre_].longitude};
+          anchor_word = kFromCentre;
+          break;
+        case Tok::FromThere: {
+          std::optional<Point> end;
+          if (!chains.empty())
+            end = chains.back().points.back();
+          else if (last_front_end_)
+            end = last_front_end_;
+          if (!end) return "「そこから」の前の前線がありません";
+          anchor = end;
+          anchor_word = kFromThere;
+          break;
+        }
+        case Tok::Front: {
+          Chain c;
+          c.kind = std::string(t.word);
+          if (anchor) {
+            c.points.push_back(*anchor);
+            c.anchor = anchor_word;
+          }
+          if (chains.empty()) {
+            c.points.insert(c.points.end(), lead.begin(), lead.end());
+            lead.clear();
+          }
+          chains.push_back(std::move(c));
+          break;
+        }
+        case Tok::Position: {
+          Point p;
+          if (!PlaceOnMap(t.position, p.latitude, p.longitude)) return "";
+          if (chains.empty())
+            lead.push_back(p);
+          else
+            chains.back().points.push_back(p);
+          break;
+        }
+        default:
+          break;  // a centre named again, or a pressure, adds nothing to a front
+      }
+    }
+    if (!lead.empty()) return "前線の種類がわかりません";
+    for (const Chain& c : chains)
+      if (c.points.size() < 2) return "前線の位置が足りません";
+    for (const Chain& c : chains) {
+      for (std::size_t i = 0; i < c.points.size(); ++i) {
+        BulletinItem item;
+        item.line = line_;
+        item.kind = c.kind;
+        item.latitude = c.points[i].latitude;
+        item.longitude = c.points[i].longitude;
+        if (i == 0 && !c.anchor.empty() && MarkerFits(c.anchor, item)) item.marker = std::string(c.anchor);
+        out_.items.push_back(item);
+      }
+      last_front_end_ = c.points.back();
+    }
+    return "";
+  }
+
+  // Whether the user could have made the first point of a front with the
+  // marker button: the row before must be the low (for "中心から") or the low
+  // or a front point (for "そこから"), at the same place.
+  bool MarkerFits(std::string_view marker, const BulletinItem& item) const {
+    if (out_.items.empty()) return false;
+    const BulletinItem& before = out_.items.back();
+    if (before.latitude != item.latitude || before.longitude != item.longitude) return false;
+    return marker == kFromCentre ? before.kind == kLow : (before.kind == kLow || IsFront(before.kind));
+  }
+
+  std::string Isobar(const std::vector<Token>& tokens) {
+    int pressures = 0, pressure = 0;
+    std::vector<Point> points;
+    for (const Token& t : tokens) {
+      if (t.kind == Tok::Pressure) {
+        ++pressures;
+        pressure = t.pressure;
+      } else if (t.kind == Tok::Position) {
+        Point p;
+        if (!PlaceOnMap(t.position, p.latitude, p.longitude)) return "";
+        points.push_back(p);
+      }
+    }
+    if (pressures != 1) return "等圧線の気圧がわかりません";
+    if (points.empty()) return "等圧線の位置がありません";
+    pressure = LimitedValue("等圧線の気圧", pressure, kKiatuLimits);
+    for (const Point& p : points) {
+      BulletinItem item;
+      item.line = line_;
+      item.kind = std::string(kIsobarPoint);
+      item.latitude = p.latitude;
+      item.longitude = p.longitude;
+      item.pressure = pressure;
+      out_.items.push_back(item);
+    }
+    return "";
+  }
+
+  BulletinText& out_;
+  Section section_ = Section::None;
+  int line_ = 0;
+  std::string sentence_;
+  int last_centre_ = -1;
+  std::optional<Point> last_front_end_;
+  bool central_pressure_set_ = false;
+};
+
+}  // namespace
+
+std::string FoldWidth(std::string_view utf8) { return Utf8Of(FoldToWide(utf8)); }
+
+BulletinText ParseBulletinText(std::string_view bytes) {
+  BulletinText out;
+  std::optional<std::u32string> text = TextOf(bytes);
+  if (!text) {
+    out.review.push_back({0, ReviewKind::NotUnderstood, "文字の文書ではありません（何も読めません）"});
+    return out;
+  }
+  Parser parser(out);
+  for (const Sentence& s : SplitSentences(*text)) parser.Sentence(s);
+  std::stable_sort(out.review.begin(), out.review.end(),
+                   [](const ReviewEntry& a, const ReviewEntry& b) { return a.line < b.line; });
+  return out;
+}
+
+bool BulletinFits(const ObservationStore& store, const BulletinText& text) {
+  const int ships = text.ships.empty() ? store.SenpakuSu : static_cast<int>(text.ships.size());
+  const int items = text.items.empty() ? FisheryEntriesInUse(store) : static_cast<int>(text.items.size());
+  return PointListHasRoom(store, ships, items);
+}
+
+BulletinRows ApplyBulletinText(ObservationStore& store, const BulletinText& text) {
+  BulletinRows rows;
+  for (const BulletinStation& s : text.stations) {
+    if (s.index >= store.TitenSu) continue;
+    auto& d = store.TenkiData[s.index];
+    d[1] = s.direction;
+    d[2] = s.force;
+    d[3] = s.weather;
+    d[4] = s.pressure;
+    d[5] = s.temperature;
+    std::string row = s.no_report ? store.TitenMei[s.index]
+                                  : StationRowFromTugi(store.TitenMei[s.index], DirectionName(s.direction),
+                                                       std::to_string(s.force), WeatherName(s.weather),
+                                                       std::to_string(s.pressure), std::to_string(s.temperature));
+    auto same =
+        std::find_if(rows.stations.begin(), rows.stations.end(), [&s](const auto& r) { return r.first == s.index; });
+    if (same != rows.stations.end())
+      same->second = std::move(row);
+    else
+      rows.stations.emplace_back(s.index, std::move(row));
+  }
+  if (!text.ships.empty()) {
+    for (int i = 0; i < std::min<int>(store.SenpakuSu, kCapacity); ++i) store.SenpakuData[i] = {};
+    rows.ships_replaced = true;
+    for (std::size_t k = 0; k < text.ships.size() && k < kCapacity; ++k) {
+      const BulletinShip& s = text.ships[k];
+      store.SenpakuIti[k] = {s.longitude, s.latitude};
+      store.SenpakuData[k] = {0, s.direction, s.force, s.weather, s.pressure, 0};
+      rows.ships.push_back(ShipRow(std::to_string(s.latitude), std::to_string(s.longitude), DirectionName(s.direction),
+                                   std::to_string(s.force), WeatherName(s.weather), std::to_string(s.pressure)));
+    }
+    store.SenpakuSu = static_cast<int16_t>(rows.ships.size());
+  }
+  if (!text.items.empty()) {
+    for (int i = 0; i < std::min<int>(FisheryEntriesInUse(store), kCapacity); ++i) {
+      store.GyogyouKiatu[i] = 0;
+      store.GyogyouSyurui[i].clear();
+    }
+    rows.items_replaced = true;
+    for (std::size_t k = 0; k < text.items.size() && k < kCapacity; ++k) {
+      const BulletinItem& item = text.items[k];
+      store.GyogyouIti[k] = {item.longitude, item.latitude};
+      store.GyogyouKiatu[k] = IsFront(item.kind) ? 0 : item.pressure;
+      if (item.marker.empty()) {
+        store.GyogyouSyurui[k] = item.kind;
+        const std::string pressure = item.pressure == 0 ? std::string() : std::to_string(item.pressure);
+        rows.items.push_back(
+            FisheryRowFromTugi(std::to_string(item.latitude), std::to_string(item.longitude), pressure, item.kind));
+      } else {
+        // The marker row is made first and keeps its word; the front point
+        // entered after it gives the store the front's kind.
+        store.GyogyouSyurui[k] = item.marker;
+        rows.items.push_back(MarkerRow(store, static_cast<int>(k)));
+        store.GyogyouSyurui[k] = item.kind;
+      }
+    }
+    store.GyogyouSu = static_cast<int16_t>(rows.items.size());
+  }
+  store.InvalidatePressureField();
+  return rows;
+}
+
+std::string ReviewLines(const std::vector<ReviewEntry>& review) {
+  std::string out;
+  for (const ReviewEntry& e : review) {
+    if (e.line > 0) out += std::to_string(e.line) + "行目　";
+    out += e.text;
+    out += "\n";
+  }
+  return out;
+}
+
+}  // namespace soraz

@@ -1,0 +1,85 @@
+// The map steps the main window and soraz-render share.
+#include <gtest/gtest.h>
+
+#include "engine/map_commands.h"
+#include "engine/map_geometry.h"
+#include "engine/recording_canvas.h"
+#include "engine/symbols.h"
+#include "support/bulletin_fixtures.h"
+
+namespace soraz {
+namespace {
+
+TEST(WholeMap, OnlyStationsWithinTheCountAndWithAPressureAreCounted) {
+  ObservationStore s;
+  EXPECT_EQ(StationsReportingPressure(s), 0);
+  s.TenkiData[0][field::kPressure] = 1012;
+  s.TenkiData[5][field::kPressure] = -3;  // nothing chosen
+  s.TenkiData[53][field::kPressure] = 900;
+  s.SenpakuSu = 1;
+  s.SenpakuData[0][field::kPressure] = 1000;  // ships do not count
+  EXPECT_EQ(StationsReportingPressure(s), 2);
+  s.TitenSu = 53;
+  EXPECT_EQ(StationsReportingPressure(s), 1);
+  s.TitenSu = 400;  // a count past the tables reads only the tables
+  s.TenkiData[kCapacity - 1][field::kPressure] = 1000;
+  EXPECT_EQ(StationsReportingPressure(s), 3);
+}
+
+TEST(WholeMap, TheOutcomeSaysWhatTheFieldCameTo) {
+  struct Case {
+    const char* name;
+    void (*load)(ObservationStore&);
+    FieldOutcome want;
+  };
+  const Case cases[] = {
+      {"full", fixtures::LoadFullBulletin, FieldOutcome::Complete},
+      {"sparse", fixtures::LoadSparseBulletin, FieldOutcome::Partial},
+      {"empty", [](ObservationStore&) {}, FieldOutcome::NoPressure},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ObservationStore s;
+    c.load(s);
+    RecordingCanvas canvas;
+    EXPECT_EQ(DrawWholeMap(s, canvas, {}, false), c.want);
+  }
+}
+
+TEST(WholeMap, WithoutAPressureTheShipsStillStandOnTheMap) {
+  ObservationStore s;
+  fixtures::AddShip(s, 135, 34, 0, 4, 5);
+  RecordingCanvas canvas;
+  ASSERT_EQ(DrawWholeMap(s, canvas, {}, false), FieldOutcome::NoPressure);
+  // The point list was built, so the ship's wind symbol has its place; no
+  // station reports a wind, so the ship's is all there is.
+  const int k = s.TitenSu + 1;
+  ASSERT_NE(s.KiatuTen[k][0], 0);
+  RecordingCanvas winds, expected;
+  DrawWholeMap(s, winds, {false, false, false, true, false}, false);
+  ClearMap(expected);
+  DrawWindSymbol(s, expected, s.KiatuTen[k][0], s.KiatuTen[k][1], 4, 5);
+  ASSERT_GT(expected.primitives.size(), 1u);
+  ASSERT_EQ(winds.primitives.size(), expected.primitives.size());
+  for (std::size_t i = 0; i < expected.primitives.size(); ++i) {
+    EXPECT_EQ(winds.primitives[i].a, expected.primitives[i].a);
+    EXPECT_EQ(winds.primitives[i].d, expected.primitives[i].d);
+  }
+}
+
+TEST(WholeMap, AGivenFieldIsDrawnAsItStandsWithoutSymbols) {
+  ObservationStore s;
+  fixtures::LoadFullBulletin(s);
+  RecordingCanvas computed;
+  ASSERT_EQ(DrawWholeMap(s, computed, {false, true, false, false, false}, false), FieldOutcome::Complete);
+  const Grid grid = s.KiatuGrid;
+  // Symbols asked for, but a given field brings no observations to draw.
+  RecordingCanvas given;
+  EXPECT_EQ(DrawWholeMap(s, given, {false, true, true, true, false}, true), FieldOutcome::Given);
+  EXPECT_EQ(s.KiatuGrid, grid);
+  EXPECT_EQ(given.primitives.size(), computed.primitives.size());
+  EXPECT_TRUE(given.Of(Primitive::Kind::Circle).empty());
+}
+
+}  // namespace
+}  // namespace soraz

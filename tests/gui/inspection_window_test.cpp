@@ -1,0 +1,126 @@
+// The check from the menu: its list, the way from a line to the row that
+// needs correcting, and the switch that checks before the isobars.
+#include "entry/inspection_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QTest>
+#include <QTreeWidget>
+
+#include "app/TENKU10.h"
+#include "entry/KAIYOU.h"
+#include "entry/TENKI.h"
+#include "entry/combo_list.h"
+#include "store/observation_file.h"
+#include "support/scripted_ui.h"
+
+namespace soraz {
+namespace {
+
+class Inspection : public ::testing::Test {
+ protected:
+  ScriptedUi ui;
+  Tenku10 w{ui};
+  ObservationStore& s = w.store();
+
+  void SetUp() override {
+    ui.files = {ScriptedUi::Chosen(std::string(SORAZ_SOURCE_DIR) + "/samples/WINTER.DAT")};
+    w.Run("cntLoad");
+    ASSERT_EQ(s.TenkiData[StationIndex("大阪")][4] > 0, true);
+    ui.asked.clear();
+  }
+
+  int StationIndex(std::string_view name) const {
+    for (int k = 0; k < s.TitenSu; ++k)
+      if (s.TitenMei[k] == name) return k;
+    return -1;
+  }
+
+  QTreeWidget* List() const { return w.tenken()->findChild<QTreeWidget*>("lstTenken"); }
+
+  // The line of the list that names `name`, -1 when none does.
+  int LineOf(const QString& name) const {
+    for (int i = 0; i < List()->topLevelItemCount(); ++i)
+      if (List()->topLevelItem(i)->text(1) == name) return i;
+    return -1;
+  }
+};
+
+TEST_F(Inspection, ListsWhatDoesNotFitAndChangesNothing) {
+  const int osaka = StationIndex("大阪");
+  s.TenkiData[osaka][4] += 10;
+  const std::string before = WriteObservationFile(s);
+  const Grid grid = s.KiatuGrid;
+  w.Run("cntTenken");
+  ASSERT_NE(w.tenken(), nullptr);
+  EXPECT_TRUE(w.tenken()->isVisible());
+  EXPECT_EQ(w.tenken()->parentWidget(), &w) << "a tool window of the map window";
+  const int line = LineOf("大阪");
+  ASSERT_GE(line, 0);
+  EXPECT_EQ(List()->topLevelItem(line)->text(0), "気圧");
+  EXPECT_EQ(List()->topLevelItem(line)->text(2), QString::number(s.TenkiData[osaka][4]));
+  EXPECT_EQ(WriteObservationFile(s), before);
+  EXPECT_EQ(s.KiatuGrid, grid);
+  EXPECT_TRUE(ui.asked.empty());
+}
+
+TEST_F(Inspection, ChoosingALineSelectsItsRowInItsEntryWindow) {
+  const int osaka = StationIndex("大阪");
+  s.TenkiData[osaka][4] += 10;
+  s.SenpakuData[3][4] += 12;
+  w.Run("cntTenken");
+
+  List()->setCurrentItem(List()->topLevelItem(LineOf("大阪")));
+  QTest::keyClick(List(), Qt::Key_Return);
+  EXPECT_TRUE(w.tenki()->isVisible());
+  EXPECT_EQ(w.tenki()->findChild<ComboList*>("KansokuData")->Selected(), osaka);
+
+  int ship_line = -1;
+  for (int i = 0; i < static_cast<int>(w.tenken()->findings().size()); ++i)
+    if (w.tenken()->findings()[i].report == ReportKind::Ship) ship_line = i;
+  ASSERT_GE(ship_line, 0) << FormatFindings(w.tenken()->findings());
+  List()->setCurrentItem(List()->topLevelItem(ship_line));
+  QTest::keyClick(List(), Qt::Key_Return);
+  EXPECT_TRUE(w.kaiyou()->isVisible());
+  EXPECT_EQ(w.kaiyou()->findChild<ComboList*>("KansokuData")->Selected(), 3);
+}
+
+TEST_F(Inspection, CheckingBeforeDrawingAsksOnlyWhenSomethingDoesNotFit) {
+  QAction* before_drawing = w.Action("cntTenkenMae");
+  ASSERT_TRUE(before_drawing->isCheckable());
+  EXPECT_FALSE(before_drawing->isChecked());
+  s.TenkiData[StationIndex("大阪")][4] += 10;
+
+  // Off: the isobars are drawn as always.
+  w.Run("cntTouatu2");
+  EXPECT_TRUE(ui.asked.empty());
+  EXPECT_TRUE(s.FieldComputed());
+
+  before_drawing->trigger();
+  ASSERT_TRUE(before_drawing->isChecked());
+  s.InvalidatePressureField();
+  ui.answers = {false};
+  w.Run("cntTouatu2");
+  ASSERT_EQ(ui.asked.size(), 1u);
+  EXPECT_EQ(ui.asked[0].text, "周囲と合わない報告があります。\r\nこのまま等圧線を描きますか");
+  EXPECT_FALSE(s.FieldComputed()) << "No leaves the map for a look at the list first";
+  EXPECT_TRUE(w.tenken()->isVisible());
+
+  ui.answers = {true};
+  w.Run("cntTouatu2");
+  EXPECT_TRUE(s.FieldComputed());
+
+  // The slip corrected, the check finds nothing that needs asking about
+  // beyond 父島's warm winter, which is weather and not a slip.
+  s.TenkiData[StationIndex("大阪")][4] -= 10;
+  s.TenkiData[StationIndex("父島")][5] = 8;
+  s.InvalidatePressureField();
+  ui.asked.clear();
+  w.Run("cntTouatu2");
+  EXPECT_TRUE(ui.asked.empty());
+  EXPECT_TRUE(s.FieldComputed());
+}
+
+}  // namespace
+}  // namespace soraz

@@ -1,0 +1,233 @@
+// Taking down a bulletin as the listener does: entry windows that stay open
+// while the map is drawn, corrections, and the symbols of stations that sent
+// nothing.
+#include <gtest/gtest.h>
+
+#include <QCloseEvent>
+#include <QTemporaryDir>
+#include <filesystem>
+#include <functional>
+#include <optional>
+
+#include "app/TENKU10.h"
+#include "engine/pressure_field.h"
+#include "engine/recording_canvas.h"
+#include "engine/symbols.h"
+#include "entry/GYOGYOU.h"
+#include "entry/KAIYOU.h"
+#include "entry/TENKI.h"
+#include "isobar_edit/TEISEI.h"
+#include "store/file_io.h"
+#include "store/observation_file.h"
+#include "support/bulletin_fixtures.h"
+#include "support/entry_driver.h"
+#include "support/scripted_ui.h"
+
+namespace soraz {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kComputeCaption = "ちょっと待ってね。（計算中）";
+constexpr int kOsaka = 12;
+
+class Workflow : public ::testing::Test {
+ protected:
+  ScriptedUi ui;
+  Tenku10 w{ui};
+  ObservationStore& s = w.store();
+
+  void SetUp() override {
+    fixtures::LoadFullBulletin(s);
+    for (int i = 0; i < s.SenpakuSu; ++i) w.kaiyou()->AppendRow(QString("ship %1").arg(i));
+    for (int i = 0; i < s.GyogyouSu; ++i) w.gyogyou()->AppendRow(QString("item %1").arg(i));
+  }
+
+  // How often "等圧線の表示" computed the field.
+  int Computations() const {
+    return static_cast<int>(std::count(ui.wait_captions.begin(), ui.wait_captions.end(), std::string(kComputeCaption)));
+  }
+
+  // The field a fresh computation gives for what the store holds now.
+  Grid FreshField() const {
+    ObservationStore copy = s;
+    ComputePressureField(copy);
+    return copy.KiatuGrid;
+  }
+
+  template <class T>
+  T* In(QWidget* window, const char* name) {
+    return Find<T>(window, name);
+  }
+  void Press(QWidget* window, const char* button) { In<QPushButton>(window, button)->click(); }
+};
+
+TEST_F(Workflow, EveryChangeOfTheObservationsMakesTheNextIsobarsComputeAfresh) {
+  QTemporaryDir dir;
+  const std::string dat = dir.filePath("A.DAT").toStdString();
+  ASSERT_FALSE(SaveAtomically(dat, WriteObservationFile(s)).has_value());
+
+  struct Case {
+    const char* what;
+    const char* window;  // opened from the menu before the map is drawn
+    std::function<void()> change;
+  };
+  const Case cases[] = {
+      {"大阪 corrected in the open station window", "cntTenki",
+       [&] {
+         In<ComboList>(w.tenki(), "KansokuData")->Select(kOsaka);
+         In<NumericBox>(w.tenki(), "Kiatu")->setText("990");
+         Press(w.tenki(), "Tugi");
+       }},
+      {"a ship entered", "cntSenpaku",
+       [&] {
+         In<NumericBox>(w.kaiyou(), "Kiatu")->setText("1040");
+         Press(w.kaiyou(), "Tugi");
+       }},
+      {"a ship deleted", "cntSenpaku", [&] { Press(w.kaiyou(), "cmdDelete"); }},
+      {"a fishery item entered", "cntGyogyou",
+       [&] {
+         In<ComboList>(w.gyogyou(), "Syurui")->Select(1);
+         In<NumericBox>(w.gyogyou(), "Kiatu")->setText("970");
+         Press(w.gyogyou(), "Tugi");
+       }},
+      {"中心から after a low", "cntGyogyou", [&] { Press(w.gyogyou(), "cmdTyuusin"); }},
+      {"そこから after a low", "cntGyogyou", [&] { Press(w.gyogyou(), "cmdSoko"); }},
+      {"a fishery item deleted", "cntGyogyou", [&] { Press(w.gyogyou(), "cmdDelete"); }},
+      {"an observation file read", nullptr,
+       [&] {
+         ui.files.push_back(ScriptedUi::Chosen(dat));
+         w.Run("cntLoad");
+       }},
+      {"all observations cleared", nullptr, [&] { w.Run("cntNew2"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.window) w.Run(c.window);
+    // A low as the last fishery row, selected, for the markers.
+    s.GyogyouSyurui[w.gyogyou()->RowCount()] = "低気圧";
+    w.gyogyou()->AppendRow("low");
+    s.GyogyouSu = static_cast<int16_t>(w.gyogyou()->RowCount());
+    In<ComboList>(w.gyogyou(), "KansokuData")->Select(w.gyogyou()->RowCount() - 1);
+    In<ComboList>(w.kaiyou(), "KansokuData")->Select(0);
+    s.TenkiData[kOsaka][4] = 1010;
+    s.InvalidatePressureField();
+    w.Run("cntTouatu2");
+    ASSERT_TRUE(s.FieldComputed());
+    const int before = Computations();
+    const Grid drawn = s.KiatuGrid;
+
+    c.change();
+    ui.answers.push_back(true);  // a cleared store asks before drawing from nothing
+    w.Run("cntTouatu2");
+    ui.answers.clear();
+    if (!s.FieldComputed()) {
+      // Nothing left to compute from: the message says so, no old field stays.
+      EXPECT_EQ(ui.Messages().back().text, "気圧が入力されていません");
+      continue;
+    }
+    EXPECT_EQ(Computations(), before + 1);
+    EXPECT_EQ(s.KiatuGrid, FreshField());
+    if (std::string(c.what).starts_with("大阪")) {
+      EXPECT_NE(s.KiatuGrid, drawn);
+    }
+    EXPECT_TRUE(w.ObservationsUnsaved() || std::string(c.what).starts_with("an observation file"));
+  }
+}
+
+TEST_F(Workflow, ACorrectionInTeiseiSurvivesTheNextIsobars) {
+  w.Run("cntTenki");
+  w.Run("cntTouatu2");
+  w.Run("cntSyusei");
+  ASSERT_NE(w.teisei(), nullptr);
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  Press(w.teisei(), "cmdPlus");
+  const int32_t was = s.KiatuGrid[10][6];
+  QTest::mouseClick(w.picture(), Qt::LeftButton, {}, QPoint(160, 96));
+  ASSERT_EQ(s.KiatuGrid[10][6], was + 200);
+  const int computed = Computations();
+  w.Run("cntTouatu2");
+  EXPECT_EQ(Computations(), computed);
+  EXPECT_EQ(s.KiatuGrid[10][6], was + 200);
+  EXPECT_FALSE(w.ObservationsUnsaved());
+}
+
+TEST_F(Workflow, AStationThatSentNothingLooksTheSameBeforeASaveAndAfterARead) {
+  s.TenkiData[7] = {0, 0, 0, 0, 0, 0};  // 足摺岬: nothing heard
+  QTemporaryDir dir;
+  const std::string dat = dir.filePath("B.DAT").toStdString();
+  RecordingCanvas before;
+  DrawWeatherSymbols(s, before);
+  ui.files.push_back(ScriptedUi::Chosen(dat));
+  w.Run("cntSave");
+  ui.files.push_back(ScriptedUi::Chosen(dat));
+  w.Run("cntLoad");
+  ASSERT_EQ(s.TenkiData[7][3], 10);  // the file says "不明"
+  RecordingCanvas after;
+  DrawWeatherSymbols(s, after);
+  ASSERT_EQ(after.primitives.size(), before.primitives.size());
+  for (const Primitive& p : after.Of(Primitive::Kind::Circle))
+    EXPECT_FALSE(p.a == s.TitenXY[7][0] && p.b == s.TitenXY[7][1]);
+}
+
+TEST(QuitQuestion, ClosingTheWindowAsksOnlyForUnsavedObservationsAndEachAnswerDoesWhatItSays) {
+  QTemporaryDir dir;
+  const std::string chosen = dir.filePath("EVENING").toStdString();
+  struct Case {
+    const char* what;
+    bool edited;
+    bool saved_after;
+    std::optional<SaveAnswer> answer;  // none: no question expected
+    bool pick_file;                    // the save dialog is answered
+    bool closes;
+    bool written;
+  };
+  const Case cases[] = {
+      {"nothing entered", false, false, std::nullopt, false, true, false},
+      {"entered, then saved", true, true, std::nullopt, false, true, false},
+      {"entered: save", true, false, SaveAnswer::Save, true, true, true},
+      {"entered: save, dialog cancelled", true, false, SaveAnswer::Save, false, false, false},
+      {"entered: don't save", true, false, SaveAnswer::DontSave, false, true, false},
+      {"entered: cancel", true, false, SaveAnswer::Cancel, false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScriptedUi ui;
+    Tenku10 w(ui);
+    fs::remove(chosen + ".DAT");
+    if (c.edited) w.tenki()->findChild<QPushButton*>("Tugi")->click();
+    if (c.saved_after) {
+      ui.files.push_back(ScriptedUi::Chosen(dir.filePath("FIRST").toStdString()));
+      w.Run("cntSave");
+      ui.asked.clear();
+    }
+    if (c.answer) ui.save_answers.push_back(*c.answer);
+    if (c.pick_file) ui.files.push_back(ScriptedUi::Chosen(chosen));
+    QCloseEvent close;
+    QApplication::sendEvent(&w, &close);
+    EXPECT_EQ(close.isAccepted(), c.closes);
+    const auto asked = ui.Of(Asked::Kind::SaveQuestion);
+    ASSERT_EQ(asked.size(), c.answer ? 1u : 0u);
+    if (c.answer) {
+      EXPECT_EQ(asked[0].text, "観測データが変更されています。\r\n保存しますか？");
+      EXPECT_EQ(asked[0].title, "Soraz");
+    }
+    EXPECT_EQ(fs::exists(chosen + ".DAT"), c.written);
+    if (c.written) {
+      EXPECT_FALSE(w.ObservationsUnsaved());
+    }
+  }
+}
+
+TEST(QuitQuestion, TheMenuItemEndsAtOnceWithoutAsking) {
+  ScriptedUi ui;
+  Tenku10 w(ui);
+  w.tenki()->findChild<QPushButton*>("Tugi")->click();
+  ASSERT_TRUE(w.ObservationsUnsaved());
+  w.Run("entEnd2");
+  EXPECT_TRUE(ui.asked.empty());
+}
+
+}  // namespace
+}  // namespace soraz

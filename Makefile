@@ -1,16 +1,19 @@
 # make run   installs what is missing, builds and starts Soraz.
 # make test  installs what is missing, builds and runs every test headless.
+# make install  installs Soraz under PREFIX (default /usr/local), DESTDIR honoured.
+# make deb   builds the Debian package in BUILD/.
 # make fuzz  runs every fuzz target for FUZZ_SECONDS (clang, sanitizers; build-fuzz/).
 
 BUILD ?= build
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+PREFIX ?= /usr/local
 
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 30
 FUZZ_JOBS ?= 1
 
-.PHONY: run test build configure deps bench clean fuzz
+.PHONY: run test build configure deps bench clean install deb fuzz
 
 deps:
 	@./tools/install-deps
@@ -26,6 +29,12 @@ run: build
 
 test: build
 	@cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix $(PREFIX)
+
+deb: build
+	cd $(BUILD) && cpack -G DEB
 
 bench: build
 	@for b in $(BUILD)/bench/*_bench; do $$b; done

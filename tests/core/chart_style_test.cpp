@@ -112,6 +112,19 @@ TEST(OfficialStyle, DrawsTheSameIsobarsAsTheClassicOnlyStrokedByLevel) {
   }
 }
 
+TEST(OfficialStyle, TheCorrectionRedrawsWithTheSameStrokes) {
+  ObservationStore store = EastwardRise(ChartStyle::Official);
+  RecordingCanvas canvas;
+  // Node 12 lies at 1001.5 hPa: its four cells hold the 1000 and 1002 hPa
+  // lines (x = 180 and 196).
+  RedrawIsobarsAround(store, canvas, 12, 12);
+  const auto strokes = StrokesByLevel(canvas.Lines());
+  ASSERT_EQ(strokes.size(), 2u);
+  EXPECT_EQ(strokes.at(1000), kThick);
+  EXPECT_EQ(strokes.at(1002), kDashed);
+  EXPECT_EQ(canvas.CurrentStroke(), Stroke{});
+}
+
 // One fishery item of `kind` at 135 E, 35 N (map point 263, 184).
 ObservationStore OneCentre(std::string_view kind, int pressure, ChartStyle style) {
   ObservationStore store;

@@ -175,8 +175,9 @@ void DrawWeatherSymbols(const ObservationStore& store, Canvas& canvas) {
   for (int i : SymbolStations(store))
     if (StationReported(store.TenkiData[i]))
       DrawWeatherSymbol(store, canvas, store.TitenXY[i][0], store.TitenXY[i][1], store.TenkiData[i][field::kWeather]);
-  ForEachShipPoint(store,
-                   [&](double x, double y, const auto& fields) { DrawWeatherSymbol(store, canvas, x, y, fields[field::kWeather]); });
+  ForEachShipPoint(store, [&](double x, double y, const auto& fields) {
+    DrawWeatherSymbol(store, canvas, x, y, fields[field::kWeather]);
+  });
 }
 
 void DrawWindSymbols(const ObservationStore& store, Canvas& canvas) {

@@ -3,6 +3,8 @@
 # make install  installs Soraz under PREFIX (default /usr/local), DESTDIR honoured.
 # make deb   builds the Debian package in BUILD/.
 # make fuzz  runs every fuzz target for FUZZ_SECONDS (clang, sanitizers; build-fuzz/).
+# make test-arm64  cross-builds the core and its tests for arm64 and runs
+#                  them under qemu-user (installs its own packages).
 
 BUILD ?= build
 CMAKE_FLAGS ?=
@@ -13,7 +15,9 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 30
 FUZZ_JOBS ?= 1
 
-.PHONY: run test build configure deps bench clean install deb fuzz
+ARM64_BUILD ?= build-arm64
+
+.PHONY: run test test-arm64 build configure deps bench clean install deb fuzz
 
 deps:
 	@./tools/install-deps
@@ -36,6 +40,13 @@ install: build
 deb: build
 	cd $(BUILD) && cpack -G DEB
 
+test-arm64:
+	@./tools/install-deps arm64
+	@cmake -S . -B $(ARM64_BUILD) -DCMAKE_TOOLCHAIN_FILE=tools/aarch64.cmake -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DSORAZ_CORE_ONLY=ON -DSORAZ_GTEST_SOURCE=/usr/src/googletest
+	@cmake --build $(ARM64_BUILD) -j $(JOBS)
+	@cd $(ARM64_BUILD) && ctest --output-on-failure -j $(JOBS)
+
 bench: build
 	@for b in $(BUILD)/bench/*_bench; do $$b; done
 
@@ -47,4 +58,4 @@ fuzz:
 	@./tools/run-fuzz $(FUZZ_BUILD)/tests/fuzz/fuzz_targets.txt $(FUZZ_SECONDS) $(FUZZ_JOBS) $(FUZZ_BUILD)/fuzzing
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(ARM64_BUILD)

@@ -18,6 +18,7 @@
 #include "isobar_edit/CONT.h"
 #include "isobar_edit/TEISEI.h"
 #include "ui/twips.h"
+#include "ui/window_place.h"
 
 static void InitResources() { Q_INIT_RESOURCE(soraz); }
 
@@ -53,9 +54,10 @@ Tenku10::Tenku10(Ui& ui, QWidget* parent) : QMainWindow(parent), ui_(ui) {
 
   // The entry windows are loaded hidden: each fills its own lists now and
   // keeps them while hidden.
-  tenki_ = new Tenki1(store_, ui_);
-  kaiyou_ = new Kaiyou1(store_, ui_);
-  gyogyou_ = new Gyogyou(store_, ui_);
+  // They belong to the map window: the window system keeps them above it.
+  tenki_ = new Tenki1(store_, ui_, this);
+  kaiyou_ = new Kaiyou1(store_, ui_, this);
+  gyogyou_ = new Gyogyou(store_, ui_, this);
   for (EntryWindow* w :
        {static_cast<EntryWindow*>(tenki_), static_cast<EntryWindow*>(kaiyou_), static_cast<EntryWindow*>(gyogyou_)}) {
     w->Load();
@@ -155,6 +157,8 @@ void Tenku10::OpenEntryWindow(EntryWindow* window) {
   // Any edit may follow: the next isobar command computes the field afresh.
   store_.InvalidatePressureField();
   window->EnsureLoaded();
+  // Wide windows: below the map, so the map and the rows are seen together.
+  PlaceBesideOnce(window, this, Beside::Below);
   window->show();
   window->raise();
   window->activateWindow();
@@ -163,6 +167,7 @@ void Tenku10::OpenEntryWindow(EntryWindow* window) {
 void Tenku10::ShowColourWindow() {
   // One window at a time; it loads afresh from IroSettei after OK or Cancel.
   if (!colour_window_) colour_window_ = new frmColor(store_, canvas(), ui_, this);
+  PlaceBesideOnce(colour_window_, this, Beside::Right);
   colour_window_->show();
   colour_window_->raise();
   colour_window_->activateWindow();

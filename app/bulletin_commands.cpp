@@ -25,9 +25,9 @@ constexpr ReportDesign kReviewDesign = {"Kakunin", "気象通報の文の読み�
 constexpr ReportDesign kCheckDesign = {"Syougou", "照合の結果", "照合の結果の保存"};
 
 std::string Summary(const BulletinText& text) {
-  return std::to_string(text.sentences_used) + " の文を読みました（各地の天気 " + std::to_string(text.stations.size()) +
-         "、船舶の報告 " + std::to_string(text.ships.size()) + "、漁業気象 " + std::to_string(text.items.size()) +
-         " 行）。\n";
+  return std::to_string(text.sentences_used) + " の文から入力しました（各地の天気 " +
+         std::to_string(text.stations.size()) + "、船舶の報告 " + std::to_string(text.ships.size()) + "、漁業気象 " +
+         std::to_string(text.items.size()) + " 行）。\n";
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "engine/correction.h"
 #include "isobar_edit/CONT.h"
 #include "isobar_edit/TEISEI.h"
+#include "ui/window_place.h"
 
 namespace soraz {
 
@@ -20,12 +21,14 @@ Teisei* Tenku10::teisei() const { return teisei_.data(); }
 void Tenku10::OpenCorrection() {
   // The user corrects what is on the map, so the map shows the grid as it is.
   RedrawMapAndIsobars(store_, canvas());
-  if (!teisei_) teisei_ = new Teisei(store_, ui_, canvas(), ClickMode);
+  if (!teisei_) teisei_ = new Teisei(store_, ui_, canvas(), ClickMode, this);
+  PlaceBesideOnce(teisei_, this, Beside::Right);
   BringToFront(teisei_);
 }
 
 void Tenku10::OpenIsobarFileList() {
   if (!cont_) cont_ = new Cont(store_, ui_, canvas(), this);
+  PlaceBesideOnce(cont_, this, Beside::Right);
   BringToFront(cont_);
 }
 

@@ -6,7 +6,6 @@
 // replayed: the same primitives as on the screen and as soraz-render draws
 // for the same data. Files are written all at once or not at all.
 #include <QAction>
-#include <QBuffer>
 #include <QClipboard>
 #include <QDateTime>
 #include <QGuiApplication>
@@ -17,6 +16,7 @@
 #include "engine/map_geometry.h"
 #include "engine/svg_canvas.h"
 #include "paint/chart_pdf.h"
+#include "render/png_writer.h"
 #include "store/file_io.h"
 
 namespace soraz {
@@ -47,12 +47,12 @@ const char* ExtensionOf(MapFormat format) {
   }
 }
 
+// Encoded as soraz-render encodes its picture, so that the two files are the
+// same byte for byte.
 std::string PngBytes(const QImage& image) {
-  QByteArray png;
-  QBuffer buffer(&png);
-  buffer.open(QIODevice::WriteOnly);
-  if (!image.save(&buffer, "PNG")) return {};
-  return png.toStdString();
+  const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
+  return EncodePngRgb(rgb.constBits(), rgb.width(), rgb.height(), static_cast<std::size_t>(rgb.bytesPerLine()))
+      .value_or(std::string());
 }
 
 // The date and time of the title line, as the person types it; nullopt

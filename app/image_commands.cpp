@@ -14,6 +14,7 @@
 #include "image/raw_convert.h"
 #include "paint/bmp_picture.h"
 #include "store/file_io.h"
+#include "ui/window_place.h"
 
 namespace soraz {
 
@@ -100,8 +101,16 @@ void Tenku10::SaveSatelliteImage() {
   // Only the satellite image, as it was read: the drawing over it is not
   // part of it, and a 4-bit or 8-bit picture stays one.
   const std::string& bytes = canvas().BackgroundPictureFile();
-  if (bytes.empty() || SaveAtomically(ExistingNameIgnoringCase(*path), bytes))
+  if (bytes.empty()) {
     ui_.Message(kSaveError, "画像の保存のエラー", MessageIcon::Warning);
+    return;
+  }
+  // A picture there is, so a failure is the file's: the message names it
+  // and its cause (folder, rights, a full disk).
+  const std::string target = ExistingNameIgnoringCase(*path);
+  if (auto e = SaveAtomically(target, bytes))
+    ui_.Message(JoinLines({Quoted(target) + "に保存できませんでした。", e->message}), "画像の保存のエラー",
+                MessageIcon::Warning);
 }
 
 void Tenku10::DeleteSatelliteImages() {
@@ -144,6 +153,7 @@ Danmen* Tenku10::danmen() const { return danmen_; }
 
 void Tenku10::ShowDanmen() {
   if (!danmen_) danmen_ = new Danmen(ClickMode, canvas(), this);
+  PlaceBesideOnce(danmen_, this, Beside::Right);
   danmen_->show();
   danmen_->raise();
   danmen_->activateWindow();

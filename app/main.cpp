@@ -7,6 +7,7 @@
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   soraz::ApplyProgramStyle(app);
+  soraz::InstallJapaneseTranslations(app);
   soraz::QtUi ui;
   soraz::Tenku10 window(ui);
   ui.SetParent(&window);

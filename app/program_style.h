@@ -11,4 +11,9 @@ namespace soraz {
 // columns of full-width and half-width blanks line up.
 void ApplyProgramStyle(QApplication& app);
 
+// The toolkit's own words (Yes, No, Cancel, the buttons of the input box) in
+// Japanese, from Qt's translations; false when they are not installed, and
+// the program then goes on with the English words.
+bool InstallJapaneseTranslations(QApplication& app);
+
 }  // namespace soraz

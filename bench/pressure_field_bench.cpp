@@ -29,6 +29,18 @@ void BM_ComputePressureField(benchmark::State& state) {
 }
 BENCHMARK(BM_ComputePressureField);
 
+// 99 reports whose fill leaves inner holes (see LoadCrowdedBulletin).
+void BM_ComputePressureFieldCrowded(benchmark::State& state) {
+  auto store = std::make_unique<ObservationStore>();
+  fixtures::LoadCrowdedBulletin(*store);
+  for (auto _ : state) {
+    FieldResult result = ComputePressureField(*store);
+    benchmark::DoNotOptimize(result);
+    benchmark::DoNotOptimize(store->KiatuGrid);
+  }
+}
+BENCHMARK(BM_ComputePressureFieldCrowded);
+
 void BM_DrawIsobars(benchmark::State& state) {
   auto store = FullBulletin();
   ComputePressureField(*store);

@@ -282,6 +282,7 @@ void frmOpenSave::BuildControls() {
   connect(dirOpenSave, &QListWidget::itemDoubleClicked, this,
           [this](QListWidgetItem* item) { OpenDirItem(dirOpenSave->row(item)); });
   dirOpenSave->installEventFilter(this);
+  filOpenSave->installEventFilter(this);
   connect(drvOpenSave, &QComboBox::activated, this, &frmOpenSave::OnDrive);
 }
 
@@ -292,6 +293,16 @@ bool frmOpenSave::eventFilter(QObject* watched, QEvent* event) {
     int key = static_cast<QKeyEvent*>(event)->key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
       OpenDirItem(dirOpenSave->currentRow());
+      return true;
+    }
+  }
+  // Tab into the file list marks its first file current without selecting
+  // it, so the first Down would select the second: it selects the first.
+  if (watched == filOpenSave && event->type() == QEvent::KeyPress && filOpenSave->selectedItems().isEmpty() &&
+      filOpenSave->count() > 0) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Down || key == Qt::Key_Up) {
+      filOpenSave->setCurrentRow(0, QItemSelectionModel::ClearAndSelect);
       return true;
     }
   }

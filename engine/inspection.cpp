@@ -60,11 +60,12 @@ std::string NameOf(const Report& r) {
     case ReportKind::Station:
       return s.TitenMei[r.index];
     case ReportKind::Ship:
-      return PlaceName("船舶", s.SenpakuIti[r.index][0], s.SenpakuIti[r.index][1]);
+      return PlaceName("船舶", s.SenpakuIti[r.index][field::kLongitude], s.SenpakuIti[r.index][field::kLatitude]);
     case ReportKind::Fishery:
       break;
   }
-  return PlaceName(s.GyogyouSyurui[r.index], s.GyogyouIti[r.index][0], s.GyogyouIti[r.index][1]);
+  return PlaceName(s.GyogyouSyurui[r.index], s.GyogyouIti[r.index][field::kLongitude],
+                   s.GyogyouIti[r.index][field::kLatitude]);
 }
 
 bool IsMountain(std::string_view name) {
@@ -82,21 +83,21 @@ std::vector<Report> CollectReports(const ObservationStore& s, const ObservationS
   for (int k = 0; k < l.stations; ++k) {
     if (!StationReported(s.TenkiData[k])) continue;
     Report r{ReportKind::Station, k, double(s.TitenXY[k][0]), double(s.TitenXY[k][1]), &s};
-    r.pressure = std::max(0, s.TenkiData[k][4]);
+    r.pressure = std::max(0, s.TenkiData[k][field::kPressure]);
     r.has_temperature = !IsMountain(s.TitenMei[k]);
-    r.temperature = s.TenkiData[k][5];
-    r.direction = s.TenkiData[k][1];
-    r.force = s.TenkiData[k][2];
-    r.weather = s.TenkiData[k][3];
+    r.temperature = s.TenkiData[k][field::kTemperature];
+    r.direction = s.TenkiData[k][field::kDirection];
+    r.force = s.TenkiData[k][field::kForce];
+    r.weather = s.TenkiData[k][field::kWeather];
     out.push_back(std::move(r));
   }
   for (int i = 0; i < l.ships; ++i) {
     const auto& at = field.KiatuTen[l.stations + 1 + i];
     if (!OnMap(at)) continue;
     Report r{ReportKind::Ship, i, double(at[0]), double(at[1]), &s};
-    r.pressure = std::max(0, s.SenpakuData[i][4]);
-    r.direction = s.SenpakuData[i][1];
-    r.force = s.SenpakuData[i][2];
+    r.pressure = std::max(0, s.SenpakuData[i][field::kPressure]);
+    r.direction = s.SenpakuData[i][field::kDirection];
+    r.force = s.SenpakuData[i][field::kForce];
     out.push_back(std::move(r));
   }
   for (int j = 0; j < l.items; ++j) {

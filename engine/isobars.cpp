@@ -211,15 +211,20 @@ template <class V>
     }
 }
 
+#if SORAZ_EIGHT_LANES
 [[gnu::target("avx2")]] void BuildCellLevelsAvx2(CellLevels& cells, const Grid& g, int32_t w) {
   BuildCellLevels<Int8>(cells, g, w);
 }
+#endif
 
 CellLevels::CellLevels(const Grid& g, int32_t w) {
-  if (UseAvx2())
+#if SORAZ_EIGHT_LANES
+  if (UseAvx2()) {
     BuildCellLevelsAvx2(*this, g, w);
-  else
-    BuildCellLevels<Int4>(*this, g, w);
+    return;
+  }
+#endif
+  BuildCellLevels<Int4>(*this, g, w);
 }
 
 // The two ends of a segment as places in a cell's crossing table: 0..3 the
@@ -256,50 +261,83 @@ struct Segment {
 };
 
 inline void Put(Segment* out, const double* at, int x1, int y1, int x2, int y2) {
-  _mm_storeu_pd(&out->x1, _mm_loadh_pd(_mm_load_sd(at + x1), at + y1));
-  _mm_storeu_pd(&out->x2, _mm_loadh_pd(_mm_load_sd(at + x2), at + y2));
+  out->x1 = at[x1];
+  out->y1 = at[y1];
+  out->x2 = at[x2];
+  out->y2 = at[y2];
 }
 
-// Two values from each of two places, as one vector.
-inline __m128i Pairs(const int32_t* first, const int32_t* second) {
-  return _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(first)),
-                            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(second)));
-}
-inline __m128 Pairs(const float* first, const float* second) {
-  return _mm_castsi128_ps(Pairs(reinterpret_cast<const int32_t*>(first), reinterpret_cast<const int32_t*>(second)));
+// The corners a, d, b, c of a cell (each pair adjacent in its column) as the
+// ends p and q of its edges top, right, bottom, left: (a, b), (b, c), (d, c),
+// (a, d); and the corners' level indices. The eight-lane kernels, built for
+// AVX2 on x86-64, load them with the SSE2 shuffles, where GCC would assemble
+// the portable form lane by lane.
+struct CellCorners {
+  Int4 p, q;
+  Float4 level_index;
+};
+template <class V>
+[[gnu::always_inline]] inline CellCorners CornersOf(const int32_t* corner, const float* level_index) {
+#if SORAZ_EIGHT_LANES
+  if constexpr (kX86Lanes<V>) {
+    auto pairs = [](const void* first, const void* second) {
+      return _mm_unpacklo_epi64(_mm_loadl_epi64(static_cast<const __m128i*>(first)),
+                                _mm_loadl_epi64(static_cast<const __m128i*>(second)));
+    };
+    const __m128i v = pairs(corner, corner + kGridTable);
+    CellCorners c;
+    const __m128i p = _mm_shuffle_epi32(v, _MM_SHUFFLE(0, 1, 2, 0)), q = _mm_shuffle_epi32(v, _MM_SHUFFLE(1, 3, 3, 2));
+    const __m128i l = pairs(level_index, level_index + CellLevels::kColumn);
+    std::memcpy(&c.p, &p, sizeof p);
+    std::memcpy(&c.q, &q, sizeof q);
+    std::memcpy(&c.level_index, &l, sizeof l);
+    return c;
+  }
+#endif
+  // Two 64-bit halves, each two neighbours of a column.
+  using Halves = uint64_t __attribute__((vector_size(16)));
+  auto pairs = [](const void* first, const void* second) {
+    uint64_t a, b;
+    std::memcpy(&a, first, 8);
+    std::memcpy(&b, second, 8);
+    return Halves{a, b};
+  };
+  const Int4 v = Int4(pairs(corner, corner + kGridTable));
+  return {__builtin_shuffle(v, Int4{0, 2, 1, 0}), __builtin_shuffle(v, Int4{2, 3, 3, 1}),
+          Float4(pairs(level_index, level_index + CellLevels::kColumn))};
 }
 
 // The `count` levels from level index lo + 1 on of the cell whose top left
 // corner is (x0, y0) on the map, `corner` and `level_index` pointing at that
 // corner's value and level index, into `out`; returns the end of what it
-// wrote (at most two segments a level). `step` is 16 w.
+// wrote (at most two segments a level). `step` is 16 w. V picks the helpers
+// of its kernel's width.
+template <class V>
 [[gnu::always_inline]] inline Segment* TraceLevels(const int32_t* corner, const float* level_index, float lo,
                                                    int32_t count, double x0, double y0, double step, Segment* out) {
-  // Corners a, d, b, c: each pair is adjacent in its column.
-  const __m128i v = Pairs(corner, corner + kGridTable);
-  const __m128 l = Pairs(level_index, level_index + CellLevels::kColumn);
-  // Edges top, right, bottom, left, each from p to q: (a, b), (b, c), (d, c),
-  // (a, d). The numerators 16 (p - lev) are whole numbers, exact as doubles;
-  // a span of 0 crosses nothing, and 1 in its place keeps the lane finite.
-  const __m128i p = _mm_shuffle_epi32(v, _MM_SHUFFLE(0, 1, 2, 0)), q = _mm_shuffle_epi32(v, _MM_SHUFFLE(1, 3, 3, 2));
-  __m128i span = _mm_sub_epi32(q, p);
-  span = _mm_or_si128(span, _mm_srli_epi32(_mm_cmpeq_epi32(span, _mm_setzero_si128()), 31));
+  const CellCorners corners = CornersOf<V>(corner, level_index);
+  const Int4 p = corners.p;
+  const Float4 l = corners.level_index;
+  // The numerators 16 (p - lev) are whole numbers, exact as doubles; a span
+  // of 0 crosses nothing, and 1 in its place keeps the lane finite.
+  Int4 span = corners.q - p;
+  span -= span == 0;  // (a true lane is -1)
   // All four edges in one vector of doubles: two operations each with SSE2,
   // one with AVX.
-  const Double4 span4 = __builtin_convertvector(Int4(span), Double4);
-  const Double4 p16 = __builtin_convertvector(Int4(_mm_slli_epi32(p, 4)), Double4);
+  const Double4 span4 = __builtin_convertvector(span, Double4);
+  const Double4 p16 = __builtin_convertvector(p << 4, Double4);
   const Double4 base = {x0, y0, x0, y0};
   constexpr double kShift = 6755399441055744.0;  // 1.5 x 2^52, see RoundEven
   alignas(32) double at[8];
   at[4] = y0, at[5] = x0 + kD, at[6] = y0 + kD, at[7] = x0;
   double lev16 = lo * step;
-  __m128 level = _mm_set1_ps(lo);
+  Float4 level = Float4{} + lo;
   for (int32_t i = 0; i < count; ++i) {
     lev16 += step;
-    level = _mm_add_ps(level, _mm_set1_ps(1));
+    level += 1.0f;
     const Double4 rounded = ((base - (p16 - lev16) / span4) + kShift) - kShift;
     std::memcpy(at, &rounded, sizeof rounded);
-    const Ends& e = kSegments[static_cast<unsigned>(_mm_movemask_ps(_mm_cmplt_ps(l, level)))];
+    const Ends& e = kSegments[TopBits<V>(Int4(l < level))];
     if (e.x1 != kSaddle) {
       Put(out++, at, e.x1, e.y1, e.x2, e.y2);
       continue;
@@ -342,6 +380,7 @@ struct Cell {
 // rows 1..23) into the queue until it is full; returns the first cell not
 // taken, iy = 24 after the last. It makes no call: a call would clobber
 // every vector register it works in.
+template <class V>
 [[gnu::always_inline]] inline Cell EnqueueWith(const Grid& g, const CellLevels& cells, int32_t w, Cell from,
                                                Queue& queue) {
   const double step = static_cast<double>(w) * kD;
@@ -357,7 +396,7 @@ struct Cell {
           queue.count = static_cast<int>(out - queue.segments);
           return {ix, iy};
         }
-        out = TraceLevels(&g[ix][iy], &cells.node[ix][iy], cells.lo[ix][iy], count, x0, y0, step, out);
+        out = TraceLevels<V>(&g[ix][iy], &cells.node[ix][iy], cells.lo[ix][iy], count, x0, y0, step, out);
       } else if (count != 0) {  // (0: no level between the corners)
         if (queue.directs == Queue::kDirect) {
           queue.count = static_cast<int>(out - queue.segments);
@@ -371,15 +410,20 @@ struct Cell {
   return {1, kN - 1};
 }
 
-[[gnu::noinline]] Cell EnqueueSse2(const Grid& g, const CellLevels& cells, int32_t w, Cell from, Queue& queue) {
-  return EnqueueWith(g, cells, w, from, queue);
+[[gnu::noinline]] Cell EnqueueFourLanes(const Grid& g, const CellLevels& cells, int32_t w, Cell from, Queue& queue) {
+  return EnqueueWith<Int4>(g, cells, w, from, queue);
 }
+#if SORAZ_EIGHT_LANES
 [[gnu::noinline, gnu::target("avx2")]] Cell EnqueueAvx2(const Grid& g, const CellLevels& cells, int32_t w, Cell from,
                                                         Queue& queue) {
-  return EnqueueWith(g, cells, w, from, queue);
+  return EnqueueWith<Int8>(g, cells, w, from, queue);
 }
+#endif
 Cell Enqueue(const Grid& g, const CellLevels& cells, int32_t w, Cell from, Queue& queue) {
-  return UseAvx2() ? EnqueueAvx2(g, cells, w, from, queue) : EnqueueSse2(g, cells, w, from, queue);
+#if SORAZ_EIGHT_LANES
+  if (UseAvx2()) return EnqueueAvx2(g, cells, w, from, queue);
+#endif
+  return EnqueueFourLanes(g, cells, w, from, queue);
 }
 
 void Draw(Canvas& canvas, const Segment* begin, const Segment* end, Colour colour) {

@@ -27,6 +27,24 @@ static_assert(kNodes <= kGridTable);
 constexpr uint32_t kAllBits = (1u << kNodes) - 1;
 constexpr uint32_t kInsideBits = kAllBits & ~1u & ~(1u << kN);
 
+// The schedule of ComputePressureField. First interpolation passes, with
+// fills of the rings around the centres between them; then rounds of one
+// extrapolation and one interpolation until the grid is complete (or a round
+// fills nothing); then the smoothing passes, the ring averages after the
+// first of them.
+struct FillStep {
+  enum Kind { kInterpolation, kRingFill } kind;
+  int radius = 0;  // a ring fill's rings 1..radius
+};
+constexpr FillStep kFillSchedule[] = {
+    {FillStep::kInterpolation}, {FillStep::kRingFill, 4},   {FillStep::kInterpolation}, {FillStep::kInterpolation},
+    {FillStep::kInterpolation}, {FillStep::kInterpolation}, {FillStep::kRingFill, 8},   {FillStep::kInterpolation},
+};
+struct SmoothingSchedule {
+  int passes_before_rings, ring_radius, passes_after_rings;
+};
+constexpr SmoothingSchedule kSmoothing = {.passes_before_rings = 1, .ring_radius = 3, .passes_after_rings = 3};
+
 constexpr bool Inside(int64_t i) { return 0 < i && i < kN; }
 constexpr bool OnGrid(int64_t i) { return 0 <= i && i <= kN; }
 
@@ -41,16 +59,16 @@ int64_t NearestNode(int32_t p) { return FloorDiv(int64_t{p} + kD / 2, kD); }
 // stores of four values a column, the last overlapping the one before it.
 // (Written out, so that the compiler does not make a memset of it.)
 void ClearGrid(Grid& g) {
-  const __m128i zero = _mm_setzero_si128();
+  const Int4 zero = {};
   for (int ix = 0; ix < kNodes; ++ix) {
     int32_t* column = g[ix].data();
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(column), zero);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(column + 4), zero);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(column + 8), zero);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(column + 12), zero);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(column + 16), zero);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(column + 20), zero);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(column + kNodes - 4), zero);
+    StoreLanes(column, zero);
+    StoreLanes(column + 4, zero);
+    StoreLanes(column + 8, zero);
+    StoreLanes(column + 12, zero);
+    StoreLanes(column + 16, zero);
+    StoreLanes(column + 20, zero);
+    StoreLanes(column + kNodes - 4, zero);
   }
 }
 
@@ -73,6 +91,11 @@ void CopyWorkGrid(ObservationStore& s) {
 struct NodeBits {
   std::array<uint32_t, kNodes> rows{};
   void Mark(int64_t ix, int64_t iy) { rows[iy] |= 1u << ix; }
+  static NodeBits All() {
+    NodeBits all;
+    all.rows.fill(kAllBits);
+    return all;
+  }
 };
 
 // The filled nodes as the neighbour search sees them.
@@ -90,14 +113,6 @@ struct NodeMasks {
       fall[ix - iy + kN] |= 1u << ix;
       rise[ix + iy] |= 1u << ix;
     }
-  }
-
-  static NodeMasks Of(const Grid& g) {
-    NodeMasks m;
-    for (int ix = 0; ix < kNodes; ++ix)
-      for (int iy = 0; iy < kNodes; ++iy)
-        if (g[ix][iy] != 0) m.Add(ix, iy);
-    return m;
   }
 };
 
@@ -166,16 +181,6 @@ constexpr int kStepC[4] = {kGridTable, -kGridTable + 1, 1, kGridTable + 1};
   return RoundedMean(int64_t{A} * kc + int64_t{C} * ka, ka + kc);
 }
 
-// The pairs of an empty node that reach a filled node on both sides.
-unsigned PairsAt(const NodeMasks& m, int ix, int iy) {
-  const uint32_t across = m.row[iy] & kInsideBits, down = m.col[ix] & kInsideBits;
-  const uint32_t fall = m.fall[ix - iy + kN], rise = m.rise[ix + iy];
-  return unsigned{Axis::Behind(across, ix) > 0 && Axis::Ahead(across, ix) > 0} |
-         unsigned{Diagonal::Ahead(rise, ix) > 0 && Diagonal::Behind(rise, ix) > 0} << 1 |
-         unsigned{Axis::Behind(down, iy) > 0 && Axis::Ahead(down, iy) > 0} << 2 |
-         unsigned{Diagonal::Behind(fall, ix) > 0 && Diagonal::Ahead(fall, ix) > 0} << 3;
-}
-
 // ---------------------------------------------------------------------------
 // Extrapolation.
 
@@ -203,18 +208,6 @@ constexpr std::array<int, 8> kDirectionSteps = [] {
     ++n;
   }
   return RoundEven(sum / n);
-}
-
-// The directions in which node (ix, iy) can extrapolate: the second node
-// inside, both above 0.
-unsigned ExtrapolationDirections(const Grid& g, int ix, int iy) {
-  unsigned directions = 0;
-  for (int d = 0; d < 8; ++d) {
-    const int x2 = ix + 2 * kDirections[d][0], y2 = iy + 2 * kDirections[d][1];
-    if (Inside(x2) && Inside(y2) && g[ix + kDirections[d][0]][iy + kDirections[d][1]] > 0 && g[x2][y2] > 0)
-      directions |= 1u << d;
-  }
-  return directions;
 }
 
 // ---------------------------------------------------------------------------
@@ -365,26 +358,6 @@ Centres CentresOf(const ObservationStore& s) {
 // right corner; AverageCentreRings the nearest node.
 int64_t CellCornerNode(int32_t p) { return FloorDiv(p, kD) + 1; }
 
-void WriteRingAverages(ObservationStore& s, int radius, bool nearest, bool only_empty) {
-  const Centres centres = CentresOf(s);
-  for (int i = 0; i < centres.count; ++i) {
-    const auto [x, y] = centres.at[i];
-    const int64_t cx = nearest ? NearestNode(x) : CellCornerNode(x);
-    const int64_t cy = nearest ? NearestNode(y) : CellCornerNode(y);
-    for (int r = 1; r <= radius; ++r) AverageRing(s, cx, cy, r, only_empty, nullptr);
-  }
-}
-
-// Four row masks in the lanes of a vector, and bit i of each of them as the
-// bits 0..3 of a number: four operations instead of a dozen.
-inline __m128i MaskLanes(uint32_t m0, uint32_t m1, uint32_t m2, uint32_t m3) {
-  return _mm_setr_epi32(static_cast<int>(m0), static_cast<int>(m1), static_cast<int>(m2), static_cast<int>(m3));
-}
-inline unsigned BitOfEach(__m128i masks, int i) {
-  return static_cast<unsigned>(
-      _mm_movemask_ps(_mm_castsi128_ps(_mm_slli_epi32(_mm_srl_epi32(masks, _mm_cvtsi32_si128(i)), 31))));
-}
-
 // For every row at once, a vector's lanes being rows: the empty nodes of each
 // row that reach a filled node on both sides of each pair (horizontal,
 // rising diagonal, vertical, falling diagonal), as row masks
@@ -430,10 +403,6 @@ template <class V>
   }
 }
 
-[[gnu::target("avx2")]] void PairMasksAvx2(const std::array<uint32_t, kNodes>& row, uint32_t (&pair_at)[4][kRowLanes]) {
-  PairMasks<UInt8>(row, pair_at);
-}
-
 // For every row at once: the nodes each direction of kDirections can extend
 // (the next node positive, the one after it positive and inside), as row
 // masks along[d][iy], and the empty inner nodes that some direction reaches,
@@ -465,19 +434,16 @@ template <class V>
   }
 }
 
-[[gnu::target("avx2")]] void ExtrapolationMasksAvx2(const std::array<uint32_t, kNodes>& positive,
-                                                    const std::array<uint32_t, kNodes>& filled,
-                                                    uint32_t (&along)[8][kRowLanes], uint32_t (&due)[kRowLanes]) {
-  ExtrapolationMasks<UInt8>(positive, filled, along, due);
-}
-
 // ---------------------------------------------------------------------------
-// The fill of ComputePressureField (steps 4 to 9) on one grid.
+// The fill of ComputePressureField: its interpolations, ring fills and
+// extrapolations on one grid.
 //
-// Within those steps KiatuGrid2 equals KiatuGrid after every step (each one
+// Within the fill KiatuGrid2 equals KiatuGrid after every step (each one
 // ends by copying its work grid back, and they only ever write empty nodes),
 // so the filler keeps both grids equal and writes only the nodes a step
-// fills. Which nodes those are is worked out a whole row at a time on the
+// fills. (A step on its own may find another work grid; the filler writes it
+// only where the step would, and the step's copy back follows.) Which nodes
+// a step fills is worked out a whole row at a time on the
 // masks: a node is interpolated only when some opposite pair of directions
 // both reach a filled node, and extrapolated only when some direction holds
 // two positive nodes; the values are then computed for those nodes alone. A
@@ -486,44 +452,29 @@ template <class V>
 
 class FieldFiller {
  public:
+  // What becomes of the work grid at the filled nodes: the first
+  // interpolation copies them there (kCopyToWork), the other steps leave it.
+  enum Work { kCopyToWork, kLeaveWork };
+
   // `touched`: the only nodes that may hold a value; every other node is 0
-  // in both grids.
-  FieldFiller(ObservationStore& s, const NodeBits& touched) : s_(s), centres_(CentresOf(s)) {
+  // in KiatuGrid.
+  FieldFiller(ObservationStore& s, const NodeBits& touched, Work work) : s_(s), centres_(CentresOf(s)) {
     for (int iy = 0; iy < kNodes; ++iy)
       for (uint32_t t = touched.rows[iy]; t != 0; t &= t - 1) {
         const int ix = std::countr_zero(t);
         const int32_t v = s_.KiatuGrid[ix][iy];
         if (v == 0) continue;
-        // Step 4 starts from a cleared work grid; its nodes without a pair
-        // keep that 0, which is their KiatuGrid value too.
-        s_.KiatuGrid2[ix][iy] = v;
+        if (work == kCopyToWork) s_.KiatuGrid2[ix][iy] = v;
         Mark(ix, iy, v);
       }
   }
 
   // One InterpolatePairs; true when a node was filled.
   bool Interpolate() {
-    constexpr int kReach = 5;
-    const uint32_t rows = Spread(changed_for_interpolation_, kReach) & kAllBits;
-    changed_for_interpolation_ = 0;
-    if (rows == 0) return false;
-    alignas(32) uint32_t pair_at[4][kRowLanes];
-    if (avx2_)
-      PairMasksAvx2(masks_.row, pair_at);
-    else
-      PairMasks<UInt4>(masks_.row, pair_at);
-    int count = 0;
-    for (uint32_t each = rows; each != 0; each &= each - 1) {
-      const int iy = std::countr_zero(each);
-      const uint32_t due = pair_at[0][iy] | pair_at[1][iy] | pair_at[2][iy] | pair_at[3][iy];
-      if (due == 0) continue;
-      const __m128i pair_lanes = MaskLanes(pair_at[0][iy], pair_at[1][iy], pair_at[2][iy], pair_at[3][iy]);
-      for (uint32_t left = due; left != 0; left &= left - 1) {
-        const int ix = std::countr_zero(left);
-        pending_[count++] = {ix, iy, InterpolateFrom(s_.KiatuGrid, masks_, ix, iy, BitOfEach(pair_lanes, ix))};
-      }
-    }
-    return Apply(count);
+#if SORAZ_EIGHT_LANES
+    if (avx2_) return InterpolateAvx2();
+#endif
+    return InterpolateWith<UInt4>();
   }
 
   // One FillCentreRings(radius).
@@ -546,6 +497,37 @@ class FieldFiller {
 
   // One ExtrapolateSpiral; true when a node was filled.
   bool Spiral(int32_t& status) {
+#if SORAZ_EIGHT_LANES
+    if (avx2_) return SpiralAvx2(status);
+#endif
+    return SpiralWith<UInt4>(status);
+  }
+
+ private:
+  template <class V>
+  [[gnu::always_inline]] bool InterpolateWith() {
+    constexpr int kReach = 5;
+    const uint32_t rows = Spread(changed_for_interpolation_, kReach) & kAllBits;
+    changed_for_interpolation_ = 0;
+    if (rows == 0) return false;
+    alignas(32) uint32_t pair_at[4][kRowLanes];
+    PairMasks<V>(masks_.row, pair_at);
+    int count = 0;
+    for (uint32_t each = rows; each != 0; each &= each - 1) {
+      const int iy = std::countr_zero(each);
+      const uint32_t due = pair_at[0][iy] | pair_at[1][iy] | pair_at[2][iy] | pair_at[3][iy];
+      if (due == 0) continue;
+      const UInt4 pair_lanes = MaskLanes(pair_at[0][iy], pair_at[1][iy], pair_at[2][iy], pair_at[3][iy]);
+      for (uint32_t left = due; left != 0; left &= left - 1) {
+        const int ix = std::countr_zero(left);
+        pending_[count++] = {ix, iy, InterpolateFrom(s_.KiatuGrid, masks_, ix, iy, BitOfEach<V>(pair_lanes, ix))};
+      }
+    }
+    return Apply(count);
+  }
+
+  template <class V>
+  [[gnu::always_inline]] bool SpiralWith(int32_t& status) {
     // The spiral visits every empty inner node except the grid's centre, and
     // each reads only values from before the call, so the order of the walk
     // does not matter.
@@ -558,21 +540,18 @@ class FieldFiller {
       return false;
     }
     alignas(32) uint32_t along[8][kRowLanes], due[kRowLanes];
-    if (avx2_)
-      ExtrapolationMasksAvx2(positive_, masks_.row, along, due);
-    else
-      ExtrapolationMasks<UInt4>(positive_, masks_.row, along, due);
+    ExtrapolationMasks<V>(positive_, masks_.row, along, due);
     int count = 0;
     for (uint32_t each = rows; each != 0; each &= each - 1) {
       const int iy = std::countr_zero(each);
       uint32_t nodes = due[iy];
       if (iy == centre) nodes &= ~(1u << centre);
       if (nodes == 0) continue;
-      const __m128i first = MaskLanes(along[0][iy], along[1][iy], along[2][iy], along[3][iy]);
-      const __m128i second = MaskLanes(along[4][iy], along[5][iy], along[6][iy], along[7][iy]);
+      const UInt4 first = MaskLanes(along[0][iy], along[1][iy], along[2][iy], along[3][iy]);
+      const UInt4 second = MaskLanes(along[4][iy], along[5][iy], along[6][iy], along[7][iy]);
       for (; nodes != 0; nodes &= nodes - 1) {
         const int ix = std::countr_zero(nodes);
-        const unsigned directions = BitOfEach(first, ix) | BitOfEach(second, ix) << 4;
+        const unsigned directions = BitOfEach<V>(first, ix) | BitOfEach<V>(second, ix) << 4;
         pending_[count++] = {ix, iy, ExtrapolateAlong(s_.KiatuGrid, ix, iy, directions)};
       }
     }
@@ -581,7 +560,11 @@ class FieldFiller {
     return filled;
   }
 
- private:
+#if SORAZ_EIGHT_LANES
+  [[gnu::target("avx2")]] bool InterpolateAvx2() { return InterpolateWith<UInt8>(); }
+  [[gnu::target("avx2")]] bool SpiralAvx2(int32_t& status) { return SpiralWith<UInt8>(status); }
+#endif
+
   struct Pending {
     int ix, iy;
     int32_t value;
@@ -684,9 +667,14 @@ class FieldFiller {
     return any;
   }
 
-  // An empty node takes a value in both grids.
+  // An empty node takes a value in both grids; a value of 0 fills nothing,
+  // but goes to the work grid all the same, as the steps on their own write
+  // it there.
   bool Fill(int ix, int iy, int32_t v) {
-    if (v == 0) return false;
+    if (v == 0) {
+      s_.KiatuGrid2[ix][iy] = 0;
+      return false;
+    }
     s_.KiatuGrid[ix][iy] = v;
     s_.KiatuGrid2[ix][iy] = v;
     Mark(ix, iy, v);
@@ -716,22 +704,31 @@ class FieldFiller {
 };
 
 // ---------------------------------------------------------------------------
-// SmoothGrid on a grid whose inner nodes all hold a value, as after a
-// complete fill. Every node then averages a fixed number of neighbours (8
-// inside, 5, 3, 2 or 1 near the border), and with values below 1310 hPa the
-// sums stay below 2^20, where single precision holds them exactly and the
-// product with 1 / n rounds like the quotient (for n a power of two it is
-// the quotient; for n = 3 or 5 no quotient is within 1 / (2 n) of a half,
-// far more than the product's error). So a whole column of nodes is done at
-// once in vector arithmetic, four or eight nodes to an operation.
+// SmoothGrid and AverageCentreRings in vector arithmetic: a whole column of
+// nodes at once, four or eight nodes to an operation.
 //
-// The passes of ComputePressureField run on a copy of the grid in columns of
-// 32 lanes, and the grids are written back once at the end. A pass keeps the
-// grid full: every node averages positive values, and the marked nodes take
-// their work grid values, which the copy checks once. Between the passes
-// the work grid matters only at the marked nodes, so only those values are
-// kept: a pass leaves each of them as it was (the work grid then equals the
-// result), and AverageCentreRings changes those on its rings.
+// A node averages its inside neighbours above 0. With every value of both
+// grids below 1310 hPa in size the sums stay below 2^20, where single
+// precision holds them exactly, and the quotient by the count n (1..8),
+// correctly rounded, rounds like the true one: a true quotient that is no
+// half lies at least 1 / (2 n) >= 1 / 16 from one, and below 2^17 single
+// precision errs by at most 2^-8. A grid with a larger value (a damaged file,
+// a slip in the typing) is smoothed node by node in integers instead.
+//
+// A grid whose inner nodes all hold a value above 0, as after a complete
+// fill, stays so through the passes (every node averages positive values,
+// and the marked nodes keep their work values, which the copy checks once).
+// Every node then averages a fixed number of neighbours (8 inside, 5, 3, 2 or
+// 1 near the border): the product with 1 / n, from a table, rounds like the
+// quotient (for n a power of two it is the quotient; for n = 3 or 5 it errs
+// far less than the 1 / (2 n) that the true quotient stays from a half).
+// Between its passes the work grid matters only at the marked nodes, so only
+// those work values are kept: a pass leaves each of them as it was, and
+// AverageCentreRings changes those on its rings. Any other grid keeps a count
+// beside every value, and the whole work grid.
+//
+// ComputePressureField's passes run on a copy of both grids in columns of 32
+// lanes, written back once at the end.
 
 constexpr int RoundUp(int n, int step) { return (n + step - 1) / step * step; }
 
@@ -763,39 +760,244 @@ const SmoothingTables& Smoothing() {
   return tables;
 }
 
-// ComputePressureField's AverageCentreRings.
-constexpr int kRingAverageRadius = 3;
-static_assert(kRingAverageRadius <= kTabledRadius);
-
-class FullGridSmoother {
+class GridSmoother {
  public:
-  // Copies KiatuGrid, and KiatuGrid2 at the nodes marked in KoteiGrid; false
-  // (and nothing to use) unless every node lies within the bound, every
-  // inner node above 0, and so every marked node's work value.
-  bool Load(const ObservationStore& s) { return UseAvx2() ? LoadAvx2(s) : LoadWith<Int4>(s); }
+  // Whether a full grid may take the shortcut of full grids: not when the
+  // whole work grid is to come back (AverageCentreRings on its own).
+  enum Shortcut { kFullGridShortcut, kNoShortcut };
+
+  // Copies both grids and the marks of KoteiGrid; false (and nothing to
+  // use) when a value lies beyond the bound.
+  bool Load(const ObservationStore& s, Shortcut shortcut = kFullGridShortcut) {
+#if SORAZ_EIGHT_LANES
+    if (UseAvx2()) return LoadAvx2(s, shortcut);
+#endif
+    return LoadWith<Int4>(s, shortcut);
+  }
 
   // One SmoothGrid.
   void Pass() {
-    if (UseAvx2())
-      PassAvx2();
+#if SORAZ_EIGHT_LANES
+    if (UseAvx2()) {
+      full_ ? PassAvx2<true>() : PassAvx2<false>();
+      return;
+    }
+#endif
+    full_ ? PassWith<Int4, true>() : PassWith<Int4, false>();
+  }
+
+  // One AverageCentreRings(radius).
+  void AverageRings(const Centres& centres, int radius) {
+    if (full_)
+      AverageRingsAtMarks(centres, radius);
     else
-      PassWith<Int4>();
-    // The marked nodes take their work grid values.
-    for (int i = 0; i < mark_count_; ++i) {
-      const Mark& m = marks_[i];
-      value_[m.ix][m.iy] = m.keep;
-      if (Inside(m.ix) && Inside(m.iy)) inside_[m.ix][m.iy + 1] = m.keep;
+      AverageRingsEverywhere(centres, radius);
+  }
+
+  // The grids take the result.
+  void Store(ObservationStore& s) const {
+    for (int ix = 0; ix < kNodes; ++ix) {
+      std::memcpy(s.KiatuGrid[ix].data(), value_[ix], kNodes * sizeof(int32_t));
+      std::memcpy(s.KiatuGrid2[ix].data(), full_ ? value_[ix] : work_[ix], kNodes * sizeof(int32_t));
     }
   }
 
-  // AverageCentreRings(radius) on the copy: the ring averages of the grid
-  // become the work values of the marked nodes on the rings. Every inside
-  // node of a full grid holds a value, so each inside sample counts.
-  void AverageRings(const Centres& centres, int radius) {
+ private:
+  // The lanes of a column that a vector of V steps through: nodes 0..25.
+  template <class V>
+  static constexpr int kLanes = RoundUp(kNodes, kLanesOf<V>);
+
+  // The copy of KiatuGrid and of the marks with their work values first,
+  // which is all that a full grid needs; any other grid then takes the whole
+  // work grid and the counts.
+  template <class V>
+  [[gnu::always_inline]] bool LoadWith(const ObservationStore& s, Shortcut shortcut) {
+    constexpr int kStep = kLanesOf<V>;
+    const SmoothingTables& t = Smoothing();
+    V bad = {}, empty_inside = {};
+    // The sums of the columns beyond the inside ones stay 0; so do the
+    // inside values above node 0 and past the lanes the copy fills.
+    for (int px : {0, 1, kNodes, kNodes + 1}) std::memset(sum3_[px], 0, sizeof sum3_[px]);
+    for (int ix = 0; ix < kNodes; ++ix) {
+      positive_[ix][0] = 0;
+      std::memset(&positive_[ix][kLanes<V> + 1], 0, (kColumn + 8 - kLanes<V> - 1) * sizeof(int32_t));
+    }
+    mark_count_ = 0;
+    for (int ix = 0; ix < kNodes; ++ix)
+      for (int iy = 0; iy < kLanes<V>; iy += kStep) {
+        // (The loads read past node 25 into the next column and drop it.)
+        V used, inside = {}, v, kotei;
+        LoadLanes(used, &t.used[iy]);
+        if (Inside(ix)) LoadLanes(inside, &t.inside[iy]);
+        LoadLanes(v, &s.KiatuGrid[ix][iy]);
+        v &= used;
+        bad |= (v >= kFastBound) | (v <= -kFastBound);
+        empty_inside |= inside & (v <= 0);
+        StoreLanes(&value_[ix][iy], v);
+        // (Right for a full grid; any other takes its counts next.)
+        StoreLanes(&positive_[ix][iy + 1], V(v & inside));
+        LoadLanes(kotei, &s.KoteiGrid[ix][iy]);
+        const V marked = (kotei == -1) & used;
+        if (AnyLane(marked))
+          for (int i = 0; i < kStep; ++i)
+            if (marked[i]) {
+              const int32_t keep = s.KiatuGrid2[ix][iy + i];
+              // A marked inside node that keeps nothing above 0 empties a
+              // full grid.
+              if (Inside(ix) && Inside(iy + i) && keep <= 0) empty_inside[0] = -1;
+              bad[0] |= keep >= kFastBound || keep <= -kFastBound ? -1 : 0;
+              marks_[mark_count_++] = {static_cast<int16_t>(ix), static_cast<int16_t>(iy + i), keep};
+            }
+      }
+    full_ = shortcut == kFullGridShortcut && !AnyLane(empty_inside);
+    if (AnyLane(bad)) return false;
+    return full_ || LoadWorkAndCounts<V>(s);
+  }
+
+  template <class V>
+  [[gnu::always_inline]] bool LoadWorkAndCounts(const ObservationStore& s) {
+    constexpr int kStep = kLanesOf<V>;
+    const SmoothingTables& t = Smoothing();
+    V bad = {};
+    for (int px : {0, 1, kNodes, kNodes + 1}) std::memset(count3_[px], 0, sizeof count3_[px]);
+    for (int px : {0, kN}) std::memset(counted_[px], 0, sizeof counted_[px]);
+    for (int ix = 0; ix < kNodes; ++ix) {
+      counted_[ix][0] = 0;
+      std::memset(&counted_[ix][kLanes<V> + 1], 0, (kColumn + 8 - kLanes<V> - 1) * sizeof(int32_t));
+      for (int iy = 0; iy < kLanes<V>; iy += kStep) {
+        V used, w, kotei;
+        LoadLanes(used, &t.used[iy]);
+        LoadLanes(w, &s.KiatuGrid2[ix][iy]);
+        w &= used;
+        bad |= (w >= kFastBound) | (w <= -kFastBound);
+        StoreLanes(&work_[ix][iy], w);
+        LoadLanes(kotei, &s.KoteiGrid[ix][iy]);
+        StoreLanes(&marked_[ix][iy], V((kotei == -1) & used));
+      }
+      if (Inside(ix)) MarkPositives<V>(ix);
+    }
+    return !AnyLane(bad);
+  }
+
+  // The inside values above 0 of column ix, and a count of 1 for each.
+  template <class V>
+  [[gnu::always_inline]] void MarkPositives(int ix) {
+    const SmoothingTables& t = Smoothing();
+    for (int iy = 0; iy < kLanes<V>; iy += kLanesOf<V>) {
+      V v, inside;
+      LoadLanes(v, &value_[ix][iy]);
+      LoadLanes(inside, &t.inside[iy]);
+      const V counted = inside & (v > 0);
+      StoreLanes(&positive_[ix][iy + 1], V(v & counted));
+      StoreLanes(&counted_[ix][iy + 1], V(counted & 1));
+    }
+  }
+
+  template <class V, bool kFull>
+  [[gnu::always_inline]] void PassWith() {
+    using F = FloatOf<V>;
+    constexpr int kStep = kLanesOf<V>;
+    const SmoothingTables& t = Smoothing();
+    // Sums of three down each inside column, of the values and the counts.
+    for (int ix = 1; ix < kN; ++ix)
+      for (int iy = 0; iy < kLanes<V>; iy += kStep) {
+        V above, at, below;
+        LoadLanes(above, &positive_[ix][iy]);
+        LoadLanes(at, &positive_[ix][iy + 1]);
+        LoadLanes(below, &positive_[ix][iy + 2]);
+        StoreLanes(&sum3_[ix + 1][iy], V(above + at + below));
+        if constexpr (!kFull) {
+          LoadLanes(above, &counted_[ix][iy]);
+          LoadLanes(at, &counted_[ix][iy + 1]);
+          LoadLanes(below, &counted_[ix][iy + 2]);
+          StoreLanes(&count3_[ix + 1][iy], V(above + at + below));
+        }
+      }
+    const F shift = F{} + 12582912.0f;  // 1.5 x 2^23
+    for (int ix = 0; ix < kNodes; ++ix) {
+      for (int iy = 0; iy < kLanes<V>; iy += kStep) {
+        V left, middle, right, self, own;
+        LoadLanes(left, &sum3_[ix][iy]);
+        LoadLanes(middle, &sum3_[ix + 1][iy]);
+        LoadLanes(right, &sum3_[ix + 2][iy]);
+        LoadLanes(self, &positive_[ix][iy + 1]);
+        const V sum = left + middle + right - self;
+        F q;
+        V n;
+        if constexpr (kFull) {
+          F reciprocal;
+          LoadLanes(reciprocal, &t.reciprocal[ix][iy]);
+          q = __builtin_convertvector(sum, F) * reciprocal;
+        } else {
+          LoadLanes(left, &count3_[ix][iy]);
+          LoadLanes(middle, &count3_[ix + 1][iy]);
+          LoadLanes(right, &count3_[ix + 2][iy]);
+          LoadLanes(self, &counted_[ix][iy + 1]);
+          n = left + middle + right - self;
+          // (A count of 0 divides by 1; that node keeps its work value.)
+          q = __builtin_convertvector(sum, F) / __builtin_convertvector(V(n - (n == 0)), F);
+        }
+        // Adding 1.5 x 2^23 rounds to the nearest integer, halves to even.
+        const V mean = __builtin_convertvector((q + shift) - shift, V);
+        // (mean + own) / 2, halves to even.
+        LoadLanes(own, &value_[ix][iy]);
+        const V both = mean + own;
+        V half = both >> 1;
+        half += both & half & 1;
+        const V smoothed = own > 0 ? half : mean;
+        // (The sums above were taken before this column changes.)
+        if constexpr (kFull) {
+          StoreLanes(&value_[ix][iy], smoothed);
+          if (Inside(ix)) {
+            V inside;
+            LoadLanes(inside, &t.inside[iy]);
+            StoreLanes(&positive_[ix][iy + 1], V(smoothed & inside));
+          }
+        } else {
+          V work, marked;
+          LoadLanes(work, &work_[ix][iy]);
+          LoadLanes(marked, &marked_[ix][iy]);
+          const V result = (marked | (n == 0)) ? work : smoothed;
+          StoreLanes(&value_[ix][iy], result);
+          StoreLanes(&work_[ix][iy], result);
+          if (Inside(ix)) {
+            V inside;
+            LoadLanes(inside, &t.inside[iy]);
+            const V counted = inside & (result > 0);
+            StoreLanes(&positive_[ix][iy + 1], V(result & counted));
+            StoreLanes(&counted_[ix][iy + 1], V(counted & 1));
+          }
+        }
+      }
+    }
+    if constexpr (kFull) {
+      // The marked nodes take their work values.
+      for (int i = 0; i < mark_count_; ++i) {
+        const Mark& m = marks_[i];
+        value_[m.ix][m.iy] = m.keep;
+        if (Inside(m.ix) && Inside(m.iy)) positive_[m.ix][m.iy + 1] = m.keep;
+      }
+    }
+  }
+
+#if SORAZ_EIGHT_LANES
+  [[gnu::target("avx2")]] bool LoadAvx2(const ObservationStore& s, Shortcut shortcut) {
+    return LoadWith<Int8>(s, shortcut);
+  }
+  template <bool kFull>
+  [[gnu::target("avx2")]] void PassAvx2() {
+    PassWith<Int8, kFull>();
+  }
+#endif
+
+  // AverageRings on a full grid: the ring averages become the work values
+  // of the marked nodes on the rings. Every inside node of a full grid holds
+  // a value, so each inside sample counts.
+  void AverageRingsAtMarks(const Centres& centres, int radius) {
     const RingTable& table = Rings();
     for (int c = 0; c < centres.count; ++c) {
       const int64_t cx = NearestNode(centres.at[c][0]), cy = NearestNode(centres.at[c][1]);
-      for (int r = 1; r <= radius; ++r) {
+      for (int r = 1; r <= std::min(radius, kTabledRadius); ++r) {
         // Only the marked nodes on the ring take its average; a ring
         // through none is not averaged at all.
         bool averaged = false;
@@ -806,130 +1008,139 @@ class FullGridSmoother {
           if (!Inside(m.ix) || !Inside(m.iy) || dx < -r || dx > r || dy < -r || dy > r ||
               ((table.rows[r][dy + r] >> (dx + r)) & 1) == 0)
             continue;
-          if (!averaged) mean = RingMean(table, cx, cy, r), averaged = true;
+          if (!averaged) mean = RingMean(cx, cy, r), averaged = true;
           m.keep = mean;
         }
       }
+      // (The schedule's radius is tabled; larger rings take the long way.)
+      for (int r = kTabledRadius + 1; r <= radius; ++r) {
+        int64_t sum = 0;
+        int n = 0;
+        ForEachRingNode(cx, cy, r, [&](int64_t ix, int64_t iy, int samples) {
+          sum += int64_t{value_[ix][iy]} * samples, n += samples;
+        });
+        if (n == 0) continue;
+        const int32_t mean = RoundedMean(sum, n);
+        ForEachRingNode(cx, cy, r, [&](int64_t ix, int64_t iy, int) {
+          for (int i = 0; i < mark_count_; ++i)
+            if (marks_[i].ix == ix && marks_[i].iy == iy) marks_[i].keep = mean;
+        });
+      }
     }
   }
 
-  // Both grids take the result.
-  void Store(ObservationStore& s) const {
-    for (int ix = 0; ix < kNodes; ++ix) {
-      std::memcpy(s.KiatuGrid[ix].data(), value_[ix], kNodes * sizeof(int32_t));
-      std::memcpy(s.KiatuGrid2[ix].data(), value_[ix], kNodes * sizeof(int32_t));
-    }
-  }
-
- private:
-  // The lanes of a column that a vector of V steps through: nodes 0..25.
-  template <class V>
-  static constexpr int kLanes = RoundUp(kNodes, kLanesOf<V>);
-
-  template <class V>
-  [[gnu::always_inline]] bool LoadWith(const ObservationStore& s) {
-    constexpr int kStep = kLanesOf<V>;
-    const SmoothingTables& t = Smoothing();
-    V bad = {};
-    // The sums of the columns beyond the inside ones stay 0; so do the
-    // inside values above node 0 and past the lanes the copy fills.
-    for (int px : {0, 1, kNodes, kNodes + 1}) std::memset(sum3_[px], 0, sizeof sum3_[px]);
-    for (int ix = 0; ix < kNodes; ++ix) {
-      inside_[ix][0] = 0;
-      std::memset(&inside_[ix][kLanes<V> + 1], 0, (kColumn + 8 - kLanes<V> - 1) * sizeof(int32_t));
-    }
-    for (int ix = 0; ix < kNodes; ++ix)
-      for (int iy = 0; iy < kLanes<V>; iy += kStep) {
-        // (The loads read past node 25 into the next column and drop it.)
-        V used, inner = {}, v, kotei;
-        LoadLanes(used, &t.used[iy]);
-        if (Inside(ix)) LoadLanes(inner, &t.inside[iy]);
-        LoadLanes(v, &s.KiatuGrid[ix][iy]);
-        v &= used;
-        bad |= (v >= kFastBound) | (v <= -kFastBound) | (inner & (v <= 0));
-        StoreLanes(&value_[ix][iy], v);
-        StoreLanes(&inside_[ix][iy + 1], V(v & inner));
-        LoadLanes(kotei, &s.KoteiGrid[ix][iy]);
-        const V marked = (kotei == -1) & used;
-        if (AnyLane(marked))
-          for (int i = 0; i < kStep; ++i)
-            if (marked[i]) {
-              const int32_t keep = s.KiatuGrid2[ix][iy + i];
-              if (keep >= kFastBound || keep <= -kFastBound || (Inside(ix) && Inside(iy + i) && keep <= 0))
-                return false;
-              marks_[mark_count_++] = {static_cast<int16_t>(ix), static_cast<int16_t>(iy + i), keep};
-            }
-      }
-    return !AnyLane(bad);
-  }
-
-  template <class V>
-  [[gnu::always_inline]] void PassWith() {
-    using F = FloatOf<V>;
-    constexpr int kStep = kLanesOf<V>;
-    const SmoothingTables& t = Smoothing();
-    // Sums of three inside values down each inside column.
-    for (int ix = 1; ix < kN; ++ix)
-      for (int iy = 0; iy < kLanes<V>; iy += kStep) {
-        V above, at, below;
-        LoadLanes(above, &inside_[ix][iy]);
-        LoadLanes(at, &inside_[ix][iy + 1]);
-        LoadLanes(below, &inside_[ix][iy + 2]);
-        StoreLanes(&sum3_[ix + 1][iy], V(above + at + below));
-      }
-    const F shift = F{} + 12582912.0f;  // 1.5 x 2^23
-    for (int ix = 0; ix < kNodes; ++ix)
-      for (int iy = 0; iy < kLanes<V>; iy += kStep) {
-        V left, middle, right, self, own, inside;
-        F q;
-        LoadLanes(left, &sum3_[ix][iy]);
-        LoadLanes(middle, &sum3_[ix + 1][iy]);
-        LoadLanes(right, &sum3_[ix + 2][iy]);
-        LoadLanes(self, &inside_[ix][iy + 1]);
-        LoadLanes(q, &t.reciprocal[ix][iy]);
-        LoadLanes(own, &value_[ix][iy]);
-        const V sum = left + middle + right - self;
-        // Adding 1.5 x 2^23 rounds to the nearest integer, halves to even.
-        const V mean = __builtin_convertvector(((__builtin_convertvector(sum, F) * q) + shift) - shift, V);
-        // (mean + own) / 2, halves to even.
-        const V both = mean + own;
-        V half = both >> 1;
-        half += both & half & 1;
-        const V smoothed = own > 0 ? half : mean;
-        StoreLanes(&value_[ix][iy], smoothed);
-        if (Inside(ix)) {
-          LoadLanes(inside, &t.inside[iy]);
-          StoreLanes(&inside_[ix][iy + 1], V(smoothed & inside));
-        }
-      }
-  }
-
-  [[gnu::target("avx2")]] bool LoadAvx2(const ObservationStore& s) { return LoadWith<Int8>(s); }
-  [[gnu::target("avx2")]] void PassAvx2() { PassWith<Int8>(); }
-
-  // The mean over the inside samples of ring r around (cx, cy), one of which
-  // at least is inside.
-  int32_t RingMean(const RingTable& table, int64_t cx, int64_t cy, int r) const {
+  // The mean over the inside samples of tabled ring r around (cx, cy), one
+  // of which at least is inside.
+  int32_t RingMean(int64_t cx, int64_t cy, int r) const {
     int64_t sum = 0;
     int n = 0;
+    ForEachRingNode(cx, cy, r, [&](int64_t ix, int64_t iy, int samples) {
+      sum += int64_t{value_[ix][iy]} * samples, n += samples;
+    });
+    return RoundedMean(sum, n);
+  }
+
+  // AverageRings on any grid: the mean of each ring's inside samples with a
+  // value (a node met twice counts twice) into the work values of its inside
+  // nodes; then the nodes still empty take their work values.
+  void AverageRingsEverywhere(const Centres& centres, int radius) {
+    for (int c = 0; c < centres.count; ++c) {
+      const int64_t cx = NearestNode(centres.at[c][0]), cy = NearestNode(centres.at[c][1]);
+      for (int r = 1; r <= radius; ++r) {
+        int64_t sum = 0;
+        int n = 0;
+        ForEachRingNode(cx, cy, r, [&](int64_t ix, int64_t iy, int samples) {
+          const int32_t v = value_[ix][iy];
+          sum += int64_t{v} * samples;
+          n += v != 0 ? samples : 0;
+        });
+        if (n == 0) continue;
+        const int32_t mean = RoundedMean(sum, n);
+        ForEachRingNode(cx, cy, r, [&](int64_t ix, int64_t iy, int) { work_[ix][iy] = mean; });
+      }
+    }
+    for (int ix = 0; ix < kNodes; ++ix) {
+      bool taken = false;
+      for (int iy = 0; iy < kNodes; ++iy)
+        if (value_[ix][iy] == 0 && work_[ix][iy] != 0) value_[ix][iy] = work_[ix][iy], taken = true;
+      if (taken && Inside(ix)) MarkPositives<Int4>(ix);
+    }
+  }
+
+  // Calls f(ix, iy, samples) for the inside nodes of ring r around (cx, cy).
+  template <typename F>
+  static void ForEachRingNode(int64_t cx, int64_t cy, int r, F&& f) {
+    if (r > kTabledRadius) {
+      ForEachRingSample(cx, cy, r, [&](int64_t ix, int64_t iy) {
+        if (Inside(ix) && Inside(iy)) f(ix, iy, 1);
+      });
+      return;
+    }
+    const RingTable& table = Rings();
     for (int j = 0; j < table.size[r]; ++j) {
       const RingNode& node = table.nodes[r][j];
       const int64_t ix = cx + node.dx, iy = cy + node.dy;
-      if (Inside(ix) && Inside(iy)) sum += int64_t{value_[ix][iy]} * node.samples, n += node.samples;
+      if (Inside(ix) && Inside(iy)) f(ix, iy, node.samples);
     }
-    return RoundedMean(sum, n);
   }
 
   struct Mark {
     int16_t ix, iy;
     int32_t keep;
   };
-  alignas(32) int32_t value_[kNodes][kColumn];       // [ix][iy]
-  alignas(32) int32_t inside_[kNodes][kColumn + 8];  // [ix][iy + 1]: inside values, 0 elsewhere
-  alignas(32) int32_t sum3_[kNodes + 2][kColumn];    // [ix + 1][iy]: inside values iy - 1 .. iy + 1
-  std::array<Mark, kNodes * kNodes> marks_;
+  bool full_ = false;
+  alignas(32) int32_t value_[kNodes][kColumn];         // [ix][iy]: KiatuGrid
+  alignas(32) int32_t work_[kNodes][kColumn];          // [ix][iy]: KiatuGrid2, but for a full grid
+  alignas(32) int32_t marked_[kNodes][kColumn];        // [ix][iy]: -1 where KoteiGrid is -1
+  alignas(32) int32_t positive_[kNodes][kColumn + 8];  // [ix][iy + 1]: inside values above 0, 0 elsewhere
+  alignas(32) int32_t counted_[kNodes][kColumn + 8];   // [ix][iy + 1]: 1 for each, but for a full grid
+  alignas(32) int32_t sum3_[kNodes + 2][kColumn];      // [ix + 1][iy]: positive_ iy - 1 .. iy + 1
+  alignas(32) int32_t count3_[kNodes + 2][kColumn];    // [ix + 1][iy]: counted_ iy - 1 .. iy + 1
+  std::array<Mark, kNodes * kNodes> marks_;            // the marked nodes and, for a full grid, their work values
   int mark_count_ = 0;
 };
+
+// SmoothGrid node by node in integers, for the grids beyond the vectors'
+// bound.
+void SmoothNodeByNode(ObservationStore& s) {
+  const Grid& g = s.KiatuGrid;
+  // The values > 0 of the inside nodes (0 elsewhere), with one node of
+  // padding all round, so that every node has eight neighbours to add.
+  constexpr int kPadded = kNodes + 2;
+  std::array<std::array<int64_t, kPadded>, kPadded> value;  // [ix + 1][iy + 1]
+  std::array<std::array<int32_t, kPadded>, kPadded> has;
+  for (int px = 0; px < kPadded; ++px)
+    for (int py = 0; py < kPadded; ++py) {
+      const int ix = px - 1, iy = py - 1;
+      const int32_t v = Inside(ix) && Inside(iy) ? g[ix][iy] : 0;
+      value[px][py] = v > 0 ? v : 0;
+      has[px][py] = v > 0;
+    }
+  for (int ix = 0; ix < kNodes; ++ix)
+    for (int iy = 0; iy < kNodes; ++iy) {
+      if (s.KoteiGrid[ix][iy] == -1) continue;
+      int64_t sum = 0;
+      int n = 0;
+      for (int px = ix; px <= ix + 2; ++px)
+        for (int py = iy; py <= iy + 2; ++py)
+          if (px != ix + 1 || py != iy + 1) sum += value[px][py], n += has[px][py];
+      if (n == 0) continue;
+      int32_t mean = RoundedMean(sum, n);
+      if (g[ix][iy] > 0) mean = RoundEven((static_cast<double>(mean) + g[ix][iy]) / 2);
+      s.KiatuGrid2[ix][iy] = mean;
+    }
+  CopyWorkGrid(s);
+}
+
+// AverageCentreRings node by node, for the same grids.
+void AverageRingsNodeByNode(ObservationStore& s, int radius) {
+  const Centres centres = CentresOf(s);
+  for (int i = 0; i < centres.count; ++i) {
+    const int64_t cx = NearestNode(centres.at[i][0]), cy = NearestNode(centres.at[i][1]);
+    for (int r = 1; r <= radius; ++r) AverageRing(s, cx, cy, r, false, nullptr);
+  }
+  TakeWorkValuesWhereEmpty(s);
+}
 
 }  // namespace
 
@@ -1089,91 +1300,66 @@ void FindNeighbours(ObservationStore& s, int32_t ix, int32_t iy, int32_t maxd, K
     }
 }
 
+// The steps on their own run the fill's and the smoothing's code on the
+// store's grids as they find them; the work grid then matters too, as the
+// steps read it.
+
 void InterpolatePairs(ObservationStore& s) {
-  const NodeMasks masks = NodeMasks::Of(s.KiatuGrid);
-  for (int iy = 0; iy < kNodes; ++iy)
-    for (int ix = 0; ix < kNodes; ++ix) {
-      if (s.KiatuGrid[ix][iy] != 0)
-        s.KiatuGrid2[ix][iy] = s.KiatuGrid[ix][iy];
-      else if (const unsigned pairs = PairsAt(masks, ix, iy))
-        s.KiatuGrid2[ix][iy] = InterpolateFrom(s.KiatuGrid, masks, ix, iy, pairs);
-    }
+  FieldFiller fill(s, NodeBits::All(), FieldFiller::kCopyToWork);
+  fill.Interpolate();
   CopyWorkGrid(s);
 }
 
 void FillCentreRings(ObservationStore& s, int16_t radius) {
-  WriteRingAverages(s, radius, false, true);
+  FieldFiller fill(s, NodeBits::All(), FieldFiller::kLeaveWork);
+  fill.FillRings(radius);
   TakeWorkValuesWhereEmpty(s);
 }
 
 void AverageCentreRings(ObservationStore& s, int16_t radius) {
-  WriteRingAverages(s, radius, true, false);
-  TakeWorkValuesWhereEmpty(s);
+  if (GridSmoother smoother; smoother.Load(s, GridSmoother::kNoShortcut)) {
+    smoother.AverageRings(CentresOf(s), radius);
+    smoother.Store(s);
+  } else {
+    AverageRingsNodeByNode(s, radius);
+  }
 }
 
 void ExtrapolateNode(ObservationStore& s, int32_t ix, int32_t iy) {
   if (!OnGrid(ix) || !OnGrid(iy)) return;
-  if (const unsigned directions = ExtrapolationDirections(s.KiatuGrid, ix, iy))
-    s.KiatuGrid2[ix][iy] = ExtrapolateAlong(s.KiatuGrid, ix, iy, directions);
+  std::array<uint32_t, kNodes> positive{}, filled{};
+  for (int x = 0; x < kNodes; ++x)
+    for (int y = 0; y < kNodes; ++y) {
+      positive[y] |= uint32_t{s.KiatuGrid[x][y] > 0} << x;
+      filled[y] |= uint32_t{s.KiatuGrid[x][y] != 0} << x;
+    }
+  alignas(32) uint32_t along[8][kRowLanes], due[kRowLanes];
+  ExtrapolationMasks<UInt4>(positive, filled, along, due);
+  unsigned directions = 0;
+  for (int d = 0; d < 8; ++d) directions |= ((along[d][iy] >> ix) & 1) << d;
+  if (directions != 0) s.KiatuGrid2[ix][iy] = ExtrapolateAlong(s.KiatuGrid, ix, iy, directions);
 }
 
 void ExtrapolateSpiral(ObservationStore& s, int32_t& status) {
-  const int c = RoundEven(kN / 2.0);
-  auto visit = [&s](int x, int y) {
-    if (Inside(x) && Inside(y) && s.KiatuGrid[x][y] == 0) ExtrapolateNode(s, x, y);
-  };
-  for (int k = 1; k <= c; ++k) {
-    for (int x = c - k; x <= c + k - 1; ++x) visit(x, c - k);
-    for (int y = c - k; y <= c + k - 1; ++y) visit(c + k, y);
-    for (int x = c - k + 1; x <= c + k; ++x) visit(x, c + k);
-    for (int y = c - k + 1; y <= c + k; ++y) visit(c - k, y);
+  {
+    FieldFiller fill(s, NodeBits::All(), FieldFiller::kLeaveWork);
+    int32_t ignored;
+    fill.Spiral(ignored);
   }
   TakeWorkValuesWhereEmpty(s);
   int count = 0;
   for (int ix = 0; ix < kNodes; ++ix)
-    for (int iy = 0; iy < kNodes; ++iy)
-      if (s.KiatuGrid[ix][iy] > 0) ++count;
+    for (int iy = 0; iy < kNodes; ++iy) count += s.KiatuGrid[ix][iy] > 0;
   status = kInnerNodes <= count ? -1 : 1;
 }
 
 void SmoothGrid(ObservationStore& s) {
-  if (FullGridSmoother full; full.Load(s)) {
-    full.Pass();
-    full.Store(s);
-    return;
+  if (GridSmoother smoother; smoother.Load(s)) {
+    smoother.Pass();
+    smoother.Store(s);
+  } else {
+    SmoothNodeByNode(s);
   }
-  const Grid& g = s.KiatuGrid;
-  // The values > 0 of the inside nodes (0 elsewhere), with one node of
-  // padding all round, so that every node has eight neighbours to add.
-  constexpr int kPadded = kNodes + 2;
-  std::array<std::array<int64_t, kPadded>, kPadded> value;  // [ix + 1][iy + 1]
-  std::array<std::array<int32_t, kPadded>, kPadded> has;
-  for (int px = 0; px < kPadded; ++px)
-    for (int py = 0; py < kPadded; ++py) {
-      const int ix = px - 1, iy = py - 1;
-      const int32_t v = Inside(ix) && Inside(iy) ? g[ix][iy] : 0;
-      value[px][py] = v > 0 ? v : 0;
-      has[px][py] = v > 0;
-    }
-  // Sums of three nodes down each column, then of three columns.
-  std::array<std::array<int64_t, kNodes>, kPadded> value3;
-  std::array<std::array<int32_t, kNodes>, kPadded> has3;
-  for (int px = 0; px < kPadded; ++px)
-    for (int iy = 0; iy < kNodes; ++iy) {
-      value3[px][iy] = value[px][iy] + value[px][iy + 1] + value[px][iy + 2];
-      has3[px][iy] = has[px][iy] + has[px][iy + 1] + has[px][iy + 2];
-    }
-  for (int ix = 0; ix < kNodes; ++ix)
-    for (int iy = 0; iy < kNodes; ++iy) {
-      if (s.KoteiGrid[ix][iy] == -1) continue;
-      const int n = has3[ix][iy] + has3[ix + 1][iy] + has3[ix + 2][iy] - has[ix + 1][iy + 1];
-      if (n == 0) continue;
-      const int64_t sum = value3[ix][iy] + value3[ix + 1][iy] + value3[ix + 2][iy] - value[ix + 1][iy + 1];
-      int32_t mean = RoundedMean(sum, n);
-      if (g[ix][iy] > 0) mean = RoundEven((static_cast<double>(mean) + g[ix][iy]) / 2);
-      s.KiatuGrid2[ix][iy] = mean;
-    }
-  CopyWorkGrid(s);
 }
 
 FieldResult ComputePressureField(ObservationStore& s) {
@@ -1183,12 +1369,13 @@ FieldResult ComputePressureField(ObservationStore& s) {
   Rasterize(s, touched);
   FieldResult result;
   {
-    FieldFiller fill(s, touched);
-    fill.Interpolate();
-    fill.FillRings(4);
-    for (int i = 0; i < 4; ++i) fill.Interpolate();
-    fill.FillRings(8);
-    fill.Interpolate();
+    FieldFiller fill(s, touched, FieldFiller::kCopyToWork);
+    for (const FillStep& step : kFillSchedule) {
+      if (step.kind == FillStep::kRingFill)
+        fill.FillRings(step.radius);
+      else
+        fill.Interpolate();
+    }
     for (;;) {
       int32_t status = 1;
       bool changed = fill.Spiral(status);
@@ -1203,15 +1390,15 @@ FieldResult ComputePressureField(ObservationStore& s) {
       if (!changed) break;
     }
   }
-  if (FullGridSmoother full; full.Load(s)) {
-    full.Pass();
-    full.AverageRings(CentresOf(s), kRingAverageRadius);
-    for (int i = 0; i < 3; ++i) full.Pass();
-    full.Store(s);
+  if (GridSmoother smoother; smoother.Load(s)) {
+    for (int i = 0; i < kSmoothing.passes_before_rings; ++i) smoother.Pass();
+    smoother.AverageRings(CentresOf(s), kSmoothing.ring_radius);
+    for (int i = 0; i < kSmoothing.passes_after_rings; ++i) smoother.Pass();
+    smoother.Store(s);
   } else {
-    SmoothGrid(s);
-    AverageCentreRings(s, kRingAverageRadius);
-    for (int i = 0; i < 3; ++i) SmoothGrid(s);
+    for (int i = 0; i < kSmoothing.passes_before_rings; ++i) SmoothNodeByNode(s);
+    AverageRingsNodeByNode(s, kSmoothing.ring_radius);
+    for (int i = 0; i < kSmoothing.passes_after_rings; ++i) SmoothNodeByNode(s);
   }
   return result;
 }

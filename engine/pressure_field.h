@@ -2,10 +2,17 @@
 // highs, lows and typhoons, isobar points) to a full 26 x 26 grid of
 // pressures in KiatuGrid, hundredths of hPa, 0 meaning "no value yet".
 //
+// ComputePressureField runs the whole computation: it builds the point list,
+// bins the reports, rasterizes the isobar points, fills the grid by
+// interpolation, ring fills and extrapolation, and smooths it, on bit masks
+// of the filled nodes and in vector arithmetic. The steps below are its
+// parts on their own, for the correction window (SmoothGrid) and the tests;
+// each runs the same code on the store's grids as it finds them.
+//
 // The filling and smoothing steps read KiatuGrid and write the work grid
-// KiatuGrid2, then copy back, so no step sees its own results within one
-// pass. Each step below is the one ComputePressureField runs; the correction
-// window uses SmoothGrid on its own.
+// KiatuGrid2, then copy back (all of it, or where KiatuGrid is empty), so no
+// step sees its own results within one pass; what a step leaves in the work
+// grid is read by the next one.
 #pragma once
 
 #include <array>
@@ -53,27 +60,31 @@ void FindNeighbours(ObservationStore& store, int32_t ix, int32_t iy, int32_t max
 // pair of filled nodes.
 void InterpolatePairs(ObservationStore& store);
 
-// Spreads ring averages around the centres of highs, lows and typhoons onto
-// the empty nodes of rings 1..radius.
+// Spreads ring averages around the centres of highs, lows and typhoons (the
+// node of the cell each lies in) onto the empty nodes of rings 1..radius.
 void FillCentreRings(ObservationStore& store, int16_t radius);
 
-// Writes the ring averages around each centre onto every node of rings
-// 1..radius in KiatuGrid2; they reach KiatuGrid through the next smoothing.
+// Writes the ring averages around each centre (its nearest node) onto every
+// inside node of rings 1..radius in KiatuGrid2, and into KiatuGrid where it
+// is empty; elsewhere they reach KiatuGrid through the next smoothing, at the
+// marked nodes.
 void AverageCentreRings(ObservationStore& store, int16_t radius);
 
-// Damped linear extrapolation into KiatuGrid2(ix, iy) from the filled lines
-// of two nodes that end next to it.
+// Damped linear extrapolation into KiatuGrid2(ix, iy) from the lines of two
+// nodes above 0 that end next to it (the far one inside).
 void ExtrapolateNode(ObservationStore& store, int32_t ix, int32_t iy);
 
-// One extrapolation round over every empty inner node, outwards from the
-// grid's centre. status: -1 when the inner grid is complete, 1 otherwise.
+// One extrapolation round over every empty inner node but the grid's centre,
+// from values before the round. status: -1 when 576 nodes, the border
+// counted, hold a value above 0 (the inner grid's number), 1 otherwise.
 void ExtrapolateSpiral(ObservationStore& store, int32_t& status);
 
-// One averaging pass ("データの平均"); nodes marked in KoteiGrid take
-// whatever KiatuGrid2 holds for them.
+// One averaging pass ("データの平均"); nodes marked in KoteiGrid, and nodes
+// with no inside neighbour above 0, take whatever KiatuGrid2 holds for them.
 void SmoothGrid(ObservationStore& store);
 
-// The whole computation, from the point list to the smoothed grid.
+// The whole computation, from the point list to the smoothed grid; leaves
+// both grids equal.
 FieldResult ComputePressureField(ObservationStore& store);
 
 }  // namespace soraz

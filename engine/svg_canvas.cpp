@@ -1,6 +1,7 @@
 #include "engine/svg_canvas.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <numbers>
@@ -9,19 +10,27 @@ namespace soraz {
 
 std::string SvgNumber(double value) {
   if (!std::isfinite(value)) return "0";
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.3f", value);
-  std::string s = buffer;
-  while (s.back() == '0') s.pop_back();
-  if (s.back() == '.') s.pop_back();
+  // to_chars rounds exactly as printf's "%.3f" does (the nearest decimal,
+  // ties to even on the binary value) but without the locale and the
+  // format string, which took a quarter of a whole SVG run.
+  char buffer[400];  // room for the largest double in full
+  char* end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 3).ptr;
+  while (end[-1] == '0') --end;
+  if (end[-1] == '.') --end;
+  std::string s(buffer, end);
   if (s == "-0") s = "0";
   return s;
 }
 
 std::string SvgColour(Colour c) {
-  char buffer[8];
-  std::snprintf(buffer, sizeof buffer, "#%02x%02x%02x", RedOf(c), GreenOf(c), BlueOf(c));
-  return buffer;
+  constexpr char kHex[] = "0123456789abcdef";
+  std::string s = "#000000";
+  const int channels[] = {RedOf(c), GreenOf(c), BlueOf(c)};
+  for (int i = 0; i < 3; ++i) {
+    s[1 + 2 * i] = kHex[channels[i] >> 4];
+    s[2 + 2 * i] = kHex[channels[i] & 15];
+  }
+  return s;
 }
 
 namespace {

@@ -11,8 +11,12 @@ bool& Allowed() {
 }  // namespace
 
 bool UseAvx2() {
+#if SORAZ_EIGHT_LANES
   static const bool has = __builtin_cpu_supports("avx2");
   return has && Allowed();
+#else
+  return false;
+#endif
 }
 
 void SetAvx2ForTesting(bool allowed) { Allowed() = allowed; }

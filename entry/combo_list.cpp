@@ -27,7 +27,10 @@ ComboList::ComboList(Kind kind, QWidget* parent)
   connect(edit_, &QLineEdit::textEdited, this, &ComboList::OnTextEdited);
 }
 
-void ComboList::AddItem(const QString& text) { list_->addItem(text); }
+void ComboList::AddItem(const QString& text) {
+  list_->addItem(text);
+  KeepTarget();
+}
 
 void ComboList::SetItem(int i, const QString& text) {
   if (QListWidgetItem* item = list_->item(i)) item->setText(text);
@@ -38,6 +41,7 @@ void ComboList::RemoveItem(int i) {
   const QSignalBlocker block(list_);
   delete list_->takeItem(i);
   if (last_selected_ >= list_->count()) last_selected_ = list_->count() - 1;
+  KeepTarget();
 }
 
 void ComboList::Clear() {
@@ -64,6 +68,7 @@ void ComboList::Select(int i) {
     list_->clearSelection();
     list_->setCurrentRow(-1, QItemSelectionModel::Clear);
     last_selected_ = -1;
+    KeepTarget();
     return;
   }
   list_->setCurrentRow(i, QItemSelectionModel::ClearAndSelect);
@@ -119,19 +124,33 @@ void ComboList::OnSelectionChanged() {
     Select(last_selected_);
     return;
   }
+  if (s < 0 && kind_ == Kind::Rows && list_->count() > 0) {
+    KeepTarget();
+    return;
+  }
   last_selected_ = s;
   if (s >= 0 && edit_->text() != Item(s)) edit_->setText(Item(s));
 }
 
 void ComboList::OnTextEdited(const QString& text) {
+  auto choose = [this](int i) {
+    const QSignalBlocker block(list_);
+    list_->setCurrentRow(i, QItemSelectionModel::ClearAndSelect);
+    list_->scrollToItem(list_->item(i));
+    last_selected_ = i;
+  };
   for (int i = 0; i < list_->count(); ++i)
-    if (list_->item(i)->text() == text) {
-      const QSignalBlocker block(list_);
-      list_->setCurrentRow(i, QItemSelectionModel::ClearAndSelect);
-      list_->scrollToItem(list_->item(i));
-      last_selected_ = i;
-      return;
-    }
+    if (list_->item(i)->text() == text) return choose(i);
+  // Rows begin with the station name: its first characters find it. The
+  // typed text stays, so the next character narrows the search.
+  if (kind_ != Kind::Rows || text.isEmpty()) return;
+  for (int i = 0; i < list_->count(); ++i)
+    if (list_->item(i)->text().startsWith(text)) return choose(i);
+}
+
+void ComboList::KeepTarget() {
+  if (kind_ != Kind::Rows || list_->count() == 0 || Selected() >= 0) return;
+  Select(0);
 }
 
 void ComboList::Step(int delta) {

@@ -4,9 +4,10 @@
 //
 // Choosing an item (mouse, or the arrow keys in the edit field) shows it in
 // the edit field. Text typed into the edit field selects the item it names
-// exactly; text that names no item gives way to the selected item's text
-// when the focus leaves, so a code read from the selection and a text read
-// from the edit field always agree and always name an item.
+// exactly (in a row list, the first row it begins: typing a station's first
+// characters finds it); text that names no item gives way to the selected
+// item's text when the focus leaves, so a code read from the selection and a
+// text read from the edit field always agree and always name an item.
 #pragma once
 
 #include <QWidget>
@@ -19,8 +20,9 @@ namespace soraz {
 class ComboList : public QWidget {
   Q_OBJECT
  public:
-  // A code list keeps one item selected at all times; a row list may have
-  // none.
+  // Both keep one item selected whenever they have items: a code list the
+  // last one chosen, a row list row 0 when no other is. The entry windows
+  // write row 0 when nothing is selected, and the list shows it.
   enum class Kind { Codes, Rows };
 
   explicit ComboList(Kind kind, QWidget* parent = nullptr);
@@ -34,8 +36,8 @@ class ComboList : public QWidget {
 
   // The selected item, -1 when none.
   int Selected() const;
-  // Selects item i and shows it in the edit field; -1 selects nothing and
-  // leaves the edit field alone.
+  // Selects item i and shows it in the edit field; -1 selects nothing in a
+  // code list and row 0 in a row list.
   void Select(int i);
 
   QString Text() const;
@@ -53,6 +55,8 @@ class ComboList : public QWidget {
   void OnSelectionChanged();
   void OnTextEdited(const QString& text);
   void Step(int delta);
+  // A row list with rows and no selection selects row 0.
+  void KeepTarget();
 
   Kind kind_;
   QLineEdit* edit_;

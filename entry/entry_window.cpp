@@ -9,11 +9,21 @@
 #include "paint/image_canvas.h"
 #include "store/codes.h"
 #include "store/entry_rows.h"
+#include "ui/access_keys.h"
 #include "ui/twips.h"
 
 namespace soraz {
 
 namespace {
+
+// The buttons' access keys, the same in the three windows. Tugi is a tab
+// stop besides; Esc is もどる as well.
+constexpr struct {
+  const char* button;
+  char key;
+} kAccessKeys[] = {
+    {"Tugi", 'N'}, {"cmdDelete", 'D'}, {"Setumei", 'H'}, {"Modoru", 'M'}, {"cmdTyuusin", 'C'}, {"cmdSoko", 'S'},
+};
 
 void SetBack(QWidget* w, QPalette::ColorRole role, Colour back) {
   if (back == kDefaultBack) return;
@@ -26,7 +36,11 @@ void SetBack(QWidget* w, QPalette::ColorRole role, Colour back) {
 }  // namespace
 
 EntryWindow::EntryWindow(ObservationStore& store, Ui& ui, const WindowLayout& layout, QWidget* parent)
-    : QWidget(parent, Qt::Window), store_(store), ui_(ui), closable_(layout.closable) {
+    : QWidget(parent, Qt::Window),
+      store_(store),
+      ui_(ui),
+      closable_(layout.closable),
+      access_keys_(new AccessKeys(this)) {
   setObjectName(QString::fromLatin1(layout.name));
   setWindowTitle(QString::fromUtf8(layout.caption));
   Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
@@ -65,6 +79,9 @@ void EntryWindow::AddControls(std::initializer_list<ControlLayout> controls) {
           button->setFocusPolicy(Qt::ClickFocus);
         }
         SetBack(button, QPalette::Button, c.back);
+        for (const auto& k : kAccessKeys)
+          if (std::string_view(k.button) == c.name) access_keys_->Add(button, k.key);
+        if (std::string_view(c.name) == "Modoru") access_keys_->SetEscape(button);
         w = button;
         break;
       }

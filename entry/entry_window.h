@@ -22,6 +22,8 @@ class QPushButton;
 
 namespace soraz {
 
+class AccessKeys;
+
 // No colour of its own: the control keeps the toolkit's.
 inline constexpr Colour kDefaultBack = 0xFFFFFFFFu;
 inline constexpr Colour kGrey = Rgb(192, 192, 192);
@@ -131,6 +133,7 @@ class EntryWindow : public QWidget {
 
  private:
   bool closable_;
+  AccessKeys* access_keys_;
   bool loaded_ = false;
   QHash<QString, QWidget*> controls_;
   std::vector<QWidget*> tab_cycle_;

@@ -25,7 +25,8 @@ constexpr Colour kBlack = Rgb(0, 0, 0);
 }  // namespace
 
 Cont::Cont(ObservationStore& store, Ui& ui, Canvas& map, QWidget* map_window)
-    : store_(store), ui_(ui), map_(map), map_window_(map_window) {
+    // Owned by the map window, so the window system keeps it above the map.
+    : QWidget(map_window), store_(store), ui_(ui), map_(map), map_window_(map_window) {
   // One row taller than its list and buttons: the time each file stays.
   SetUpToolWindow(this, "Cont", "等圧線連続表示", {5250, 1665, 3840, 3750}, kWhite, kBlack);
 

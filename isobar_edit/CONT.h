@@ -20,7 +20,8 @@ namespace soraz {
 class Cont : public QWidget {
   Q_OBJECT
  public:
-  // `map` is the map area of `map_window`, which is shown after each file.
+  // `map` is the map area of `map_window`, which is shown after each file
+  // and owns this window.
   Cont(ObservationStore& store, Ui& ui, Canvas& map, QWidget* map_window);
 
   // A running display ends after the file on the map now.

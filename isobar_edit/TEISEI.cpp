@@ -39,8 +39,8 @@ constexpr std::string_view kHelpLines[] = {
 
 }  // namespace
 
-Teisei::Teisei(ObservationStore& store, Ui& ui, Canvas& map, std::string& click_mode)
-    : store_(store), ui_(ui), map_(map), ClickMode(click_mode) {
+Teisei::Teisei(ObservationStore& store, Ui& ui, Canvas& map, std::string& click_mode, QWidget* owner)
+    : QWidget(owner), store_(store), ui_(ui), map_(map), ClickMode(click_mode) {
   SetUpToolWindow(this, "Teisei", "", {6240, 510, 2280, 4785}, kWhite, kFore);
   setAttribute(Qt::WA_DeleteOnClose);
 

@@ -22,9 +22,10 @@ namespace soraz {
 class Teisei : public QWidget {
   Q_OBJECT
  public:
-  // `click_mode` is the map window's ClickMode and must outlive the window.
-  // The window deletes itself when it closes.
-  Teisei(ObservationStore& store, Ui& ui, Canvas& map, std::string& click_mode);
+  // `click_mode` is the map window's ClickMode and must outlive the window;
+  // `owner`, the map window, keeps it in front of itself. The window
+  // deletes itself when it closes.
+  Teisei(ObservationStore& store, Ui& ui, Canvas& map, std::string& click_mode, QWidget* owner = nullptr);
   ~Teisei() override;
 
   // Text1 as the program wrote it, lines ended by CR LF.

@@ -51,6 +51,20 @@ ImageCanvas::ImageCanvas(int width, int height)
   drawing_.fill(Qt::transparent);
 }
 
+ImageCanvas::~ImageCanvas() { EndPainting(); }
+
+QPainter& ImageCanvas::Painter() {
+  if (!painter_) painter_ = std::make_unique<QPainter>(&drawing_);
+  return *painter_;
+}
+
+void ImageCanvas::EndPainting() const { painter_.reset(); }
+
+const QImage& ImageCanvas::DrawingLayer() const {
+  EndPainting();
+  return drawing_;
+}
+
 void ImageCanvas::SetBackgroundPicture(const QImage& image, std::string file_bytes) {
   background_ = image.convertToFormat(QImage::Format_RGB32);
   background_file_ = std::move(file_bytes);
@@ -70,6 +84,7 @@ Colour ImageCanvas::BackgroundPixel(int x, int y) const {
 }
 
 QImage ImageCanvas::Composed() const {
+  EndPainting();
   QImage out(drawing_.size(), QImage::Format_RGB32);
   out.fill(ToQColor(BackColour()));
   QPainter p(&out);
@@ -79,7 +94,7 @@ QImage ImageCanvas::Composed() const {
 }
 
 void ImageCanvas::DrawLine(double x1, double y1, double x2, double y2, Colour colour) {
-  QPainter p(&drawing_);
+  QPainter& p = Painter();
   p.setPen(PenOf(colour, CurrentStroke()));
   QPoint a(Px(x1), Px(y1)), b(Px(x2), Px(y2));
   p.drawLine(a, b);
@@ -89,7 +104,7 @@ void ImageCanvas::DrawLine(double x1, double y1, double x2, double y2, Colour co
 }
 
 void ImageCanvas::DrawCircle(double cx, double cy, double radius, Colour colour) {
-  QPainter p(&drawing_);
+  QPainter& p = Painter();
   p.setPen(PenOf(colour, CurrentStroke()));
   p.setBrush(Qt::NoBrush);
   if (radius < 0.5)
@@ -102,7 +117,7 @@ void ImageCanvas::DrawCircle(double cx, double cy, double radius, Colour colour)
 
 void ImageCanvas::DrawArc(double cx, double cy, double radius, double start, double end, bool radius_at_start,
                           bool radius_at_end, Colour colour) {
-  QPainter p(&drawing_);
+  QPainter& p = Painter();
   p.setPen(PenOf(colour, CurrentStroke()));
   const double two_pi = 2 * M_PI;
   double span = end - start;
@@ -122,7 +137,7 @@ void ImageCanvas::DrawArc(double cx, double cy, double radius, double start, dou
 }
 
 void ImageCanvas::DrawFilledBox(double x1, double y1, double x2, double y2, Colour colour) {
-  QPainter p(&drawing_);
+  QPainter& p = Painter();
   int left = Px(std::min(x1, x2)), right = Px(std::max(x1, x2));
   int top = Px(std::min(y1, y2)), bottom = Px(std::max(y1, y2));
   p.fillRect(QRect(QPoint(left, top), QPoint(right, bottom)), ToQColor(colour));
@@ -138,7 +153,7 @@ QFont ImageCanvas::SizedFont() const {
 }
 
 void ImageCanvas::DrawText(double x, double y, const std::string& utf8) {
-  QPainter p(&drawing_);
+  QPainter& p = Painter();
   p.setPen(ToQColor(ForeColour()));
   const QFont font = SizedFont();
   p.setFont(font);
@@ -149,18 +164,23 @@ void ImageCanvas::DrawText(double x, double y, const std::string& utf8) {
 }
 
 void ImageCanvas::DrawTextInBox(double x1, double y1, double x2, double y2, const std::string& utf8, TextAlign align) {
-  QPainter p(&drawing_);
-  p.setPen(ToQColor(ForeColour()));
-  p.setFont(SizedFont());
+  QPainter& p = Painter();
   const QRect box(QPoint(Px(std::min(x1, x2)), Px(std::min(y1, y2))),
                   QPoint(Px(std::max(x1, x2)), Px(std::max(y1, y2))));
+  // The clip is for this text only; the painter goes on to the next
+  // primitive.
+  p.save();
+  p.setPen(ToQColor(ForeColour()));
+  p.setFont(SizedFont());
   p.setClipRect(box);
   p.drawText(box, AlignmentOf(align), QString::fromStdString(utf8));
+  p.restore();
   Keep(Primitive::BoxedText(x1, y1, x2, y2, ForeColour(), utf8, align));
   Changed();
 }
 
 void ImageCanvas::EraseDrawing() {
+  EndPainting();
   drawing_.fill(Qt::transparent);
   shown_.clear();
   Changed();

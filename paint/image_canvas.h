@@ -5,8 +5,9 @@
 
 #include <QFont>
 #include <QImage>
-#include <QPen>
+#include <QPainter>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "engine/canvas.h"
@@ -22,6 +23,9 @@ class ImageCanvas : public Canvas {
   static constexpr int kHeight = 425;
 
   ImageCanvas(int width = kWidth, int height = kHeight);
+  ~ImageCanvas() override;
+  ImageCanvas(const ImageCanvas&) = delete;
+  ImageCanvas& operator=(const ImageCanvas&) = delete;
 
   int Width() const { return drawing_.width(); }
   int Height() const { return drawing_.height(); }
@@ -39,7 +43,7 @@ class ImageCanvas : public Canvas {
 
   // Back colour, background picture and drawing, as the window shows them.
   QImage Composed() const;
-  const QImage& DrawingLayer() const { return drawing_; }
+  const QImage& DrawingLayer() const;
   // The primitives drawn since the drawing was last erased, in order: the
   // same drawing for SVG, PDF and the printer (Replay).
   const std::vector<Primitive>& Shown() const { return shown_; }
@@ -61,10 +65,18 @@ class ImageCanvas : public Canvas {
   void Changed() {
     if (changed) changed();
   }
+  // The painter of the drawing layer, begun by the first primitive after a
+  // pause: beginning a painter costs more than drawing a short line, and a
+  // map is thousands of them. Every primitive sets the pen and brush it uses.
+  QPainter& Painter();
+  // Before the drawing layer is read or filled: a painter that is still
+  // active would keep writing into a copy that shares its pixels.
+  void EndPainting() const;
   void Keep(Primitive p) { PrimitiveRecorder(shown_).Record(*this, std::move(p)); }
   QFont SizedFont() const;
 
   QImage drawing_;
+  mutable std::unique_ptr<QPainter> painter_;
   QImage background_;
   std::string background_file_;
   QFont font_;

@@ -1,12 +1,13 @@
 #include "render/render.h"
 
+#include <memory>
 #include <optional>
 
 #include "engine/inspection.h"
 #include "engine/map_commands.h"
+#include "engine/recording_canvas.h"
 #include "engine/svg_canvas.h"
 #include "engine/tee_canvas.h"
-#include "paint/image_canvas.h"
 #include "render/render_options.h"
 #include "render/render_outputs.h"
 #include "store/bulletin_text.h"
@@ -90,7 +91,8 @@ bool PrintCheck(const RenderOptions& o, const ObservationStore& store, std::ostr
 
 }  // namespace
 
-int RenderMain(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int RenderMain(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+               const PictureMaker& make_picture) {
   for (const std::string& a : args)
     if (a == "--help" || a == "-h") {
       out << Usage();
@@ -111,18 +113,32 @@ int RenderMain(const std::vector<std::string>& args, std::ostream& out, std::ost
   if (o.inspect) out << FormatFindings(InspectObservations(store));
   // A difference is no failure: the comparison is what was asked for.
   if (!o.check.empty() && !PrintCheck(o, store, out, err)) return 1;
-  if (o.png.empty() && o.svg.empty() && o.cnt.empty() && o.dat.empty()) return 0;
+  if (o.png.empty() && o.svg.empty() && o.cnt.empty() && o.dat.empty() && o.pdf.empty()) return 0;
 
-  ImageCanvas image;
+  // The picture and the SVG, those asked for, get the same drawing; with
+  // neither, the engine's steps still run for the isobar file.
+  std::unique_ptr<Picture> picture;
+  if (!o.png.empty() || !o.pdf.empty()) {
+    if (make_picture) picture = make_picture(err);
+    if (!picture) {
+      if (!make_picture)
+        err << "soraz-render: " << (o.png.empty() ? o.pdf : o.png) << ": this program draws no pictures\n";
+      return 1;
+    }
+  }
   SvgCanvas svg;
-  image.SetBackColour(store.IroSettei[1]);
-  svg.SetBackColour(store.IroSettei[1]);
-  TeeCanvas canvas({&image, &svg});
+  NullCanvas nothing;
+  std::vector<Canvas*> canvases;
+  if (picture) canvases.push_back(&picture->Surface());
+  if (!o.svg.empty()) canvases.push_back(&svg);
+  if (canvases.empty()) canvases.push_back(&nothing);
+  for (Canvas* c : canvases) c->SetBackColour(store.IroSettei[1]);
+  TeeCanvas canvas(canvases);
   canvas.SetForeColour(store.IroSettei[2]);
   canvas.SyncColours();
   Draw(o, isobar_input, store, canvas, err);
 
-  if (!WriteOutputs(o, Drawing{store, &image, svg, image.Width(), image.Height(), o.title}, err)) return 1;
+  if (!WriteOutputs(o, Drawing{store, picture.get(), svg, o.title}, err)) return 1;
   return 0;
 }
 

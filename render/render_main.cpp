@@ -1,25 +1,43 @@
-#include <QGuiApplication>
+// soraz-render without the toolkit: the picture module beside the program
+// is loaded only when a PNG is asked for.
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <climits>
 #include <iostream>
 
 #include "render/render.h"
 
 namespace {
 
-// Standard error carries the renderer's own messages about the files; the
-// toolkit's notes about its environment would only bury them.
-void QuietToolkit(QtMsgType type, const QMessageLogContext&, const QString& message) {
-  if (type == QtCriticalMsg || type == QtFatalMsg) std::cerr << message.toStdString() << '\n';
+constexpr const char* kModule = "soraz-render-picture.so";
+
+// Beside the program wherever it was started from; by the loader's own
+// search when the program's place cannot be found.
+std::string ModulePath() {
+  char self[PATH_MAX];
+  ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+  if (n <= 0) return kModule;
+  std::string path(self, static_cast<std::size_t>(n));
+  return path.substr(0, path.rfind('/') + 1) + kModule;
+}
+
+std::unique_ptr<soraz::Picture> LoadPicture(std::ostream& err) {
+  // Never unloaded: the toolkit it starts lives until the program ends.
+  void* module = ::dlopen(ModulePath().c_str(), RTLD_NOW | RTLD_LOCAL);
+  using Make = soraz::Picture* (*)();
+  Make make = module ? reinterpret_cast<Make>(::dlsym(module, "soraz_render_make_picture")) : nullptr;
+  if (make == nullptr) {
+    const char* why = ::dlerror();
+    err << "soraz-render: the picture cannot be drawn: " << (why ? why : kModule) << "\n";
+    return nullptr;
+  }
+  return std::unique_ptr<soraz::Picture>(make());
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Fonts for the labels need a GUI application; no display is needed.
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  qInstallMessageHandler(QuietToolkit);
-  // Taken before the toolkit sees them: it removes the options it knows
-  // itself, and --style is one of them.
   std::vector<std::string> args(argv + 1, argv + argc);
-  QGuiApplication app(argc, argv);
-  return soraz::RenderMain(args, std::cout, std::cerr);
+  return soraz::RenderMain(args, std::cout, std::cerr, LoadPicture);
 }

@@ -1,12 +1,7 @@
 #include "render/render_outputs.h"
 
-#include <QBuffer>
-#include <QImage>
 #include <array>
 
-#include "engine/recording_canvas.h"
-#include "paint/chart_pdf.h"
-#include "paint/image_canvas.h"
 #include "store/file_io.h"
 #include "store/isobar_file.h"
 #include "store/observation_file.h"
@@ -16,18 +11,13 @@ namespace soraz {
 namespace {
 
 std::optional<std::string> PngBytes(const Drawing& d, const std::string& path, std::ostream& err) {
-  QByteArray png;
-  QBuffer buffer(&png);
-  buffer.open(QIODevice::WriteOnly);
-  if (d.image == nullptr || !d.image->Composed().save(&buffer, "PNG")) {
-    err << "soraz-render: " << path << ": the picture could not be encoded\n";
-    return std::nullopt;
-  }
-  return png.toStdString();
+  std::optional<std::string> png = d.picture ? d.picture->Png() : std::nullopt;
+  if (!png) err << "soraz-render: " << path << ": the picture could not be encoded\n";
+  return png;
 }
 
 std::optional<std::string> SvgBytes(const Drawing& d, const std::string&, std::ostream&) {
-  return d.svg.Document(d.width, d.height, d.store.IroSettei[1]);
+  return d.svg.Document(kPictureWidth, kPictureHeight, d.store.IroSettei[1]);
 }
 
 std::optional<std::string> CntBytes(const Drawing& d, const std::string&, std::ostream&) {
@@ -35,13 +25,8 @@ std::optional<std::string> CntBytes(const Drawing& d, const std::string&, std::o
 }
 
 std::optional<std::string> PdfBytes(const Drawing& d, const std::string& path, std::ostream& err) {
-  // The page shows the map as drawn on the picture, primitive for primitive.
-  std::string pdf;
-  if (d.image != nullptr) pdf = ChartPdf(d.store, d.title, false, [&](Canvas& map) { Replay(d.image->Shown(), map); });
-  if (pdf.empty()) {
-    err << "soraz-render: " << path << ": the page could not be made\n";
-    return std::nullopt;
-  }
+  std::optional<std::string> pdf = d.picture ? d.picture->Pdf(d.store, d.title) : std::nullopt;
+  if (!pdf) err << "soraz-render: " << path << ": the page could not be made\n";
   return pdf;
 }
 
@@ -51,8 +36,8 @@ std::optional<std::string> DatBytes(const Drawing& d, const std::string&, std::o
 
 constexpr std::array kOutputs = {
     OutputRow{&RenderOptions::png, PngBytes}, OutputRow{&RenderOptions::svg, SvgBytes},
-    OutputRow{&RenderOptions::cnt, CntBytes}, OutputRow{&RenderOptions::pdf, PdfBytes},
-    OutputRow{&RenderOptions::dat, DatBytes},
+    OutputRow{&RenderOptions::cnt, CntBytes}, OutputRow{&RenderOptions::dat, DatBytes},
+    OutputRow{&RenderOptions::pdf, PdfBytes},
 };
 
 }  // namespace

@@ -8,20 +8,18 @@
 #include <string>
 
 #include "engine/svg_canvas.h"
+#include "render/picture.h"
 #include "render/render_options.h"
 #include "store/observation_store.h"
 
 namespace soraz {
 
-class ImageCanvas;
-
 // The finished map: the store after the engine's steps and the canvases it
-// was drawn on (no picture canvas when no PNG was asked for).
+// was drawn on (no picture when no PNG was asked for).
 struct Drawing {
   const ObservationStore& store;
-  const ImageCanvas* image;
+  Picture* picture;
   const SvgCanvas& svg;
-  int width, height;
   // The date and time line of the PDF page.
   std::string title;
 };

@@ -7,6 +7,7 @@
 
 #include "store/codes.h"
 #include "store/entry_rows.h"
+#include "store/observation_entry.h"
 #include "store/text_rules.h"
 
 namespace soraz {
@@ -503,10 +504,10 @@ struct UnusedWord {
   std::string_view what;
 };
 constexpr UnusedWord kUnusedWords[] = {
-    {"毎時", "進む速さ"},   {"進んで", "進む向き"}, {"停滞して", "動き（停滞）"}, {"半径", "強い風などの範囲"},
-    {"円内", "予報円"},     {"見込み", "予報"},     {"最大風速", "最大風速"},     {"強い風", "強い風の範囲"},
-    {"暴風", "暴風の範囲"}, {"風速", "風速"},       {"波", "波の高さ"},           {"霧", "霧の範囲"},
-    {"発達", "発達の様子"}, {"衰え", "衰えの様子"},
+    {"毎時", "進む速さ"},         {"進んで", "進む向き"}, {"停滞して", "動き（停滞）"}, {"半径", "強い風などの範囲"},
+    {"円内", "予報円"},           {"見込み", "予報"},     {"最大風速", "最大風速"},     {"強い風", "強い風などの範囲"},
+    {"暴風", "強い風などの範囲"}, {"風速", "風速"},       {"波", "波の高さ"},           {"霧", "霧の範囲"},
+    {"発達", "発達の様子"},       {"衰え", "衰えの様子"},
 };
 
 class Parser {
@@ -570,15 +571,15 @@ class Parser {
       if (auto index = StationIndex(text.substr(0, at)))
         return Station(*index, text.substr(0, at), text.substr(at + std::string_view("では").size()));
     }
-    if (section_ == Section::Fishery) return Fishery(text);
     if (at != std::string_view::npos && at > 0) {
-      Fields f = ReadFields(text.substr(at + std::string_view("では").size()));
-      if (f.problem.empty()) {
+      std::string_view rest = text.substr(at + std::string_view("では").size());
+      EatSeparators(rest);
+      if (ReadFields(rest).problem.empty()) {
         Review(ReviewKind::NotOnMap, "地図にない地点です（使いません）：" + std::string(text.substr(0, at)));
         return;
       }
     }
-    if (FisheryWords(text)) return Fishery(text);
+    if (section_ == Section::Fishery || FisheryWords(text)) return Fishery(text);
     NotUnderstood("");
   }
 
@@ -959,12 +960,7 @@ BulletinRows ApplyBulletinText(ObservationStore& store, const BulletinText& text
   BulletinRows rows;
   for (const BulletinStation& s : text.stations) {
     if (s.index >= store.TitenSu) continue;
-    auto& d = store.TenkiData[s.index];
-    d[1] = s.direction;
-    d[2] = s.force;
-    d[3] = s.weather;
-    d[4] = s.pressure;
-    d[5] = s.temperature;
+    PutStationReport(store, s.index, {s.direction, s.force, s.weather, s.pressure, s.temperature});
     std::string row = s.no_report ? store.TitenMei[s.index]
                                   : StationRowFromTugi(store.TitenMei[s.index], DirectionName(s.direction),
                                                        std::to_string(s.force), WeatherName(s.weather),
@@ -981,8 +977,8 @@ BulletinRows ApplyBulletinText(ObservationStore& store, const BulletinText& text
     rows.ships_replaced = true;
     for (std::size_t k = 0; k < text.ships.size() && k < kCapacity; ++k) {
       const BulletinShip& s = text.ships[k];
-      store.SenpakuIti[k] = {s.longitude, s.latitude};
-      store.SenpakuData[k] = {0, s.direction, s.force, s.weather, s.pressure, 0};
+      store.SenpakuData[k] = {};
+      PutShipReport(store, static_cast<int>(k), {s.latitude, s.longitude, s.direction, s.force, s.weather, s.pressure});
       rows.ships.push_back(ShipRow(std::to_string(s.latitude), std::to_string(s.longitude), DirectionName(s.direction),
                                    std::to_string(s.force), WeatherName(s.weather), std::to_string(s.pressure)));
     }

@@ -144,9 +144,11 @@ int SjisWidth(std::string_view utf8) {
   std::size_t i = 0;
   while (i < utf8.size()) {
     char32_t cp = NextCodePoint(utf8, i);
-    // ASCII and the half-width katakana block are single bytes in Shift-JIS;
-    // everything else the program writes is a double-byte character.
-    width += (cp < 0x80 || (cp >= 0xFF61 && cp <= 0xFF9F)) ? 1 : 2;
+    // ASCII, the half-width katakana block, and the yen sign and the
+    // overline (which code page 932 writes as 0x5C and 0x7E) are single
+    // bytes in Shift-JIS; everything else is a double-byte character.
+    const bool single = cp < 0x80 || (cp >= 0xFF61 && cp <= 0xFF9F) || cp == 0xA5 || cp == 0x203E;
+    width += single ? 1 : 2;
   }
   return width;
 }

@@ -176,14 +176,17 @@ CheckEntries EntriesOfStore(const ObservationStore& store) {
   CheckEntries e;
   for (int i = 0; i < std::clamp<int>(store.TitenSu, 0, kCapacity); ++i) {
     const auto& d = store.TenkiData[i];
-    e.stations.push_back({store.TitenMei[i], d[1], d[2], d[3], d[4], d[5]});
+    e.stations.push_back({store.TitenMei[i], d[field::kDirection], d[field::kForce], d[field::kWeather],
+                          d[field::kPressure], d[field::kTemperature]});
   }
   for (int k = 0; k < std::clamp<int>(store.SenpakuSu, 0, kCapacity); ++k) {
     const auto& d = store.SenpakuData[k];
-    e.ships.push_back({store.SenpakuIti[k][1], store.SenpakuIti[k][0], d[1], d[2], d[3], d[4]});
+    e.ships.push_back({store.SenpakuIti[k][field::kLatitude], store.SenpakuIti[k][field::kLongitude],
+                       d[field::kDirection], d[field::kForce], d[field::kWeather], d[field::kPressure]});
   }
   for (int k = 0; k < std::clamp<int>(store.GyogyouSu, 0, kCapacity); ++k)
-    e.items.push_back({store.GyogyouSyurui[k], store.GyogyouIti[k][1], store.GyogyouIti[k][0], store.GyogyouKiatu[k]});
+    e.items.push_back({store.GyogyouSyurui[k], store.GyogyouIti[k][field::kLatitude],
+                       store.GyogyouIti[k][field::kLongitude], store.GyogyouKiatu[k]});
   return e;
 }
 

@@ -194,6 +194,7 @@ struct BrokenCase {
 const BrokenCase kBrokenCases[] = {
     {"各地の天気です。\n那覇では、北北東の風、風力3、快", ReviewKind::CutShort, 2},
     {"各地の天気です。\n\n南鳥島では、北の風、風力3、晴れ、15ヘクトパスカル、25度。", ReviewKind::NotOnMap, 3},
+    {"漁業気象です。\n南鳥島では、北の風、風力3、晴れ、15ヘクトパスカル、25度。", ReviewKind::NotOnMap, 2},
     {"那覇では、12の風、風力3、晴れ、15ヘクトパスカル、25度。", ReviewKind::NotUnderstood, 1},
     {"那覇では、北の風、風力3、晴れ、15ヘクトパスカル、25度、北の風。", ReviewKind::NotUnderstood, 1},
     {"\n\n北緯200度、東経116度では、北の風、風力3、晴れ、13ヘクトパスカル。", ReviewKind::NotUnderstood, 3},
@@ -272,6 +273,22 @@ TEST(BulletinText, SampleTextsGiveTheSampleObservationFiles) {
     ApplyBulletinText(store, t);
     EXPECT_EQ(WriteObservationFile(store), std::get<std::string>(dat));
   }
+}
+
+// Ships and items share the pressure point list with the stations: a text
+// with more than it holds is refused whole, and one that fits with the
+// reports it replaces is not.
+TEST(BulletinText, TooManyReportsDoNotFit) {
+  std::string ships = "船舶の報告です。";
+  for (int k = 0; k < 46; ++k)
+    ships += "北緯" + std::to_string(15 + k % 40) + "度、東経" + std::to_string(100 + k) +
+             "度では、北の風、風力3、晴れ、13ヘクトパスカル。";
+  ObservationStore store;
+  EXPECT_TRUE(BulletinFits(store, ParseBulletinText(ships)));
+  EXPECT_FALSE(BulletinFits(store, ParseBulletinText(ships + "北緯40度、東経150度では、北の風、風力3、晴れ、"
+                                                             "13ヘクトパスカル。")));
+  store.GyogyouSu = 1;  // one item typed already, which the ships do not replace
+  EXPECT_FALSE(BulletinFits(store, ParseBulletinText(ships)));
 }
 
 TEST(BulletinText, ApplyingKeepsWhatTheTextDoesNotName) {

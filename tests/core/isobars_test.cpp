@@ -368,8 +368,9 @@ TEST(DrawIsobars, MatchesTheTranscriptionOnRoughGrids) {
   }
 }
 
-// The four-lane versions of the vector loops (for processors without AVX2)
-// against the transcription, where this processor would run eight lanes.
+// The four-lane versions of the vector loops against the transcription: the
+// portable code that arm64 and x86-64 without AVX2 run, here where this
+// processor would run eight lanes.
 TEST(DrawIsobars, DrawsTheSameWithFourLaneVectors) {
   SetAvx2ForTesting(false);
   for (const auto& f : kFixtures) {

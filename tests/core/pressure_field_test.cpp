@@ -581,6 +581,39 @@ TEST(InterpolatePairs, WeightsTheClosestOppositePairLinearly) {
   }
 }
 
+// A step whose value for an empty node comes out as 0 still writes it into
+// the work grid, over whatever was there, and so leaves the node empty.
+TEST(Steps, WriteAValueOf0IntoTheWorkGrid) {
+  struct Case {
+    const char* what;
+    std::vector<std::tuple<int, int, int>> filled;  // around node (10, 10)
+    void (*step)(ObservationStore&);
+  } cases[] = {
+      {"interpolation: -2 and 1 give -0.5, to even 0", {{9, 10, -2}, {11, 10, 1}}, InterpolatePairs},
+      {"extrapolation: (5 x 2 - 2 x 5) / 3",
+       {{11, 10, 2}, {12, 10, 5}},
+       [](ObservationStore& s) {
+         int32_t status;
+         ExtrapolateSpiral(s, status);
+       }},
+  };
+  for (const auto& c : cases) {
+    auto s = BlankStore();
+    for (const auto& [x, y, v] : c.filled) s->KiatuGrid[x][y] = v;
+    s->KiatuGrid2[10][10] = 77;
+    auto want = std::make_unique<ObservationStore>(*s);
+    c.step(*s);
+    if (c.step == InterpolatePairs)
+      reference::InterpolatePairs(*want);
+    else {
+      int32_t status;
+      reference::ExtrapolateSpiral(*want, status);
+    }
+    EXPECT_EQ(want->KiatuGrid2[10][10], 0) << c.what;  // the case is what it says
+    ExpectSameStore(*s, *want, c.what);
+  }
+}
+
 TEST(InterpolatePairs, ReadsOnlyValuesFromBeforeThePass) {
   auto s = BlankStore();
   s->KiatuGrid[5][10] = 100000;
@@ -742,6 +775,43 @@ TEST(SmoothGrid, AveragesTheInsideNeighboursAndTheNodeItself) {
   EXPECT_EQ(s->KiatuGrid, s->KiatuGrid2);
 }
 
+// Values beyond what the smoothing's vectors hold exactly (a damaged file, a
+// slip in the typing), in KiatuGrid or in the work grid: the transcription's
+// grids all the same, the rings averaged too.
+TEST(SmoothGrid, MatchesTheTranscriptionBeyondTheVectorsBound) {
+  struct Case {
+    const char* what;
+    int32_t extreme;
+    int every;     // every n-th node takes it; 0: node (7, 7) alone
+    bool in_work;  // in the work grid instead
+  } cases[] = {
+      {"one node just beyond 1310.72 hPa", 1 << 17, 0, false},
+      {"one node just within", (1 << 17) - 1, 0, false},
+      {"many nodes far beyond", 1 << 28, 7, false},
+      {"many far below", -(1 << 28), 5, false},
+      {"a work value far beyond", 1 << 28, 0, true},
+  };
+  std::mt19937 random(41);
+  for (const auto& c : cases) {
+    auto s = StoreWithPoints({{200, 200, "低気圧", 996}, {100, 300, "高気圧", 1030}});
+    for (int ix = 0; ix <= 25; ++ix)
+      for (int iy = 0; iy <= 25; ++iy) {
+        s->KiatuGrid[ix][iy] = 100000 + 10 * ix + 100 * iy;
+        s->KiatuGrid2[ix][iy] = static_cast<int32_t>(random() % 3);
+        const bool extreme = c.every == 0 ? ix == 7 && iy == 7 : (ix * 26 + iy) % c.every == 0;
+        if (extreme) (c.in_work ? s->KiatuGrid2 : s->KiatuGrid)[ix][iy] = c.extreme;
+      }
+    s->KoteiGrid[7][7] = s->KoteiGrid[13][13] = s->KoteiGrid[14][15] = -1;
+    auto want = std::make_unique<ObservationStore>(*s);
+    SmoothGrid(*s);
+    reference::SmoothGrid(*want);
+    ExpectSameStore(*s, *want, std::string("SmoothGrid, ") + c.what);
+    AverageCentreRings(*s, 3);
+    reference::AverageCentreRings(*want, 3);
+    ExpectSameStore(*s, *want, std::string("AverageCentreRings, ") + c.what);
+  }
+}
+
 // Means are taken as double quotients; the engine multiplies by a reciprocal
 // where that rounds alike. Every count it can meet, over the sums of
 // pressures and well beyond.
@@ -774,7 +844,23 @@ Grid RandomGrid(std::mt19937& random, int percent_filled) {
   return g;
 }
 
+// Runs the four-lane versions of the vector loops while it lives.
+struct FourLanes {
+  FourLanes() { SetAvx2ForTesting(false); }
+  ~FourLanes() { SetAvx2ForTesting(true); }
+};
+
+void ExpectStepsLikeTheTranscriptionOnRandomGrids();
+
+// In both vector widths: the eight-lane versions where this processor has
+// AVX2, and the portable four-lane ones.
 TEST(Steps, MatchTheTranscriptionOnRandomGrids) {
+  ExpectStepsLikeTheTranscriptionOnRandomGrids();
+  FourLanes four;
+  ExpectStepsLikeTheTranscriptionOnRandomGrids();
+}
+
+void ExpectStepsLikeTheTranscriptionOnRandomGrids() {
   std::mt19937 random(3);
   for (int trial = 0; trial < 300; ++trial) {
     auto fast = BlankStore();
@@ -854,6 +940,14 @@ const Fixture kFixtures[] = {
     {"with isobar points", fixtures::LoadBulletinWithIsobars, true},
     {"centres", fixtures::LoadCentresBulletin, true},
     {"sparse", fixtures::LoadSparseBulletin, false},
+    {"crowded", fixtures::LoadCrowdedBulletin, true},
+    // Beyond what the smoothing's vectors hold exactly: node by node.
+    {"a pressure typed as 9999 hPa",
+     [](ObservationStore& s) {
+       fixtures::LoadFullBulletin(s);
+       s.TenkiData[12][4] = 9999;
+     },
+     true},
 };
 
 TEST(ComputePressureField, GivesExactlyTheTranscriptionsGrid) {
@@ -952,14 +1046,15 @@ TEST(ComputePressureField, MatchesTheTranscriptionOnRandomBulletins) {
   EXPECT_GT(complete, 40);
 }
 
-// The four-lane versions of the vector loops (for processors without AVX2)
-// against the transcription, where this processor would run eight lanes.
+// The four-lane versions of the vector loops against the transcription: the
+// portable code that arm64 and x86-64 without AVX2 run, here where this
+// processor would run eight lanes.
 TEST(ComputePressureField, GivesTheSameGridWithFourLaneVectors) {
-  SetAvx2ForTesting(false);
+  FourLanes four;
   std::mt19937 random(31);
   for (int trial = 0; trial < 20; ++trial) {
     auto fast = BlankStore();
-    if (trial < 3)
+    if (trial < static_cast<int>(std::size(kFixtures)))
       kFixtures[trial].load(*fast);
     else
       LoadRandomBulletin(*fast, random);
@@ -972,7 +1067,6 @@ TEST(ComputePressureField, GivesTheSameGridWithFourLaneVectors) {
     reference::SmoothGrid(*slow);
     ExpectSameStore(*fast, *slow, "SmoothGrid, trial " + std::to_string(trial));
   }
-  SetAvx2ForTesting(true);
 }
 
 }  // namespace

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <numbers>
+#include <random>
+#include <vector>
 
 namespace soraz {
 namespace {
@@ -106,6 +110,25 @@ TEST(SvgNumber, KeepsThreeFractionalDigitsAndDropsTrailingZeros) {
   } cases[] = {{0, "0"},          {12, "12"},     {12.5, "12.5"},   {-0.125, "-0.125"}, {0.1 + 0.2, "0.3"},
                {2.0005, "2.001"}, {-0.0004, "0"}, {1e6, "1000000"}, {399.9996, "400"}};
   for (const auto& c : cases) EXPECT_EQ(SvgNumber(c.value), c.text) << c.value;
+}
+
+// The number is made without printf; it must round as "%.3f" does, also on
+// exact binary ties (0.0625) and far from the map's range.
+TEST(SvgNumber, RoundsAsPrintfDoes) {
+  auto plain = [](double v) {
+    char buffer[400];
+    std::snprintf(buffer, sizeof buffer, "%.3f", v);
+    std::string s = buffer;
+    while (s.back() == '0') s.pop_back();
+    if (s.back() == '.') s.pop_back();
+    return s == "-0" ? std::string("0") : s;
+  };
+  std::vector<double> values = {0.0625, 0.1875, -0.0625, 2.5e-4, 1.0005, 635.0625, 1e300, -1e300, 4.9e-324};
+  std::mt19937_64 random(7);
+  std::uniform_real_distribution<double> pixels(-1000, 1000);
+  for (int i = 0; i < 20000; ++i) values.push_back(pixels(random));
+  for (int i = 0; i < 2000; ++i) values.push_back(std::round(pixels(random) * 8) / 8);  // eighths: ties
+  for (double v : values) ASSERT_EQ(SvgNumber(v), plain(v)) << v;
 }
 
 }  // namespace

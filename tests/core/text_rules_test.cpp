@@ -55,7 +55,16 @@ TEST(ShiftJis, WidthsCountBytesOfTheEncodedText) {
   struct Case {
     const char* text;
     int width;
-  } cases[] = {{"石垣島", 6}, {"ﾎﾟﾛﾅｲｽｸ", 7}, {"ｼﾝｼﾙ島", 6}, {"abc", 3}, {"　　　", 6}, {"", 0}, {" 1013", 5}};
+  } cases[] = {{"石垣島", 6},
+               {"ﾎﾟﾛﾅｲｽｸ", 7},
+               {"ｼﾝｼﾙ島", 6},
+               {"abc", 3},
+               {"　　　", 6},
+               {"", 0},
+               {" 1013", 5},
+               // Shift-JIS writes the yen sign and the overline in one byte (0x5C, 0x7E).
+               {"¥100", 4},
+               {"‾", 1}};
   for (const auto& c : cases) {
     EXPECT_EQ(SjisWidth(c.text), c.width) << c.text;
     auto sjis = ToShiftJis(c.text);

@@ -3,9 +3,9 @@
 // the program.
 //
 // What must hold: text read from Shift-JIS converts back, and to the same
-// text; its width in columns is its length in Shift-JIS bytes; padding never
-// cuts and fills to the width; every reading model takes any bytes; a
-// number's short form reads back as the number to its seven digits.
+// text, and any text's Shift-JIS bytes are stable once written; its width in columns is its length in Shift-JIS bytes;
+// padding never cuts and fills to the width; every reading model takes any bytes; a number's short form reads back as
+// the number to its seven digits.
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -17,12 +17,16 @@
 namespace soraz {
 namespace {
 
-void CheckText(std::string_view utf8) {
+// `utf8` as text inside the program; `from_file` when it was read from
+// Shift-JIS (typed text may hold the yen sign, which Shift-JIS writes as the
+// byte 0x5C that reads back as a backslash).
+void CheckText(std::string_view utf8, bool from_file) {
   const auto sjis = ToShiftJis(utf8);
   if (sjis) {
     FUZZ_CHECK(SjisWidth(utf8) == static_cast<int>(sjis->size()));
     const auto back = FromShiftJis(*sjis);
-    FUZZ_CHECK(back && *back == utf8);
+    FUZZ_CHECK(back && ToShiftJis(*back) == sjis);
+    if (from_file) FUZZ_CHECK(*back == utf8);
   }
   const std::string for_file = ShiftJisForFile(utf8);
   FUZZ_CHECK(FromShiftJis(for_file).has_value());
@@ -66,10 +70,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace soraz;
   const std::string_view bytes = AsText(data, size);
   if (auto text = FromShiftJis(bytes)) {
-    CheckText(*text);
     FUZZ_CHECK(ToShiftJis(*text).has_value());
+    CheckText(*text, true);
   }
-  CheckText(bytes);
+  CheckText(bytes, false);
   CheckNumber(bytes);
   return 0;
 }

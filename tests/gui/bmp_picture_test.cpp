@@ -8,28 +8,10 @@
 #include <cstdint>
 #include <string>
 
+#include "support/bmp_fixtures.h"
+
 namespace soraz {
 namespace {
-
-// A BMP of `width` x `height` with 8 bits per pixel, the palette entry k of
-// colour (k, 255 - k, 7 k), and the pixel bytes as given.
-std::string EightBitBmp(int width, int height, uint32_t compression, const std::string& pixels) {
-  auto put = [](std::string& out, uint32_t v, int bytes) {
-    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-  };
-  const uint32_t offset = 14 + 40 + 256 * 4;
-  std::string out = "BM";
-  put(out, offset + static_cast<uint32_t>(pixels.size()), 4);
-  put(out, 0, 4);
-  put(out, offset, 4);
-  for (uint32_t v : {40u, static_cast<uint32_t>(width), static_cast<uint32_t>(height)}) put(out, v, 4);
-  put(out, 1, 2);
-  put(out, 8, 2);
-  put(out, compression, 4);
-  for (int i = 0; i < 5; ++i) put(out, 0, 4);
-  for (uint32_t k = 0; k < 256; ++k) put(out, (7 * k % 256) | (255 - k) << 8 | k << 16, 4);
-  return out + pixels;
-}
 
 constexpr uint32_t kRle8 = 1;
 

@@ -47,6 +47,8 @@ class DanmenWindow : public ::testing::Test {
 };
 
 TEST_F(DanmenWindow, OpensFromItsDesignInEastWestModeWhateverWasSet) {
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
   w.ClickMode = "+";
   DrawMap(w.store(), w.canvas());
   Danmen* d = Open();
@@ -54,7 +56,10 @@ TEST_F(DanmenWindow, OpensFromItsDesignInEastWestModeWhateverWasSet) {
   EXPECT_TRUE(d->isVisible());
   EXPECT_EQ(d->objectName(), "Danmen");
   EXPECT_EQ(d->windowTitle(), "断面図");
-  EXPECT_EQ(d->pos(), QPoint(474, 87));
+  // Beside the map, the screen having room there (its design place is
+  // 474, 87, over the map).
+  EXPECT_GT(d->x(), w.geometry().right());
+  EXPECT_FALSE(d->frameGeometry().intersects(w.frameGeometry()));
   EXPECT_EQ(d->size(), QSize(125, 247));
   EXPECT_EQ(d->palette().color(QPalette::Window), kWhite);
   EXPECT_EQ(w.ClickMode, "H");

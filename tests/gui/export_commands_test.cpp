@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "app/TENKU10.h"
+#include "render/qt_picture.h"
 #include "render/render.h"
 #include "store/file_io.h"
 #include "support/scripted_ui.h"
@@ -107,7 +108,7 @@ TEST_F(ExportCommands, PngAndSvgAreWhatSorazRenderDrawsForTheSameData) {
     std::ostringstream out, err;
     ASSERT_EQ(RenderMain({"--png", Path("r.png"), "--svg", Path("r.svg"), "--style", official ? "jma" : "classic",
                           kSamples + "WINTER.DAT"},
-                         out, err),
+                         out, err, [](std::ostream&) { return MakeQtPicture(); }),
               0)
         << err.str();
     const std::string window_png = Bytes(png);

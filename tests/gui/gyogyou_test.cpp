@@ -132,7 +132,7 @@ TEST_F(GyogyouTest, MarkersNeedTheRightRowBeforeThem) {
   Click(w.get(), "cmdTyuusin");  // a front is no centre
   EXPECT_EQ(w->RowCount(), 2);
   Rows()->Select(-1);
-  Click(w.get(), "cmdSoko");  // nothing selected
+  Click(w.get(), "cmdSoko");  // no selection is row 0: no row before it
   EXPECT_EQ(w->RowCount(), 2);
   Rows()->Select(0);  // the marker would go to row 0: no row before it
   Click(w.get(), "cmdSoko");
@@ -192,10 +192,11 @@ TEST_F(GyogyouTest, TugiReplacesEarlierRowsAndAppendsAfterTheLast) {
   Enter(kHighKind, 20, 120, "1020");
   Enter(kHighKind, 21, 121, "1021");
   Enter(kHighKind, 22, 122, "1022");
-  Rows()->Select(-1);  // no selection: row 0
+  Rows()->Select(-1);  // no selection: row 0, and the list shows it
+  EXPECT_EQ(Rows()->Selected(), 0);
   Enter(kLowKind, 30, 130, "1000");
   EXPECT_EQ(Row(0), "  30 130 1000 低気圧");
-  EXPECT_EQ(Rows()->Selected(), 0) << "from no selection to the first row";
+  EXPECT_EQ(Rows()->Selected(), 1);
   Rows()->Select(1);
   Enter(kLowKind, 31, 131, "1001");
   EXPECT_EQ(Row(1), "  31 131 1001 低気圧");
@@ -219,7 +220,7 @@ TEST_F(GyogyouTest, DeletingARowMovesTheLaterItemsUp) {
   Click(w.get(), "cmdDelete");
   EXPECT_EQ(Kinds(), (Strings{"温暖前線", "寒冷前線"}));
   EXPECT_EQ(store.GyogyouIti[0][1], 22);
-  EXPECT_EQ(Rows()->Selected(), -1);
+  EXPECT_EQ(Rows()->Selected(), 0) << "the first row is shown as the target";
   Rows()->Select(1);
   Click(w.get(), "cmdDelete");
   EXPECT_EQ(Kinds(), (Strings{"温暖前線"}));
@@ -274,7 +275,7 @@ TEST_F(GyogyouTest, ClearAllRemovesTheRowsAndZeroesTheirPressures) {
   EXPECT_EQ(store.GyogyouSu, 2);
   EXPECT_TRUE(w->AppendRow("  40  140    0 低気圧"));
   w->ClearSelection();
-  EXPECT_EQ(Rows()->Selected(), -1);
+  EXPECT_EQ(Rows()->Selected(), 0);
   EXPECT_EQ(w->RowCount(), 1);
 }
 

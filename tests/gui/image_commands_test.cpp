@@ -15,6 +15,7 @@
 #include "engine/map_geometry.h"
 #include "image/raw_convert.h"
 #include "store/file_io.h"
+#include "support/bmp_fixtures.h"
 #include "support/scripted_ui.h"
 
 namespace soraz {
@@ -264,29 +265,6 @@ TEST_F(ImageCommands, SavingWritesOnlyTheImageNotTheDrawingOverIt) {
   EXPECT_EQ(Names(), (std::set<std::string>{"sat.bmp", "saved.BMP"}));
 }
 
-// An uncompressed palette BMP of 8 bits per pixel, rows bottom-up, each row
-// padded to 4 bytes; palette entry k is a colour that differs from its
-// neighbours, pixel (x, y) takes entry (x + 3 y) % 256.
-std::string EightBitBmp(int width, int height) {
-  auto put = [](std::string& out, uint32_t v, int bytes) {
-    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-  };
-  const int row = (width + 3) / 4 * 4;
-  const uint32_t offset = 14 + 40 + 256 * 4;
-  std::string out = "BM";
-  put(out, offset + row * height, 4);
-  put(out, 0, 4);
-  put(out, offset, 4);
-  for (uint32_t v : {40u, static_cast<uint32_t>(width), static_cast<uint32_t>(height)}) put(out, v, 4);
-  put(out, 1, 2);
-  put(out, 8, 2);
-  for (int i = 0; i < 6; ++i) put(out, 0, 4);
-  for (int k = 0; k < 256; ++k) put(out, (k * 7 % 256) | (255 - k) << 8 | k << 16, 4);
-  for (int y = height - 1; y >= 0; --y)
-    for (int x = 0; x < row; ++x) out.push_back(static_cast<char>(x < width ? (x + 3 * y) % 256 : 0));
-  return out;
-}
-
 // The saved picture is the loaded file itself: a 4-bit grey picture of a
 // conversion does not come back as 24 bits per pixel, nor does anything
 // else change its format, padding or palette.
@@ -338,15 +316,23 @@ TEST_F(ImageCommands, AConvertedPictureIsSavedAsTheBmpTheConversionWrote) {
   EXPECT_TRUE(saved == Bytes("SAT.BMP"));
 }
 
-TEST_F(ImageCommands, AFailedSaveGivesTheSameMessageAndKeepsTheOldFile) {
+TEST_F(ImageCommands, AFailedSaveNamesTheFileAndItsCauseAndKeepsTheOldFile) {
   PutBmp("sat.bmp", Picture());
   LoadBmp("sat.bmp");
   fs::create_directory(Path("dir.BMP"));
-  ui.asked.clear();
-  ui.files = {ScriptedUi::Chosen(Path("dir"))};
-  w.Run("cntGazou");
-  ASSERT_EQ(ui.Messages().size(), 1u);
-  EXPECT_EQ(ui.Messages()[0].text, kSaveError);
+  const std::pair<std::string, std::string> cases[] = {
+      {"dir", "同じ名前のフォルダーがあります。"},
+      {"gone/new", "保存先のフォルダーが見つかりません。"},
+  };
+  for (const auto& [name, cause] : cases) {
+    SCOPED_TRACE(name);
+    ui.asked.clear();
+    ui.files = {ScriptedUi::Chosen(Path(name))};
+    w.Run("cntGazou");
+    ASSERT_EQ(ui.Messages().size(), 1u);
+    EXPECT_EQ(ui.Messages()[0].text, Quoted(Path(name + ".BMP")) + "に保存できませんでした。\r\n" + cause);
+    EXPECT_EQ(ui.Messages()[0].title, "画像の保存のエラー");
+  }
   EXPECT_TRUE(fs::is_directory(Path("dir.BMP")));
   // A name that begins with "." stops without a word.
   ui.asked.clear();

@@ -193,11 +193,12 @@ TEST_F(Kaiyou1Test, TheLastRowAppendsAndEarlierRowsAreReplaced) {
   EXPECT_EQ(Latitudes(), (std::vector<int>{30, 21, 22, 40}));
   EXPECT_EQ(Row(0), "  30 135　　　  0 快晴   1013");
   EXPECT_EQ(Rows()->Selected(), 1);
-  // No selection counts as row 0.
+  // No selection counts as row 0, and the list shows it selected.
   Rows()->Select(-1);
+  EXPECT_EQ(Rows()->Selected(), 0);
   Enter(31);
   EXPECT_EQ(Latitudes(), (std::vector<int>{31, 21, 22, 40}));
-  EXPECT_EQ(Rows()->Selected(), 0);
+  EXPECT_EQ(Rows()->Selected(), 1);
 }
 
 TEST_F(Kaiyou1Test, DeletingARowMovesTheLaterReportsUp) {
@@ -211,10 +212,7 @@ TEST_F(Kaiyou1Test, DeletingARowMovesTheLaterReportsUp) {
 
   Click(w.get(), "cmdDelete");  // row 0
   EXPECT_EQ(Latitudes(), (std::vector<int>{22, 23}));
-  EXPECT_EQ(Rows()->Selected(), -1);
-  store.SenpakuSu = 9;
-  Click(w.get(), "cmdDelete");  // nothing selected: only the count
-  EXPECT_EQ(Latitudes(), (std::vector<int>{22, 23}));
+  EXPECT_EQ(Rows()->Selected(), 0) << "the new first row is shown as the target";
 
   Rows()->Select(1);
   Click(w.get(), "cmdDelete");  // the last row
@@ -222,6 +220,12 @@ TEST_F(Kaiyou1Test, DeletingARowMovesTheLaterReportsUp) {
   EXPECT_EQ(Rows()->Selected(), 0);
   for (int k = 0; k < w->RowCount(); ++k)
     EXPECT_EQ(Row(k).left(4), QString::number(store.SenpakuIti[k][1]).rightJustified(4));
+  // An empty list has nothing to delete: only the count.
+  Click(w.get(), "cmdDelete");
+  store.SenpakuSu = 9;
+  Click(w.get(), "cmdDelete");
+  EXPECT_EQ(store.SenpakuSu, 0);
+  EXPECT_EQ(Rows()->Selected(), -1);
 }
 
 TEST_F(Kaiyou1Test, AFullPointListRefusesANewReport) {
@@ -295,7 +299,7 @@ TEST_F(Kaiyou1Test, LoadAndTheFileOperationsKeepRowsInStep) {
   EXPECT_TRUE(w->AppendRow("b"));
   w->ClearSelection();
   EXPECT_EQ(w->RowCount(), 2);
-  EXPECT_EQ(Rows()->Selected(), -1);
+  EXPECT_EQ(Rows()->Selected(), 0);
   for (int i = 2; i < kCapacity; ++i) ASSERT_TRUE(w->AppendRow("x"));
   EXPECT_FALSE(w->AppendRow("y"));
   EXPECT_EQ(w->RowCount(), kCapacity);

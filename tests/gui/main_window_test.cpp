@@ -145,7 +145,8 @@ TEST(MainWindow, ExplanationPagesStopAtNoAndEndWithOk) {
   EXPECT_EQ(ui.asked[3].title, "メニュー説明 (4/4)");
   EXPECT_EQ(ui.asked[3].kind, Asked::Kind::Message);
   EXPECT_TRUE(ui.asked[1].text.ends_with("画像を削除します\r\n　　つぎの説明を表示しますか？"));
-  EXPECT_TRUE(ui.asked[2].text.starts_with("　このたびは、等圧線作成ソフト　「Ｔｅｎｋｕ２」 を\r\n"));
+  // The program named as its caption and the welcome message name it.
+  EXPECT_TRUE(ui.asked[2].text.starts_with("　このたびは、等圧線作成ソフト　「Ｓｏｒａｚ」 を\r\n"));
   EXPECT_EQ(ui.asked[3].text,
             "「地図表示」、「等圧線表示」　さらに「天気記号表示」、\r\n"
             "「風力表示」「前線表示」と画像の重ね合わせができます。\r\n"

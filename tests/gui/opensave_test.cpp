@@ -196,6 +196,26 @@ TEST_F(OpenSave, FileListMatchesThePatternInAnyCaseSorted) {
   }
 }
 
+TEST_F(OpenSave, TheFirstDownInTheFileListSelectsTheFirstFile) {
+  auto d = Open(Request("観測データ読みこみ", "*.dat"));
+  d->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(d.get()));
+  auto* files = Get<QListWidget>(*d, "filOpenSave");
+  Get<QLineEdit>(*d, "txtOpenSave")->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  ASSERT_EQ(QApplication::focusWidget(), files);
+  const struct {
+    Qt::Key key;
+    const char* name;
+  } script[] = {{Qt::Key_Down, "A.DAT"}, {Qt::Key_Down, "b.dat"}, {Qt::Key_Up, "A.DAT"}};
+  for (const auto& step : script) {
+    QTest::keyClick(files, step.key);
+    ASSERT_EQ(files->selectedItems().size(), 1);
+    EXPECT_EQ(files->selectedItems()[0]->text(), step.name);
+    EXPECT_EQ(Box(*d), step.name);
+  }
+}
+
 // What OK does with the text of the name box. Paths are relative to the
 // temporary directory.
 TEST_F(OpenSave, OkTakesTheNameBoxAsDirectoryPatternOrFile) {

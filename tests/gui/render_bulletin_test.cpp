@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "render/qt_picture.h"
 #include "render/render.h"
 #include "store/file_io.h"
 
@@ -25,7 +26,7 @@ struct Outcome {
 
 Outcome Render(std::vector<std::string> args) {
   std::ostringstream out, err;
-  int status = RenderMain(args, out, err);
+  int status = RenderMain(args, out, err, [](std::ostream&) { return MakeQtPicture(); });
   return {status, err.str(), out.str()};
 }
 

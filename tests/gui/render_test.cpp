@@ -12,6 +12,7 @@
 #include <set>
 #include <sstream>
 
+#include "render/qt_picture.h"
 #include "store/file_io.h"
 #include "store/isobar_file.h"
 #include "store/observation_file.h"
@@ -31,7 +32,7 @@ struct Outcome {
 
 Outcome Render(std::vector<std::string> args) {
   std::ostringstream out, err;
-  int status = RenderMain(args, out, err);
+  int status = RenderMain(args, out, err, [](std::ostream&) { return MakeQtPicture(); });
   return {status, err.str(), out.str()};
 }
 

@@ -89,7 +89,8 @@ TEST_F(Tenki1Test, LoadFillsTheListsAndSetsTheDesignValues) {
   EXPECT_EQ(w->RowCount(), 54);
   EXPECT_EQ(Row(0), "石垣島");
   EXPECT_EQ(Row(53), "富士山");
-  EXPECT_EQ(Rows()->Selected(), -1);
+  // Nothing chosen yet: row 0, which データ入力 writes then, is shown selected.
+  EXPECT_EQ(Rows()->Selected(), 0);
   EXPECT_EQ(Rows()->Text(), "石垣島");
   EXPECT_EQ(List("Huukou")->Count(), 16);
   EXPECT_EQ(List("Huukou")->Item(15), "北北東");
@@ -196,8 +197,7 @@ TEST_F(Tenki1Test, ScrollBarsRaiseTheirValueUpwards) {
 }
 
 TEST_F(Tenki1Test, KeyboardEntryOfNahaWritesTheStoreAndItsRow) {
-  BackTab();  // KansokuData
-  Key(Qt::Key_Down);
+  BackTab();  // KansokuData, row 0 selected
   Key(Qt::Key_Down);
   EXPECT_EQ(Rows()->Selected(), 1);
   Tab();  // Huukou: from 南南西 up to 北
@@ -252,7 +252,6 @@ TEST_F(Tenki1Test, TugiTargetsTheSelectedStationOrStationZero) {
 TEST_F(Tenki1Test, ArrowKeysInTheRowsOnlyMoveTheSelection) {
   store.TenkiData[3] = {0, 4, 5, 3, 999, 10};
   BackTab();
-  Key(Qt::Key_Down);
   Key(Qt::Key_Down);
   Key(Qt::Key_Down);
   Key(Qt::Key_Up);

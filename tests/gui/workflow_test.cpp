@@ -4,18 +4,25 @@
 #include <gtest/gtest.h>
 
 #include <QCloseEvent>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QScreen>
 #include <QTemporaryDir>
+#include <QWindow>
 #include <filesystem>
 #include <functional>
 #include <optional>
 
 #include "app/TENKU10.h"
+#include "app/program_style.h"
 #include "engine/pressure_field.h"
 #include "engine/recording_canvas.h"
 #include "engine/symbols.h"
 #include "entry/GYOGYOU.h"
 #include "entry/KAIYOU.h"
 #include "entry/TENKI.h"
+#include "image/DANMEN.h"
+#include "isobar_edit/CONT.h"
 #include "isobar_edit/TEISEI.h"
 #include "store/file_io.h"
 #include "store/observation_file.h"
@@ -171,6 +178,45 @@ TEST_F(Workflow, AStationThatSentNothingLooksTheSameBeforeASaveAndAfterARead) {
     EXPECT_FALSE(p.a == s.TitenXY[7][0] && p.b == s.TitenXY[7][1]);
 }
 
+TEST(WindowsInReach, EveryWindowTheMapOpensBelongsToItAndOpensBesideItWhereThereIsRoom) {
+  ScriptedUi ui;
+  Tenku10 w(ui);
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  const QRect room = w.screen()->availableGeometry();
+  const struct {
+    const char* command;
+    std::function<QWidget*()> window;
+    QSize design;
+  } cases[] = {
+      {"cntTenki", [&] { return w.tenki(); }, Twips(0, 0, 9510, 5595).size()},
+      {"cntSenpaku", [&] { return w.kaiyou(); }, Twips(0, 0, 9510, 5640).size()},
+      {"cntGyogyou", [&] { return w.gyogyou(); }, Twips(0, 0, 9495, 5610).size()},
+      {"cntSyusei", [&] { return w.teisei(); }, Twips(0, 0, 2280, 4785).size()},
+      {"cntRenzoku", [&] { return w.cont(); }, Twips(0, 0, 3840, 3750).size()},
+      {"cntDanmen", [&] { return w.danmen(); }, QSize(125, 247)},
+      {"cntColor", [&] { return w.findChild<QWidget*>("frmColor"); }, Twips(0, 0, 6675, 3765).size()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    // Each in turn with the map window where it leaves room: to its right
+    // for the narrow windows, below it for the wide entry windows.
+    w.Run(c.command);
+    QWidget* window = c.window();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    ASSERT_NE(window->windowHandle(), nullptr);
+    EXPECT_EQ(window->windowHandle()->transientParent(), w.windowHandle());
+    EXPECT_EQ(window->parentWidget(), &w);
+    EXPECT_EQ(window->size(), c.design);
+    const bool room_right = w.frameGeometry().right() + window->frameGeometry().width() <= room.right();
+    const bool room_below = w.frameGeometry().bottom() + window->frameGeometry().height() <= room.bottom();
+    if (room_right || room_below) {
+      EXPECT_FALSE(window->frameGeometry().intersects(w.frameGeometry()));
+    }
+  }
+}
+
 TEST(QuitQuestion, ClosingTheWindowAsksOnlyForUnsavedObservationsAndEachAnswerDoesWhatItSays) {
   QTemporaryDir dir;
   const std::string chosen = dir.filePath("EVENING").toStdString();
@@ -227,6 +273,30 @@ TEST(QuitQuestion, TheMenuItemEndsAtOnceWithoutAsking) {
   ASSERT_TRUE(w.ObservationsUnsaved());
   w.Run("entEnd2");
   EXPECT_TRUE(ui.asked.empty());
+}
+
+TEST(JapaneseWords, TheToolkitsOwnButtonsAreJapanese) {
+  ASSERT_TRUE(InstallJapaneseTranslations(*qApp));
+  QMessageBox box;
+  box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Ok | QMessageBox::Save |
+                         QMessageBox::Discard | QMessageBox::Cancel);
+  const std::pair<QMessageBox::StandardButton, const char*> cases[] = {
+      {QMessageBox::Yes, "はい"},  {QMessageBox::No, "いいえ"},          {QMessageBox::Ok, "OK"},
+      {QMessageBox::Save, "保存"}, {QMessageBox::Discard, "変更を破棄"}, {QMessageBox::Cancel, "キャンセル"},
+  };
+  for (const auto& [button, text] : cases) {
+    SCOPED_TRACE(text);
+    // The access key in brackets after the word, as Japanese captions have it.
+    EXPECT_TRUE(box.button(button)->text().startsWith(QString::fromUtf8(text)))
+        << box.button(button)->text().toStdString();
+  }
+  QInputDialog input;
+  input.show();
+  const auto buttons = input.findChildren<QPushButton*>();
+  QStringList captions;
+  for (QPushButton* b : buttons) captions << b->text();
+  captions.sort();
+  EXPECT_EQ(captions.join(" "), QString::fromUtf8("OK キャンセル"));
 }
 
 }  // namespace

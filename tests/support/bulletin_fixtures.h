@@ -88,6 +88,22 @@ inline void LoadCentresBulletin(ObservationStore& s) {
   for (const Item& item : kCentres) AddItem(s, item);
 }
 
+// The full bulletin with 26 more ships, many far off the map, 99 reports in
+// all: the ships fill the border nodes, so the fill counts the grid complete
+// while inner nodes are still empty, and the smoothing works on a grid with
+// holes.
+inline void LoadCrowdedBulletin(ObservationStore& s) {
+  LoadFullBulletin(s);
+  static constexpr int kMoreShips[][3] = {
+      {105, 64, 994},  {108, 48, 1023}, {111, 46, 1029}, {132, 13, 999},  {176, 28, 1003}, {160, 47, 991},
+      {102, 21, 1020}, {153, 31, 994},  {143, 41, 1024}, {112, 34, 1004}, {118, 61, 997},  {123, 42, 1023},
+      {123, 11, 1022}, {170, 50, 999},  {125, 28, 1013}, {145, 23, 999},  {101, 9, 994},   {165, 33, 990},
+      {161, 48, 1021}, {174, 62, 998},  {146, 24, 1009}, {138, 38, 1023}, {141, 52, 1002}, {108, 54, 993},
+      {160, 7, 1002},  {148, 10, 1009},
+  };
+  for (const auto& ship : kMoreShips) AddShip(s, ship[0], ship[1], ship[2]);
+}
+
 // One report: 大阪 at 1012 hPa. No two filled nodes ever line up, so the fill
 // cannot get anywhere.
 inline void LoadSparseBulletin(ObservationStore& s) { s.TenkiData[12][4] = 1012; }

@@ -1,8 +1,9 @@
 // The renderer's SVG of the sample bulletins, held byte for byte to the
 // golden files in tests/golden (README.md there says how to update them).
 #include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
 
-#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 #include <sstream>
@@ -21,13 +22,17 @@ std::string ReadOrEmpty(const std::string& path) {
 }
 
 TEST(GoldenSvg, TheSamplesDrawAsTheGoldenFiles) {
-  QTemporaryDir dir;
+  std::string dir = ::testing::TempDir() + "soraz_golden_XXXXXX";
+  ASSERT_NE(::mkdtemp(dir.data()), nullptr);
   for (const char* name : {"WINTER", "TYPHOON", "SPRING"}) {
     SCOPED_TRACE(name);
-    const std::string drawn_path = dir.path().toStdString() + "/" + name + ".svg";
+    const std::string drawn_path = dir + "/" + name + ".svg";
     std::ostringstream out, err;
-    ASSERT_EQ(RenderMain({"--svg", drawn_path, kSource + "/samples/" + name + ".DAT"}, out, err), 0) << err.str();
+    // No picture maker: the SVG needs none.
+    ASSERT_EQ(RenderMain({"--svg", drawn_path, kSource + "/samples/" + name + ".DAT"}, out, err, nullptr), 0)
+        << err.str();
     const std::string drawn = ReadOrEmpty(drawn_path);
+    std::remove(drawn_path.c_str());
     ASSERT_GT(drawn.size(), 1000u);
 
     const std::string golden_path = kSource + "/tests/golden/" + name + ".svg";
@@ -50,6 +55,7 @@ TEST(GoldenSvg, TheSamplesDrawAsTheGoldenFiles) {
                   << " bytes) from byte " << offset << ": \"" << drawn.substr(offset, 60) << "\"; the drawing is in "
                   << changed_path;
   }
+  ::rmdir(dir.c_str());
 }
 
 }  // namespace

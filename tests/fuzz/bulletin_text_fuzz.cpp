@@ -1,0 +1,98 @@
+// The bulletin text as "ファイル" > "気象通報の文の読みこみ" reads it: parsed
+// whole, then, when something was understood and it fits, put into the
+// store with the entry rows, the map drawn from it, saved as an observation
+// file and read back; and marked against itself as "照合" would.
+//
+// What must hold: every value read lies within the entry windows' limits,
+// as typed values do; a marker row only where its button would work;
+// nothing is applied from a text of which nothing was understood; the
+// store's counts stay within its tables; the saved file reads back; and a
+// transcription marked against itself scores every field.
+#include <cstdint>
+#include <string>
+
+#include "fuzz_check.h"
+#include "map_drawing.h"
+#include "store/bulletin_text.h"
+#include "store/codes.h"
+#include "store/entry_rows.h"
+#include "store/observation_file.h"
+#include "store/transcription_check.h"
+
+namespace soraz {
+namespace {
+
+bool PressureOk(int32_t p) { return p == 0 || (p >= kKiatuLimits.lower && p <= kKiatuLimits.upper); }
+bool PositionOk(int32_t latitude, int32_t longitude) {
+  return latitude >= kHokuiLimits.lower && latitude <= kHokuiLimits.upper && longitude >= kToukeiLimits.lower &&
+         longitude <= kToukeiLimits.upper;
+}
+
+void CheckValues(const BulletinText& t) {
+  for (const BulletinStation& s : t.stations) {
+    FUZZ_CHECK(s.index >= 0 && s.index < kStationCount);
+    FUZZ_CHECK(s.direction >= 0 && s.direction < 16);
+    FUZZ_CHECK(s.force >= kHuuryokuLimits.lower && s.force <= kHuuryokuLimits.upper);
+    FUZZ_CHECK(s.weather >= 0 && s.weather <= kUnknownWeather);
+    FUZZ_CHECK(PressureOk(s.pressure));
+    FUZZ_CHECK(s.temperature >= kOndoLimits.lower && s.temperature <= kOndoLimits.upper);
+  }
+  for (const BulletinShip& s : t.ships) {
+    FUZZ_CHECK(PositionOk(s.latitude, s.longitude));
+    FUZZ_CHECK(s.direction >= 0 && s.direction < 16);
+    FUZZ_CHECK(s.force >= kHuuryokuLimits.lower && s.force <= kHuuryokuLimits.upper);
+    FUZZ_CHECK(s.weather >= 0 && s.weather <= kUnknownWeather);
+    FUZZ_CHECK(PressureOk(s.pressure));
+  }
+  for (std::size_t i = 0; i < t.items.size(); ++i) {
+    const BulletinItem& item = t.items[i];
+    FUZZ_CHECK(std::find(kFisheryKinds.begin(), kFisheryKinds.end(), item.kind) != kFisheryKinds.end());
+    FUZZ_CHECK(PositionOk(item.latitude, item.longitude));
+    FUZZ_CHECK(PressureOk(item.pressure));
+    if (IsFront(item.kind)) FUZZ_CHECK(item.pressure == 0);
+    if (!item.marker.empty()) {
+      FUZZ_CHECK(IsMarker(item.marker) && IsFront(item.kind) && i >= 1);
+      const BulletinItem& before = t.items[i - 1];
+      FUZZ_CHECK(before.latitude == item.latitude && before.longitude == item.longitude);
+      FUZZ_CHECK(before.kind == kLow || (item.marker == kFromThere && IsFront(before.kind)));
+    }
+  }
+  int line = 0;
+  for (const ReviewEntry& e : t.review) {
+    FUZZ_CHECK(!e.text.empty() && e.line >= line);
+    line = e.line;
+  }
+}
+
+}  // namespace
+}  // namespace soraz
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace soraz;
+  const std::string_view bytes = AsText(data, size);
+  const BulletinText text = ParseBulletinText(bytes);
+  CheckValues(text);
+  if (text.Empty()) {
+    FUZZ_CHECK(text.sentences_used == 0);
+    FUZZ_CHECK(std::holds_alternative<FileError>(PublishedEntries(bytes)) ||
+               std::holds_alternative<ObservationFileData>(ParseObservationFile(bytes)));
+    return 0;
+  }
+  ObservationStore store;
+  if (!BulletinFits(store, text)) return 0;
+  const BulletinRows rows = ApplyBulletinText(store, text);
+  CheckCountsInTables(store);
+  FUZZ_CHECK(!store.FieldComputed());
+  FUZZ_CHECK(rows.ships.size() == static_cast<std::size_t>(rows.ships_replaced ? store.SenpakuSu : 0));
+  FUZZ_CHECK(rows.items.size() == static_cast<std::size_t>(rows.items_replaced ? store.GyogyouSu : 0));
+  for (int k = 0; k < store.GyogyouSu; ++k) FUZZ_CHECK(!IsMarker(store.GyogyouSyurui[k]));
+
+  const CheckEntries entries = EntriesOfStore(store);
+  const CheckResult self = CheckTranscription(entries, entries);
+  FUZZ_CHECK(self.right == self.published && self.stations.empty() && self.ships.empty() && self.items.empty());
+
+  const std::string saved = WriteObservationFile(store);
+  FUZZ_CHECK(std::holds_alternative<ObservationFileData>(ParseObservationFile(saved)));
+  DrawWholeMap(store);
+  return 0;
+}

@@ -1,0 +1,14 @@
+# Cross build for 64-bit ARM with Debian's g++-aarch64-linux-gnu; the test
+# programs run under qemu-user with the cross C library (make test-arm64).
+# Shift-JIS goes through iconv, whose CP932 module the cross library lacks:
+# it comes from the arm64 C library of Debian's multiarch (libc6:arm64).
+set(CMAKE_SYSTEM_NAME Linux)
+set(CMAKE_SYSTEM_PROCESSOR aarch64)
+set(CMAKE_C_COMPILER aarch64-linux-gnu-gcc)
+set(CMAKE_CXX_COMPILER aarch64-linux-gnu-g++)
+set(CMAKE_FIND_ROOT_PATH /usr/aarch64-linux-gnu)
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+set(CMAKE_CROSSCOMPILING_EMULATOR qemu-aarch64 -L /usr/aarch64-linux-gnu -E GCONV_PATH=/usr/lib/aarch64-linux-gnu/gconv)

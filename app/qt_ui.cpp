@@ -1,6 +1,7 @@
 #include "app/qt_ui.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPrintDialog>
@@ -93,6 +94,12 @@ FileChoice QtUi::ChooseFile(const FileRequest& request) {
 bool QtUi::ChoosePrinter(QPrinter& printer) {
   QPrintDialog dialog(&printer, parent_);
   return dialog.exec() == QDialog::Accepted;
+}
+
+std::string QtUi::ChooseFolder(const std::string& title, const std::string& start) {
+  Returning back(parent_);
+  return QFileDialog::getExistingDirectory(back.owner(), QString::fromStdString(title), QString::fromStdString(start))
+      .toStdString();
 }
 
 void QtUi::BeginWait(const std::string& caption) {

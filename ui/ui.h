@@ -60,6 +60,8 @@ class Ui {
   // The system's print dialog on `printer` (printer or PDF file, paper,
   // orientation); false when it was cancelled.
   virtual bool ChoosePrinter(QPrinter& printer) = 0;
+  // A folder the user picks, starting at `start`; empty for Cancel.
+  virtual std::string ChooseFolder(const std::string& title, const std::string& start) = 0;
 
   // The please-wait window: shown with a caption naming the task, the caption
   // changed while it runs, closed at the end. Calls nest; the outermost End

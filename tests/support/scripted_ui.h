@@ -11,7 +11,7 @@
 namespace soraz {
 
 struct Asked {
-  enum class Kind { Message, Question, SaveQuestion, Input, File, Wait, Print };
+  enum class Kind { Message, Question, SaveQuestion, Input, File, Wait, Folder, Print };
   Kind kind;
   std::string text;   // message, question or prompt; wait caption
   std::string title;  // title; file dialog title
@@ -36,6 +36,8 @@ class ScriptedUi : public Ui {
     bool landscape = true;
   };
   std::deque<PrintAnswer> printers;
+  // Folders picked, in order; none left is Cancel.
+  std::deque<std::string> folders;
 
   std::vector<Asked> asked;
   // Every caption the please-wait window showed, in order.
@@ -51,6 +53,7 @@ class ScriptedUi : public Ui {
   std::string Input(const std::string& prompt, const std::string& title, const std::string& default_text) override;
   FileChoice ChooseFile(const FileRequest& request) override;
   bool ChoosePrinter(QPrinter& printer) override;
+  std::string ChooseFolder(const std::string& title, const std::string& start) override;
   void BeginWait(const std::string& caption) override;
   void SetWaitCaption(const std::string& caption) override;
   void SetWaitColour(Colour colour) override;

@@ -26,6 +26,10 @@ appstreamcli validate --no-net "$dest/usr/share/metainfo/$id.metainfo.xml"
 warnings=$(groff -man -Tutf8 -ww -z "$dest/usr/share/man/man1/soraz-render.1" 2>&1)
 [ -z "$warnings" ] || { echo "$warnings"; exit 1; }
 
-QT_QPA_PLATFORM=offscreen "$dest/usr/bin/soraz-render" --svg "$dest/w.svg" "$dest/usr/share/soraz/samples/WINTER.DAT"
+# The installed renderer finds its picture module for the PNG and the page.
+QT_QPA_PLATFORM=offscreen "$dest/usr/bin/soraz-render" --svg "$dest/w.svg" --png "$dest/w.png" --pdf "$dest/w.pdf" \
+  "$dest/usr/share/soraz/samples/WINTER.DAT"
 grep -q '<line ' "$dest/w.svg"
+head -c 8 "$dest/w.png" | grep -q PNG
+head -c 5 "$dest/w.pdf" | grep -q '%PDF-'
 echo "installed and valid"

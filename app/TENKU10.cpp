@@ -8,6 +8,7 @@
 
 #include "app/help_texts.h"
 #include "app/menu_table.h"
+#include "audio/HOUSOU.h"
 #include "dialogs/FRMCOLOR.h"
 #include "engine/map_geometry.h"
 #include "entry/GYOGYOU.h"
@@ -72,6 +73,7 @@ void Tenku10::ObservationsChanged() {
 }
 
 Tenku10::~Tenku10() {
+  delete housou_;
   delete colour_window_;
   delete danmen_.data();
   delete teisei_.data();
@@ -97,6 +99,7 @@ void Tenku10::BuildMenu() {
       {"cntTenki", [this] { OpenEntryWindow(tenki_); }},
       {"cntSenpaku", [this] { OpenEntryWindow(kaiyou_); }},
       {"cntGyogyou", [this] { OpenEntryWindow(gyogyou_); }},
+      {"cntHousou", [this] { OpenBroadcast(); }},
       {"cntNew2", [this] { ClearAllObservations(); }},
       {"cntTenken", [this] { InspectObservations(); }},
       {"cntTouatu2", [this] { ShowIsobars(); }},

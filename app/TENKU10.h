@@ -27,6 +27,7 @@ class Teisei;
 class Cont;
 class Tenken;
 class ReportWindow;
+class Housou;
 
 class Tenku10 : public QMainWindow {
   Q_OBJECT
@@ -88,6 +89,7 @@ class Tenku10 : public QMainWindow {
   void SaveSatelliteImage();                  // cntGazou
   void DeleteSatelliteImages();               // cntGDel
   void ShowDanmen();                          // cntDanmen
+  void OpenBroadcast();                       // cntHousou
 
   // The cross-section window while it is loaded.
   Danmen* danmen() const;
@@ -103,6 +105,8 @@ class Tenku10 : public QMainWindow {
   // once shown.
   ReportWindow* bulletinReview() const;
   ReportWindow* checkWindow() const;
+  // The broadcast window once opened.
+  Housou* housou() const { return housou_; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -141,6 +145,7 @@ class Tenku10 : public QMainWindow {
   Tenken* tenken_ = nullptr;
   QPointer<ReportWindow> bulletin_review_;
   QPointer<ReportWindow> check_window_;
+  Housou* housou_ = nullptr;
   QHash<QString, std::function<void()>> commands_;
   QHash<QString, QAction*> actions_;
   bool observations_unsaved_ = false;

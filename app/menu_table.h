@@ -28,6 +28,7 @@ inline constexpr MenuEntry kMenuTable[] = {
     {"cntSyougou", "照合", 1},
     {"cntTenken", "データの点検", 1},
     {"cntTenkenMae", "点検してから描く", 1},
+    {"cntHousou", "放送の録音と再生", 1},
     {"cntS2", "-", 1},
     {"cntNew", "データを消す", 1},
     {"cntNew2", "消えますよｏｋ？", 2},

@@ -1,6 +1,7 @@
 #include "app/qt_ui.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -87,6 +88,12 @@ std::string QtUi::Input(const std::string& prompt, const std::string& title, con
 FileChoice QtUi::ChooseFile(const FileRequest& request) {
   Returning back(parent_);
   return RunOpenSaveDialog(request, back.owner());
+}
+
+std::string QtUi::ChooseFolder(const std::string& title, const std::string& start) {
+  Returning back(parent_);
+  return QFileDialog::getExistingDirectory(back.owner(), QString::fromStdString(title), QString::fromStdString(start))
+      .toStdString();
 }
 
 void QtUi::BeginWait(const std::string& caption) {

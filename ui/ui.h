@@ -52,6 +52,8 @@ class Ui {
   virtual std::string Input(const std::string& prompt, const std::string& title, const std::string& default_text) = 0;
   // The program's own modal file dialog.
   virtual FileChoice ChooseFile(const FileRequest& request) = 0;
+  // A folder the user picks, starting at `start`; empty for Cancel.
+  virtual std::string ChooseFolder(const std::string& title, const std::string& start) = 0;
 
   // The please-wait window: shown with a caption naming the task, the caption
   // changed while it runs, closed at the end. Calls nest; the outermost End

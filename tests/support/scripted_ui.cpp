@@ -39,6 +39,14 @@ FileChoice ScriptedUi::ChooseFile(const FileRequest& request) {
   return c;
 }
 
+std::string ScriptedUi::ChooseFolder(const std::string& title, const std::string& start) {
+  asked.push_back({Asked::Kind::Folder, {}, title, MessageIcon::None, {}, start});
+  if (folders.empty()) return std::string();
+  std::string f = folders.front();
+  folders.pop_front();
+  return f;
+}
+
 void ScriptedUi::BeginWait(const std::string& caption) {
   ++wait_depth;
   if (wait_depth > wait_max_depth) wait_max_depth = wait_depth;

@@ -11,7 +11,7 @@
 namespace soraz {
 
 struct Asked {
-  enum class Kind { Message, Question, SaveQuestion, Input, File, Wait };
+  enum class Kind { Message, Question, SaveQuestion, Input, File, Wait, Folder };
   Kind kind;
   std::string text;   // message, question or prompt; wait caption
   std::string title;  // title; file dialog title
@@ -29,6 +29,8 @@ class ScriptedUi : public Ui {
   std::deque<SaveAnswer> save_answers;
   std::deque<std::string> inputs;
   std::deque<FileChoice> files;
+  // Folders picked, in order; none left is Cancel.
+  std::deque<std::string> folders;
 
   std::vector<Asked> asked;
   // Every caption the please-wait window showed, in order.
@@ -43,6 +45,7 @@ class ScriptedUi : public Ui {
   SaveAnswer AskToSave(const std::string& text, const std::string& title) override;
   std::string Input(const std::string& prompt, const std::string& title, const std::string& default_text) override;
   FileChoice ChooseFile(const FileRequest& request) override;
+  std::string ChooseFolder(const std::string& title, const std::string& start) override;
   void BeginWait(const std::string& caption) override;
   void SetWaitCaption(const std::string& caption) override;
   void SetWaitColour(Colour colour) override;

@@ -14,11 +14,11 @@
 #include <memory>
 #include <string>
 
-#include "ui/message_text.h"
-#include "ui/ui.h"
 #include "audio/broadcast_keys.h"
 #include "audio/pulse_link.h"
 #include "store/broadcast_marks.h"
+#include "ui/message_text.h"
+#include "ui/ui.h"
 
 class QAudioOutput;
 class QComboBox;

@@ -303,8 +303,14 @@ template <class V>
     return Halves{a, b};
   };
   const Int4 v = Int4(pairs(corner, corner + kGridTable));
+  // GCC and clang name the lane shuffle differently (the fuzz build is clang's).
+#if defined(__clang__)
+  return {__builtin_shufflevector(v, v, 0, 2, 1, 0), __builtin_shufflevector(v, v, 2, 3, 3, 1),
+          Float4(pairs(level_index, level_index + CellLevels::kColumn))};
+#else
   return {__builtin_shuffle(v, Int4{0, 2, 1, 0}), __builtin_shuffle(v, Int4{2, 3, 3, 1}),
           Float4(pairs(level_index, level_index + CellLevels::kColumn))};
+#endif
 }
 
 // The `count` levels from level index lo + 1 on of the cell whose top left

@@ -51,6 +51,7 @@ Tenku10::Tenku10(Ui& ui, QWidget* parent) : QMainWindow(parent), ui_(ui) {
   connect(Picture1, &PictureBox::pressed, this, &Tenku10::OnPicturePressed);
 
   BuildMenu();
+  AddExportCommands();
   move(Px(75), Px(735));
   resize(Px(9525), Px(5340));
 

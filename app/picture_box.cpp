@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/recording_canvas.h"
+#include "paint/painter_canvas.h"
+
 namespace soraz {
 
 PictureBox::PictureBox(QWidget* parent) : QWidget(parent) {
@@ -63,7 +66,10 @@ void PictureBox::paintEvent(QPaintEvent*) {
       v.drawImage(0, 0, canvas_.BackgroundPicture());
       v.restore();
     }
-    canvas_.PaintDrawing(v, scale_);
+    // The same primitives as the 635 x 425 layer, as vectors at this size.
+    v.scale(scale_, scale_);
+    PainterCanvas drawing(v, QRectF(0, 0, canvas_.Width(), canvas_.Height()));
+    Replay(canvas_.Shown(), drawing);
   }
   p.drawImage(0, 0, view_);
 }

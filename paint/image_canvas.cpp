@@ -20,6 +20,24 @@ QFont FixedJapaneseFont(int pixel_size) {
   return font;
 }
 
+QPen PenOf(Colour colour, const Stroke& stroke) {
+  QPen pen(ToQColor(colour));
+  if (stroke.width == 1)
+    pen.setWidth(0);  // cosmetic one-pixel line
+  else
+    pen.setWidthF(stroke.width);
+  // Qt counts a dash pattern in pen widths, as kDashLength and kDashGap are.
+  if (stroke.dashed) pen.setDashPattern({kDashLength, kDashGap});
+  return pen;
+}
+
+int AlignmentOf(TextAlign align) {
+  const int horizontal = align == TextAlign::Left     ? Qt::AlignLeft
+                         : align == TextAlign::Centre ? Qt::AlignHCenter
+                                                      : Qt::AlignRight;
+  return horizontal | Qt::AlignVCenter;
+}
+
 namespace {
 
 // The picture area works in whole pixels; coordinates are taken to the
@@ -75,103 +93,96 @@ QImage ImageCanvas::Composed() const {
   return out;
 }
 
-void ImageCanvas::Record(Op op) {
-  Paint(Painter(), op, 0);
-  ops_.push_back(std::move(op));
+void ImageCanvas::DrawLine(double x1, double y1, double x2, double y2, Colour colour) {
+  QPainter& p = Painter();
+  p.setPen(PenOf(colour, CurrentStroke()));
+  QPoint a(Px(x1), Px(y1)), b(Px(x2), Px(y2));
+  p.drawLine(a, b);
+  p.drawPoint(b);  // the end pixel belongs to the line
+  Keep(Primitive::Shape(Primitive::Kind::Line, x1, y1, x2, y2, colour));
   Changed();
 }
 
-void ImageCanvas::PaintDrawing(QPainter& painter, double scale) const {
-  painter.save();
-  painter.scale(scale, scale);
-  // Lines as thick as a map pixel is wide at this size, through the middle
-  // of the map pixels they cover (a pen is centred on its line).
-  const double width = scale < 2 ? 0 : 1;
-  painter.translate(0.5, 0.5);
-  for (const Op& op : ops_) Paint(painter, op, width);
-  painter.restore();
-}
-
-void ImageCanvas::Paint(QPainter& p, const Op& op, double width) const {
-  QPen pen(ToQColor(op.colour));
-  pen.setWidthF(width);  // 0: a cosmetic one-pixel line
-  p.setPen(pen);
-  p.setBrush(Qt::NoBrush);
-  switch (op.kind) {
-    case Op::Kind::Line: {
-      QPoint a(Px(op.a), Px(op.b)), b(Px(op.c), Px(op.d));
-      p.drawLine(a, b);
-      p.drawPoint(b);  // the end pixel belongs to the line
-      break;
-    }
-    case Op::Kind::Circle:
-      if (op.c < 0.5)
-        p.drawPoint(Px(op.a), Px(op.b));
-      else
-        p.drawEllipse(QPointF(Px(op.a), Px(op.b)), op.c, op.c);
-      break;
-    case Op::Kind::Arc: {
-      const double two_pi = 2 * M_PI;
-      double span = op.e - op.d;
-      while (span < 0) span += two_pi;
-      while (span > two_pi) span -= two_pi;
-      QPointF centre(Px(op.a), Px(op.b));
-      const double radius = op.c;
-      QRectF box(centre.x() - radius, centre.y() - radius, 2 * radius, 2 * radius);
-      // Qt measures arcs in sixteenths of a degree, counter-clockwise from
-      // +x, with y down on the screen: the same sense as the engine's angles.
-      p.drawArc(box, static_cast<int>(std::lround(op.d * 180 / M_PI * 16)),
-                static_cast<int>(std::lround(span * 180 / M_PI * 16)));
-      auto rim = [&](double a) {
-        return QPointF(centre.x() + radius * std::cos(a), centre.y() - radius * std::sin(a));
-      };
-      if (op.radius_at_start) p.drawLine(centre, rim(op.d));
-      if (op.radius_at_end) p.drawLine(centre, rim(op.e));
-      break;
-    }
-    case Op::Kind::Box: {
-      int left = Px(std::min(op.a, op.c)), right = Px(std::max(op.a, op.c));
-      int top = Px(std::min(op.b, op.d)), bottom = Px(std::max(op.b, op.d));
-      // Whole map pixels, also where the painter is shifted to their middle.
-      const QPointF shift = p.transform().isScaling() ? QPointF(0.5, 0.5) : QPointF(0, 0);
-      p.fillRect(QRectF(QPointF(left, top) - shift, QSizeF(right - left + 1, bottom - top + 1)), ToQColor(op.colour));
-      break;
-    }
-    case Op::Kind::Text: {
-      p.setFont(font_);
-      QFontMetrics metrics(font_);
-      p.drawText(QPoint(Px(op.a), Px(op.b) + metrics.ascent()), QString::fromStdString(op.text));
-      break;
-    }
-  }
-}
-
-void ImageCanvas::DrawLine(double x1, double y1, double x2, double y2, Colour colour) {
-  Record({Op::Kind::Line, x1, y1, x2, y2, 0, false, false, colour, {}});
-}
-
 void ImageCanvas::DrawCircle(double cx, double cy, double radius, Colour colour) {
-  Record({Op::Kind::Circle, cx, cy, radius, 0, 0, false, false, colour, {}});
+  QPainter& p = Painter();
+  p.setPen(PenOf(colour, CurrentStroke()));
+  p.setBrush(Qt::NoBrush);
+  if (radius < 0.5)
+    p.drawPoint(Px(cx), Px(cy));
+  else
+    p.drawEllipse(QPointF(Px(cx), Px(cy)), radius, radius);
+  Keep(Primitive::Shape(Primitive::Kind::Circle, cx, cy, radius, 0, colour));
+  Changed();
 }
 
 void ImageCanvas::DrawArc(double cx, double cy, double radius, double start, double end, bool radius_at_start,
                           bool radius_at_end, Colour colour) {
-  Record({Op::Kind::Arc, cx, cy, radius, start, end, radius_at_start, radius_at_end, colour, {}});
+  QPainter& p = Painter();
+  p.setPen(PenOf(colour, CurrentStroke()));
+  const double two_pi = 2 * M_PI;
+  double span = end - start;
+  while (span < 0) span += two_pi;
+  while (span > two_pi) span -= two_pi;
+  QPointF centre(Px(cx), Px(cy));
+  QRectF box(centre.x() - radius, centre.y() - radius, 2 * radius, 2 * radius);
+  // Qt measures arcs in sixteenths of a degree, counter-clockwise from +x,
+  // with y down on the screen: the same sense as the engine's angles.
+  p.drawArc(box, static_cast<int>(std::lround(start * 180 / M_PI * 16)),
+            static_cast<int>(std::lround(span * 180 / M_PI * 16)));
+  auto rim = [&](double a) { return QPointF(centre.x() + radius * std::cos(a), centre.y() - radius * std::sin(a)); };
+  if (radius_at_start) p.drawLine(centre, rim(start));
+  if (radius_at_end) p.drawLine(centre, rim(end));
+  Keep(Primitive::ArcOf(cx, cy, radius, start, end, radius_at_start, radius_at_end, colour));
+  Changed();
 }
 
 void ImageCanvas::DrawFilledBox(double x1, double y1, double x2, double y2, Colour colour) {
-  Record({Op::Kind::Box, x1, y1, x2, y2, 0, false, false, colour, {}});
+  QPainter& p = Painter();
+  int left = Px(std::min(x1, x2)), right = Px(std::max(x1, x2));
+  int top = Px(std::min(y1, y2)), bottom = Px(std::max(y1, y2));
+  p.fillRect(QRect(QPoint(left, top), QPoint(right, bottom)), ToQColor(colour));
+  Keep(Primitive::Shape(Primitive::Kind::FilledBox, x1, y1, x2, y2, colour));
+  Changed();
+}
+
+QFont ImageCanvas::SizedFont() const {
+  if (TextSize() == 12) return font_;
+  QFont font(font_);
+  font.setPixelSize(std::max(1, RoundHalfEven(TextSize())));
+  return font;
 }
 
 void ImageCanvas::DrawText(double x, double y, const std::string& utf8) {
-  // The text takes the fore colour it is drawn in.
-  Record({Op::Kind::Text, x, y, 0, 0, 0, false, false, ForeColour(), utf8});
+  QPainter& p = Painter();
+  p.setPen(ToQColor(ForeColour()));
+  const QFont font = SizedFont();
+  p.setFont(font);
+  QFontMetrics metrics(font);
+  p.drawText(QPoint(Px(x), Px(y) + metrics.ascent()), QString::fromStdString(utf8));
+  Keep(Primitive::Shape(Primitive::Kind::Text, x, y, 0, 0, ForeColour(), utf8));
+  Changed();
+}
+
+void ImageCanvas::DrawTextInBox(double x1, double y1, double x2, double y2, const std::string& utf8, TextAlign align) {
+  QPainter& p = Painter();
+  const QRect box(QPoint(Px(std::min(x1, x2)), Px(std::min(y1, y2))),
+                  QPoint(Px(std::max(x1, x2)), Px(std::max(y1, y2))));
+  // The clip is for this text only; the painter goes on to the next
+  // primitive.
+  p.save();
+  p.setPen(ToQColor(ForeColour()));
+  p.setFont(SizedFont());
+  p.setClipRect(box);
+  p.drawText(box, AlignmentOf(align), QString::fromStdString(utf8));
+  p.restore();
+  Keep(Primitive::BoxedText(x1, y1, x2, y2, ForeColour(), utf8, align));
+  Changed();
 }
 
 void ImageCanvas::EraseDrawing() {
   EndPainting();
   drawing_.fill(Qt::transparent);
-  ops_.clear();
+  shown_.clear();
   Changed();
 }
 

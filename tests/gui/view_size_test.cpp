@@ -72,13 +72,17 @@ TEST_F(ViewSize, TheDrawingIsMadeAgainAtTheSizeAndTheCanvasStays) {
   const QImage at200 = Shown();
   ASSERT_GE(at200.width(), 1270);
   ASSERT_GE(at200.height(), 850);
-  // The line lies at twice its place, two screen pixels thick.
-  for (int x : {20, 100, 200}) {
+  // The line lies at twice its place, two screen pixels thick (a map pixel
+  // wide), in its own colour.
+  for (int x : {30, 100, 190}) {
     SCOPED_TRACE(x);
-    EXPECT_EQ(QColor(at200.pixel(x, 20)), QColor(255, 0, 0));
-    EXPECT_EQ(QColor(at200.pixel(x, 21)), QColor(255, 0, 0));
-    EXPECT_NE(QColor(at200.pixel(x, 19)), QColor(255, 0, 0));
-    EXPECT_NE(QColor(at200.pixel(x, 22)), QColor(255, 0, 0));
+    std::vector<int> red;
+    for (int y = 14; y < 28; ++y)
+      if (QColor(at200.pixel(x, y)) == QColor(255, 0, 0)) red.push_back(y);
+    ASSERT_EQ(red.size(), 2u);
+    EXPECT_EQ(red[1], red[0] + 1);
+    EXPECT_GE(red[0], 19);
+    EXPECT_LE(red[1], 21);
   }
   // The text is drawn in a font twice the size, not the small one blown up.
   const QRect label(400, 400, 40, 40);

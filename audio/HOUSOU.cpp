@@ -97,6 +97,11 @@ Housou::Housou(Ui& ui, QWidget* parent, HousouHooks hooks)
 
 Housou::~Housou() {
   // The recorder closes its file as it goes; the window is past hearing of it.
+  // So is everything else: the player, the timer and the controls are deleted
+  // only after this body, by the QWidget part, and what they signal on their
+  // way out (a player stopping, a list emptied) must not reach a window that
+  // is no longer a Housou.
+  for (QObject* child : findChildren<QObject*>()) child->disconnect(this);
   recorder_->disconnect(this);
 }
 

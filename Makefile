@@ -1,5 +1,7 @@
 # make run   installs what is missing, builds and starts Soraz.
 # make test  installs what is missing, builds and runs every test headless.
+# make install  installs Soraz under PREFIX (default /usr/local), DESTDIR honoured.
+# make deb   builds the Debian package in BUILD/.
 # make fuzz  runs every fuzz target for FUZZ_SECONDS (clang, sanitizers; build-fuzz/).
 # make test-arm64  cross-builds the core and its tests for arm64 and runs
 #                  them under qemu-user (installs its own packages).
@@ -7,6 +9,7 @@
 BUILD ?= build
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+PREFIX ?= /usr/local
 
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 30
@@ -14,7 +17,7 @@ FUZZ_JOBS ?= 1
 
 ARM64_BUILD ?= build-arm64
 
-.PHONY: run test test-arm64 build configure deps bench clean fuzz
+.PHONY: run test test-arm64 build configure deps bench clean install deb fuzz
 
 deps:
 	@./tools/install-deps
@@ -30,6 +33,12 @@ run: build
 
 test: build
 	@cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix $(PREFIX)
+
+deb: build
+	cd $(BUILD) && cpack -G DEB
 
 test-arm64:
 	@./tools/install-deps arm64

@@ -1,9 +1,11 @@
 #include "app/TENKU10.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMenuBar>
+#include <QScreen>
 #include <QVBoxLayout>
 
 #include "app/help_texts.h"
@@ -40,7 +42,7 @@ Tenku10::Tenku10(Ui& ui, QWidget* parent) : QMainWindow(parent), ui_(ui) {
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
   Picture1 = new PictureBox(central);
-  Picture1->setFixedHeight(Px(6375));
+  Picture1->SetViewSize(1);
   Picture1->canvas().SetBackColour(store_.IroSettei[1]);
   Picture1->canvas().SetForeColour(store_.IroSettei[2]);
   layout->addWidget(Picture1);
@@ -49,6 +51,7 @@ Tenku10::Tenku10(Ui& ui, QWidget* parent) : QMainWindow(parent), ui_(ui) {
   connect(Picture1, &PictureBox::pressed, this, &Tenku10::OnPicturePressed);
 
   BuildMenu();
+  AddExportCommands();
   move(Px(75), Px(735));
   resize(Px(9525), Px(5340));
 
@@ -114,6 +117,10 @@ void Tenku10::BuildMenu() {
       {"cntClsLine", [this] { EraseDrawing(); }},
       {"cntClsBMP", [this] { RemoveSatelliteImage(); }},
       {"cntColor", [this] { ShowColourWindow(); }},
+      {"cntOokisa100", [this] { SetViewSize(1); }},
+      {"cntOokisa150", [this] { SetViewSize(1.5); }},
+      {"cntOokisa200", [this] { SetViewSize(2); }},
+      {"cntOokisaFit", [this] { SetViewSize(0); }},
       {"cntDanmen", [this] { ShowDanmen(); }},
       {"cntHimawari", [this] { LoadSatelliteImage(); }},
       {"cntGazou", [this] { SaveSatelliteImage(); }},
@@ -146,6 +153,39 @@ void Tenku10::BuildMenu() {
   }
   // A switch, off at start like every setting of the program.
   Action(QStringLiteral("cntTenkenMae"))->setCheckable(true);
+  // One view size at a time; 100 % at start.
+  auto* sizes = new QActionGroup(this);
+  for (const char* name : {"cntOokisa100", "cntOokisa150", "cntOokisa200", "cntOokisaFit"}) {
+    QAction* a = Action(QString::fromLatin1(name));
+    a->setCheckable(true);
+    sizes->addAction(a);
+  }
+  Action(QStringLiteral("cntOokisa100"))->setChecked(true);
+}
+
+void Tenku10::SetViewSize(double scale) {
+  Picture1->SetViewSize(scale);
+  auto* layout = static_cast<QBoxLayout*>(centralWidget()->layout());
+  // Fitted, the map takes the whole window; else the room below it.
+  layout->setStretch(0, scale == 0 ? 1 : 0);
+  layout->setStretch(1, scale == 0 ? 0 : 1);
+  // The window's smallest size follows the map's at once.
+  layout->activate();
+  this->layout()->activate();
+  const char* name = scale == 0     ? "cntOokisaFit"
+                     : scale == 1   ? "cntOokisa100"
+                     : scale == 1.5 ? "cntOokisa150"
+                                    : "cntOokisa200";
+  Action(QString::fromLatin1(name))->setChecked(true);
+  if (scale == 0) return;
+  // The window takes the map's size (its design width at 100 %) where the
+  // screen has room.
+  const QSize wanted(std::max(Px(9525), Picture1->minimumWidth()),
+                     menuBar()->sizeHint().height() + Picture1->minimumHeight());
+  QSize room = wanted;
+  if (const QScreen* s = screen())
+    room = room.boundedTo(s->availableGeometry().size() - (frameGeometry().size() - size()));
+  resize(room);
 }
 
 QAction* Tenku10::Action(const QString& name) const { return actions_.value(name, nullptr); }
@@ -193,6 +233,7 @@ void Tenku10::InspectObservations() {
     tenken_ = new Tenken(this);
     connect(tenken_, &Tenken::reportChosen, this, &Tenku10::SelectReport);
   }
+  PlaceBesideOnce(tenken_, this, Beside::Right);
   tenken_->Show(soraz::InspectObservations(store_));
 }
 

@@ -89,7 +89,14 @@ class Tenku10 : public QMainWindow {
   void SaveSatelliteImage();                  // cntGazou
   void DeleteSatelliteImages();               // cntGDel
   void ShowDanmen();                          // cntDanmen
+  void ExportMap();                           // cntZuSave
+  void CopyMap();                             // cntCopy
+  void PrintMap();                            // cntPrint
+  void PrintBlankForm();                      // cntPrintBlank
+  void ToggleOfficialStyle();                 // cntKisyoutyou
   void OpenBroadcast();                       // cntHousou
+  // cntOokisa100, 150, 200 (1, 1.5, 2) and cntOokisaFit (0).
+  void SetViewSize(double scale);
 
   // The cross-section window while it is loaded.
   Danmen* danmen() const;
@@ -112,6 +119,9 @@ class Tenku10 : public QMainWindow {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  // The map's way out: export, clipboard, printing, and the chart style.
+  void AddExportCommands();
+  void Print(bool blank);
   void BuildMenu();
   // False, after telling the user to compute the field first, when there is
   // no computed field.

@@ -3,11 +3,13 @@
 // runs.
 #include "app/TENKU10.h"
 #include "audio/HOUSOU.h"
+#include "ui/window_place.h"
 
 namespace soraz {
 
 void Tenku10::OpenBroadcast() {
   if (!housou_) housou_ = new Housou(ui_, this);
+  PlaceBesideOnce(housou_, this, Beside::Right);
   housou_->show();
   housou_->raise();
   housou_->activateWindow();

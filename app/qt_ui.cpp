@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPrintDialog>
 #include <QPushButton>
 
 #include "dialogs/OPENSAVE.h"
@@ -31,7 +32,7 @@ QMessageBox* MakeBox(QWidget* parent, const std::string& text, const std::string
 class QtUi::Returning {
  public:
   explicit Returning(QWidget* fallback) : window_(QApplication::activeWindow()) {
-    if (!window_ || qobject_cast<MATTENE*>(window_) || window_->isModal()) window_ = fallback;
+    if (!window_ || qobject_cast<MATTENE*>(window_)) window_ = fallback;
   }
   ~Returning() {
     if (!window_ || !window_->isVisible()) return;
@@ -88,6 +89,11 @@ std::string QtUi::Input(const std::string& prompt, const std::string& title, con
 FileChoice QtUi::ChooseFile(const FileRequest& request) {
   Returning back(parent_);
   return RunOpenSaveDialog(request, back.owner());
+}
+
+bool QtUi::ChoosePrinter(QPrinter& printer) {
+  QPrintDialog dialog(&printer, parent_);
+  return dialog.exec() == QDialog::Accepted;
 }
 
 std::string QtUi::ChooseFolder(const std::string& title, const std::string& start) {

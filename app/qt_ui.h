@@ -17,6 +17,7 @@ class QtUi : public Ui {
   SaveAnswer AskToSave(const std::string& text, const std::string& title) override;
   std::string Input(const std::string& prompt, const std::string& title, const std::string& default_text) override;
   FileChoice ChooseFile(const FileRequest& request) override;
+  bool ChoosePrinter(QPrinter& printer) override;
   std::string ChooseFolder(const std::string& title, const std::string& start) override;
   void BeginWait(const std::string& caption) override;
   void SetWaitCaption(const std::string& caption) override;

@@ -36,7 +36,8 @@ constexpr int kPathRole = Qt::UserRole;
 constexpr int kDepthRole = Qt::UserRole + 1;
 
 // Titles under which a name that does not exist yet is a valid answer.
-constexpr std::array<const char*, 3> kSaveTitles = {"観測データ保存", "等圧線データ保存", "画像の保存"};
+constexpr std::array<const char*, 4> kSaveTitles = {"観測データ保存", "等圧線データ保存", "画像の保存",
+                                                    "天気図を画像で保存"};
 
 struct OptionDesign {
   const char* caption;  // when the caller shows the options
@@ -47,6 +48,14 @@ constexpr std::array<OptionDesign, 3> kOptions = {{
     {"べたﾌｧｲﾙ", "*.b1"},
     {"ｳｪｻﾞｰｾﾝｻ", "forg.00?"},
 }};
+// The map's file formats, in the same places.
+constexpr std::array<OptionDesign, 3> kExportOptions = {{
+    {"PNG", "*.png"},
+    {"SVG", "*.svg"},
+    {"PDF", "*.pdf"},
+}};
+
+const std::array<OptionDesign, 3>& OptionsOf(bool export_options) { return export_options ? kExportOptions : kOptions; }
 
 // File systems that hold no files of the user's.
 const QStringList kPseudoFileSystems = {
@@ -194,9 +203,11 @@ frmOpenSave::frmOpenSave(const FileRequest& request, QWidget* parent, Ui* messag
   QPalette pal = palette();
   pal.setColor(QPalette::Window, ToQColor(request.back_colour));
   setPalette(pal);
+  export_options_ = request.export_options;
+  const bool shown = request.image_options || request.export_options;
   for (int i = 0; i < 3; ++i) {
-    if (request.image_options) Option[i]->setText(QString::fromUtf8(kOptions[i].caption));
-    Option[i]->setVisible(request.image_options);
+    if (shown) Option[i]->setText(QString::fromUtf8(OptionsOf(export_options_)[i].caption));
+    Option[i]->setVisible(shown);
   }
   Option[0]->setChecked(true);
   for (int i = 0; i < 3; ++i)
@@ -357,7 +368,7 @@ void frmOpenSave::OnOk() {
 
 void frmOpenSave::OnOption(int index) {
   txtOpenSave->clear();
-  SetPattern(QString::fromUtf8(kOptions[index].pattern));
+  SetPattern(QString::fromUtf8(OptionsOf(export_options_)[index].pattern));
   ShowDirectory(QDir::currentPath());
 }
 

@@ -63,6 +63,8 @@ class frmOpenSave : public QDialog {
   FileChoice choice_;
   QString path_;
   QString pattern_;
+  // The options are the map's file formats, not the picture kinds.
+  bool export_options_ = false;
   QStringList drives_;
 
   QLabel* lblOpenSave[4] = {};

@@ -12,6 +12,21 @@
 
 namespace soraz {
 
+// How lines, circles and arcs are drawn: width in canvas units, solid or
+// dashed. The picture area's drawing is all one-pixel solid lines; the
+// official chart style thickens and dashes some isobars.
+struct Stroke {
+  double width = 1;
+  bool dashed = false;
+  bool operator==(const Stroke&) const = default;
+};
+
+// A dashed stroke: dashes and gaps of these lengths times its width.
+inline constexpr double kDashLength = 4;
+inline constexpr double kDashGap = 3;
+
+enum class TextAlign { Left, Centre, Right };
+
 class Canvas {
  public:
   virtual ~Canvas() = default;
@@ -51,6 +66,14 @@ class Canvas {
     current_x_ = x;
     current_y_ = y;
   }
+  // Text in the fore colour inside the box (x1, y1)-(x2, y2): centred
+  // between top and bottom, against the left or right side or centred, and
+  // cut off at the box where it does not fit (the cells of a printed table).
+  void TextInBox(double x1, double y1, double x2, double y2, const std::string& utf8, TextAlign align) {
+    DrawTextInBox(x1, y1, x2, y2, utf8, align);
+    current_x_ = x1;
+    current_y_ = y1;
+  }
   // Erases every drawing; a background picture stays and shows again.
   void Clear() {
     EraseDrawing();
@@ -70,6 +93,13 @@ class Canvas {
     Clear();
   }
 
+  // The stroke of the lines, circles and arcs drawn from now on.
+  const Stroke& CurrentStroke() const { return stroke_; }
+  void SetStroke(const Stroke& stroke) { stroke_ = stroke; }
+  // Height of text in canvas units; the labels of the picture area are 12.
+  double TextSize() const { return text_size_; }
+  void SetTextSize(double size) { text_size_ = size; }
+
   // Colour of the background at (x, y): the background picture's pixel where
   // there is one, the back colour elsewhere.
   virtual Colour BackgroundPixel(int x, int y) const = 0;
@@ -81,6 +111,7 @@ class Canvas {
                        bool radius_at_end, Colour colour) = 0;
   virtual void DrawFilledBox(double x1, double y1, double x2, double y2, Colour colour) = 0;
   virtual void DrawText(double x, double y, const std::string& utf8) = 0;
+  virtual void DrawTextInBox(double x1, double y1, double x2, double y2, const std::string& utf8, TextAlign align) = 0;
   virtual void EraseDrawing() = 0;
 
  private:
@@ -88,6 +119,8 @@ class Canvas {
   double current_y_ = 0;
   Colour fore_colour_ = Rgb(0, 0, 0);
   Colour back_colour_ = Rgb(255, 255, 255);
+  Stroke stroke_;
+  double text_size_ = 12;
 };
 
 }  // namespace soraz

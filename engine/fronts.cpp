@@ -6,6 +6,7 @@
 #include <string_view>
 #include <utility>
 
+#include "engine/chart_style.h"
 #include "engine/map_geometry.h"
 #include "store/codes.h"
 #include "store/text_rules.h"
@@ -65,10 +66,11 @@ void DrawFrontLine(Canvas& canvas, int x1, int y1, int x2, int y2, int /*size*/,
   canvas.Line(x1, y1, x2, y2, colour);
 }
 
-void DrawColdFront(Canvas& canvas, int x1, int y1, int x2, int y2, int size, int spacing, Colour colour) {
-  if (!OnMap(x1, y1, x2, y2)) return;
+namespace {
+
+// The triangles of a cold front whose line is drawn already.
+void ColdSymbols(Canvas& canvas, int x1, int y1, int x2, int y2, int size, int spacing, Colour colour) {
   const int t = RoundHalfEven(size * 4.0 / 3.0);
-  canvas.Line(x1, y1, x2, y2, colour);
   if (x1 > x2) {
     std::swap(x1, x2);
     std::swap(y1, y2);
@@ -87,9 +89,8 @@ void DrawColdFront(Canvas& canvas, int x1, int y1, int x2, int y2, int size, int
   });
 }
 
-void DrawWarmFront(Canvas& canvas, int x1, int y1, int x2, int y2, int size, int spacing, Colour colour) {
-  if (!OnMap(x1, y1, x2, y2)) return;
-  canvas.Line(x1, y1, x2, y2, colour);
+// The semicircles of a warm front whose line is drawn already.
+void WarmSymbols(Canvas& canvas, int x1, int y1, int x2, int y2, int size, int spacing, Colour colour) {
   if (x1 > x2) {
     std::swap(x1, x2);
     std::swap(y1, y2);
@@ -110,6 +111,51 @@ void DrawWarmFront(Canvas& canvas, int x1, int y1, int x2, int y2, int size, int
     else
       canvas.Arc(xi, yc, size, 2 * kPi - theta, kPi - theta, true, true, colour);
   });
+}
+
+// The official stationary front: its line in pieces of half a spacing,
+// alternately in the cold and the warm colour from the left end, so that
+// each triangle (a quarter of a step in) sits on a cold piece and each
+// semicircle (three quarters in) on a warm one.
+void StationaryLine(Canvas& canvas, int x1, int y1, int x2, int y2, int spacing, Colour warm, Colour cold) {
+  if (x1 > x2) {
+    std::swap(x1, x2);
+    std::swap(y1, y2);
+  }
+  const double dx = static_cast<double>(x2) - x1, dy = static_cast<double>(y2) - y1;
+  const double length = std::sqrt(dx * dx + dy * dy);
+  const double piece = spacing / 2.0;
+  if (length <= piece || piece <= 0) {
+    canvas.Line(x1, y1, x2, y2, cold);
+    return;
+  }
+  const int pieces = static_cast<int>(std::ceil(length / piece));
+  for (int i = 0; i < pieces; ++i) {
+    const double from = i * piece / length, to = std::min((i + 1) * piece / length, 1.0);
+    canvas.Line(x1 + dx * from, y1 + dy * from, x1 + dx * to, y1 + dy * to, i % 2 == 0 ? cold : warm);
+  }
+}
+
+void DrawOfficialStationaryFront(Canvas& canvas, int x1, int y1, int x2, int y2, int size, int spacing, Colour warm,
+                                 Colour cold) {
+  if (!OnMap(x1, y1, x2, y2)) return;
+  StationaryLine(canvas, x1, y1, x2, y2, spacing, warm, cold);
+  WarmSymbols(canvas, x1, y1, x2, y2, size, spacing, warm);
+  ColdSymbols(canvas, x1, y1, x2, y2, size, spacing, cold);
+}
+
+}  // namespace
+
+void DrawColdFront(Canvas& canvas, int x1, int y1, int x2, int y2, int size, int spacing, Colour colour) {
+  if (!OnMap(x1, y1, x2, y2)) return;
+  canvas.Line(x1, y1, x2, y2, colour);
+  ColdSymbols(canvas, x1, y1, x2, y2, size, spacing, colour);
+}
+
+void DrawWarmFront(Canvas& canvas, int x1, int y1, int x2, int y2, int size, int spacing, Colour colour) {
+  if (!OnMap(x1, y1, x2, y2)) return;
+  canvas.Line(x1, y1, x2, y2, colour);
+  WarmSymbols(canvas, x1, y1, x2, y2, size, spacing, colour);
 }
 
 void DrawFronts(const ObservationStore& store, Canvas& canvas) {
@@ -135,7 +181,12 @@ void DrawFronts(const ObservationStore& store, Canvas& canvas) {
     const auto& q = store.KiatuTen[k + 1];
     for (const Style& style : kStyles) {
       if (store.TitenMei[k] != style.kind || store.TitenMei[k + 1] != style.kind) continue;
-      const Colour colour = store.IroSettei[style.colour_index];
+      const Colour colour = FrontColour(store, style.colour_index);
+      if (style.second && store.Style == ChartStyle::Official) {
+        DrawOfficialStationaryFront(canvas, p[0], p[1], q[0], q[1], kSymbolSize, style.spacing, colour,
+                                    StationaryColdColour(store));
+        continue;
+      }
       style.first(canvas, p[0], p[1], q[0], q[1], kSymbolSize, style.spacing, colour);
       if (style.second) style.second(canvas, p[0], p[1], q[0], q[1], kSymbolSize, style.spacing, colour);
     }

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "engine/chart_style.h"
 #include "engine/point_list.h"
 #include "engine/round_even.h"
 #include "engine/vector_lanes.h"
@@ -20,6 +21,9 @@ constexpr int32_t kLowest = 80000, kHighest = 120000;  // 800 and 1200 hPa, both
 
 // The labels stay off the map's frame.
 constexpr int kLabelMin = 7, kLabelMax = 392;
+// A label character is one full-width character of the 12-pixel font; the
+// central pressure follows it after a pixel.
+constexpr int kLabelWidth = 13;
 
 struct Label {
   std::string_view kind, text;
@@ -40,6 +44,14 @@ struct Levels {
 
   Levels(double i, double h) : interval(i), half(h), whole(RoundEven(i)), multiples(i == whole && h + 0.5 < whole) {}
   bool Usable() const { return interval > 0 && whole > 0; }
+};
+
+// The official style strokes each level by its value; the classic draws them
+// all alike and passes none.
+struct LevelStrokes {
+  ChartStyle style;
+  double interval;
+  void Set(Canvas& canvas, double level) const { canvas.SetStroke(IsobarStroke(style, level, interval)); }
 };
 
 // The crossings of one level with the edges of a cell, n of them in the
@@ -66,7 +78,7 @@ inline void Join(Canvas& canvas, Colour colour, const int (&px)[4], const int (&
 // interval at (smallest corner + half) up to the largest corner, skipping
 // the levels below the smallest.
 void TraceStepping(Canvas& canvas, Colour colour, int x0, int y0, int32_t ia, int32_t ib, int32_t ic, int32_t id,
-                   int32_t mn, int32_t mx, const Levels& levels) {
+                   int32_t mn, int32_t mx, const Levels& levels, const LevelStrokes* strokes) {
   const double a = ia, b = ib, c = ic, d = id;
   const double eps = (static_cast<double>(mx) - mn) / 1000;
   const double lo = (RoundEven(mn + levels.half) / levels.whole) * levels.interval;
@@ -84,6 +96,7 @@ void TraceStepping(Canvas& canvas, Colour colour, int x0, int y0, int32_t ia, in
     if (db * dc < 0) px[n] = x0 + kD, py[n++] = RoundEvenInRange(y0 - db * kD / (c - b));
     if (dc * dd < 0) px[n] = RoundEvenInRange(x0 + dd * kD / (d - c)), py[n++] = y0 + kD;
     if (dd * da < 0) px[n] = x0, py[n++] = RoundEvenInRange(y0 + da * kD / (a - d));
+    if (strokes) strokes->Set(canvas, lev);
     Join(canvas, colour, px, py, n);
   }
 }
@@ -93,13 +106,13 @@ void TraceStepping(Canvas& canvas, Colour colour, int x0, int y0, int32_t ia, in
 // first level comes straight from the smallest corner. Inlined into the cell
 // loops: a call per cell would cost a third of the drawing.
 [[gnu::always_inline]] inline void Trace(const Grid& g, Canvas& canvas, int ix, int iy, const Levels& levels,
-                                         Colour colour) {
+                                         Colour colour, const LevelStrokes* strokes = nullptr) {
   const int32_t ia = g[ix][iy], ib = g[ix + 1][iy], ic = g[ix + 1][iy + 1], id = g[ix][iy + 1];
   const int32_t mn = std::min(std::min(ia, ib), std::min(ic, id)), mx = std::max(std::max(ia, ib), std::max(ic, id));
   // Every corner inside 800..1200 hPa (so none unfilled), not all equal.
   if (mn <= kLowest || mx >= kHighest || mn == mx) return;
   const int x0 = kD * ix, y0 = kD * iy;
-  if (!levels.multiples) return TraceStepping(canvas, colour, x0, y0, ia, ib, ic, id, mn, mx, levels);
+  if (!levels.multiples) return TraceStepping(canvas, colour, x0, y0, ia, ib, ic, id, mn, mx, levels, strokes);
   const int32_t w = levels.whole;
   for (int32_t lev = (mn / w + 1) * w; lev <= mx; lev += w) {
     const int32_t ja = ia - lev, jb = ib - lev, jc = ic - lev, jd = id - lev;
@@ -119,6 +132,7 @@ void TraceStepping(Canvas& canvas, Colour colour, int x0, int y0, int32_t ia, in
     if (sb != sc) px[n] = x0 + kD, py[n++] = RoundEvenInRange(y0 - db * kD / (ic - ib));
     if (sc != sd) px[n] = RoundEvenInRange(x0 + dd * kD / (id - ic)), py[n++] = y0 + kD;
     if (sd != sa) px[n] = x0, py[n++] = RoundEvenInRange(y0 + da * kD / (ia - id));
+    if (strokes) strokes->Set(canvas, lev);
     Join(canvas, colour, px, py, n);
   }
 }
@@ -449,18 +463,29 @@ void TraceCell(const Grid& grid, Canvas& canvas, int ix, int iy, double interval
 
 void DrawIsobars(const ObservationStore& store, Canvas& canvas, double interval, double half) {
   const Levels levels(interval, half);
-  if (levels.Usable() && levels.multiples)
+  const bool official = store.Style == ChartStyle::Official;
+  const LevelStrokes strokes{store.Style, interval};
+  if (levels.Usable() && levels.multiples && !official)
     TraceMultiples(store.KiatuGrid, canvas, levels, store.IroSettei[4]);
   else if (levels.Usable())
+    // Level by level, so that each level's segments get its stroke.
     for (int iy = 1; iy <= kN - 2; ++iy)
-      for (int ix = 1; ix <= kN - 2; ++ix) Trace(store.KiatuGrid, canvas, ix, iy, levels, store.IroSettei[4]);
+      for (int ix = 1; ix <= kN - 2; ++ix)
+        Trace(store.KiatuGrid, canvas, ix, iy, levels, store.IroSettei[4], official ? &strokes : nullptr);
+  if (official) canvas.SetStroke({});
 
   const int last = LastPoint(store);
   for (int k = LayoutOf(store).ShipsEnd(); k <= last; ++k) {
     const int32_t x = store.KiatuTen[k][0], y = store.KiatuTen[k][1];
     if (x <= kLabelMin || x >= kLabelMax || y <= kLabelMin || y >= kLabelMax) continue;
-    for (const Label& label : kLabels)
-      if (store.TitenMei[k] == label.kind) canvas.Text(x, y, std::string(label.text));
+    for (const Label& label : kLabels) {
+      if (store.TitenMei[k] != label.kind) continue;
+      canvas.Text(x, y, std::string(label.text));
+      // The official charts give the central pressure beside the sign.
+      const int32_t pressure = store.KiatuTenData[k][4];
+      if (official && pressure > 0 && store.KiatuScale > 0)
+        canvas.Text(x + kLabelWidth, y, std::to_string(RoundEven(static_cast<double>(pressure) / store.KiatuScale)));
+    }
   }
 }
 
@@ -468,13 +493,17 @@ void RedrawIsobarsAround(const ObservationStore& store, Canvas& canvas, int ix0,
   // The correction's own start offset: below any interval, so every multiple
   // of the interval within a cell is traced.
   const Levels levels(store.TouatuKankaku, 3);
+  const bool official = store.Style == ChartStyle::Official;
+  const LevelStrokes strokes{store.Style, store.TouatuKankaku};
   for (int64_t y = int64_t{iy0} - 1; y <= iy0; ++y)
     for (int64_t x = int64_t{ix0} - 1; x <= ix0; ++x) {
       if (x <= 0 || x >= kN - 1 || y <= 0 || y >= kN - 1) continue;
       const int ix = static_cast<int>(x), iy = static_cast<int>(y);
       canvas.FillBox(kD * ix, kD * iy, kD * ix + kD, kD * iy + kD, Rgb(255, 255, 255));
-      if (levels.Usable()) Trace(store.KiatuGrid, canvas, ix, iy, levels, store.IroSettei[4]);
+      if (levels.Usable())
+        Trace(store.KiatuGrid, canvas, ix, iy, levels, store.IroSettei[4], official ? &strokes : nullptr);
     }
+  if (official) canvas.SetStroke({});
 }
 
 }  // namespace soraz

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/chart_style.h"
 #include "store/text_rules.h"
 
 namespace soraz {
@@ -70,7 +71,7 @@ void ProjectPoints(ObservationStore& store, int first, int last) {
 void ClearMap(Canvas& canvas) { canvas.Clear(); }
 
 void DrawMap(const ObservationStore& store, Canvas& canvas) {
-  const Colour colour = store.IroSettei[3];
+  const Colour colour = MapColour(store);
   for (int i = 0; i < kOutlinePoints; ++i) {
     const MapPoint& p = store.TizuSen[i];
     const MapPoint& q = store.TizuSen[i + 1];

@@ -65,16 +65,29 @@ std::string Escaped(const std::string& text) {
 
 std::string Point(double x, double y) { return SvgNumber(x) + " " + SvgNumber(y); }
 
+// Nothing for the picture area's one-pixel solid line, so its drawings are
+// written as they always were.
+std::string StrokeAttributes(const Stroke& stroke) {
+  std::string out;
+  if (stroke.width != 1) out += Attribute("stroke-width", stroke.width);
+  if (stroke.dashed)
+    out += " stroke-dasharray=\"" + SvgNumber(kDashLength * stroke.width) + " " + SvgNumber(kDashGap * stroke.width) +
+           "\"";
+  return out;
+}
+
+std::string FontSize(double size) { return size == 12 ? std::string() : Attribute("font-size", size); }
+
 }  // namespace
 
 void SvgCanvas::DrawLine(double x1, double y1, double x2, double y2, Colour colour) {
   elements_.push_back("<line" + Attribute("x1", x1) + Attribute("y1", y1) + Attribute("x2", x2) + Attribute("y2", y2) +
-                      " stroke=\"" + SvgColour(colour) + "\"/>");
+                      " stroke=\"" + SvgColour(colour) + "\"" + StrokeAttributes(CurrentStroke()) + "/>");
 }
 
 void SvgCanvas::DrawCircle(double cx, double cy, double radius, Colour colour) {
   elements_.push_back("<circle" + Attribute("cx", cx) + Attribute("cy", cy) + Attribute("r", radius) + " stroke=\"" +
-                      SvgColour(colour) + "\" fill=\"none\"/>");
+                      SvgColour(colour) + "\" fill=\"none\"" + StrokeAttributes(CurrentStroke()) + "/>");
 }
 
 void SvgCanvas::DrawArc(double cx, double cy, double radius, double start, double end, bool radius_at_start,
@@ -100,7 +113,8 @@ void SvgCanvas::DrawArc(double cx, double cy, double radius, double start, doubl
     d += " A " + r + " 0 0 0 " + rim(start + span);
   }
   if (radius_at_end) d += " L " + Point(cx, cy);
-  elements_.push_back("<path d=\"" + d + "\" stroke=\"" + SvgColour(colour) + "\" fill=\"none\"/>");
+  elements_.push_back("<path d=\"" + d + "\" stroke=\"" + SvgColour(colour) + "\" fill=\"none\"" +
+                      StrokeAttributes(CurrentStroke()) + "/>");
 }
 
 void SvgCanvas::DrawFilledBox(double x1, double y1, double x2, double y2, Colour colour) {
@@ -111,7 +125,20 @@ void SvgCanvas::DrawFilledBox(double x1, double y1, double x2, double y2, Colour
 
 void SvgCanvas::DrawText(double x, double y, const std::string& utf8) {
   elements_.push_back("<text" + Attribute("x", x) + Attribute("y", y) + " fill=\"" + SvgColour(ForeColour()) +
-                      "\" dominant-baseline=\"hanging\">" + Escaped(utf8) + "</text>");
+                      "\" dominant-baseline=\"hanging\"" + FontSize(TextSize()) + ">" + Escaped(utf8) + "</text>");
+}
+
+void SvgCanvas::DrawTextInBox(double x1, double y1, double x2, double y2, const std::string& utf8, TextAlign align) {
+  // A nested viewport cuts its content off at its edges.
+  const double left = std::min(x1, x2), top = std::min(y1, y2);
+  const double width = std::abs(x2 - x1), height = std::abs(y2 - y1);
+  const char* anchor = align == TextAlign::Left ? "start" : align == TextAlign::Centre ? "middle" : "end";
+  const double x = align == TextAlign::Left ? 0 : align == TextAlign::Centre ? width / 2 : width;
+  elements_.push_back("<svg" + Attribute("x", left) + Attribute("y", top) + Attribute("width", width) +
+                      Attribute("height", height) + "><text" + Attribute("x", x) + Attribute("y", height / 2) +
+                      " fill=\"" + SvgColour(ForeColour()) + "\" text-anchor=\"" + anchor +
+                      "\" dominant-baseline=\"central\"" + FontSize(TextSize()) + ">" + Escaped(utf8) +
+                      "</text></svg>");
 }
 
 std::string SvgCanvas::Document(int width, int height, Colour back) const {

@@ -14,6 +14,11 @@
 //   FillBox  <rect x y width height fill>, both corners included, so a box
 //            from x1 to x2 is |x2 - x1| + 1 wide.
 //   Text     <text x y fill>, hanging from its top left corner.
+//   TextInBox  <svg x y width height><text ...></svg>: the nested viewport
+//            cuts the text off at the box.
+//
+// A stroke other than the one-pixel solid line adds stroke-width and
+// stroke-dasharray; a text size other than 12 adds font-size.
 //
 // Clear() erases the drawing: the element list starts again.
 #pragma once
@@ -45,6 +50,7 @@ class SvgCanvas : public Canvas {
                Colour colour) override;
   void DrawFilledBox(double x1, double y1, double x2, double y2, Colour colour) override;
   void DrawText(double x, double y, const std::string& utf8) override;
+  void DrawTextInBox(double x1, double y1, double x2, double y2, const std::string& utf8, TextAlign align) override;
   void EraseDrawing() override { elements_.clear(); }
 
  private:

@@ -16,8 +16,8 @@ class TeeCanvas : public Canvas {
 
   Colour BackgroundPixel(int x, int y) const override { return canvases_.front()->BackgroundPixel(x, y); }
 
-  // Hands the tee's fore colour on: text is drawn in it, and the engine sets
-  // it on the tee, not on the canvases behind it.
+  // Hands the tee's fore colour, stroke and text size on: the engine sets
+  // them on the tee, not on the canvases behind it.
   void SyncColours();
 
  protected:
@@ -27,6 +27,7 @@ class TeeCanvas : public Canvas {
                Colour colour) override;
   void DrawFilledBox(double x1, double y1, double x2, double y2, Colour colour) override;
   void DrawText(double x, double y, const std::string& utf8) override;
+  void DrawTextInBox(double x1, double y1, double x2, double y2, const std::string& utf8, TextAlign align) override;
   void EraseDrawing() override;
 
  private:

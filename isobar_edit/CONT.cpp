@@ -1,5 +1,6 @@
 #include "isobar_edit/CONT.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDoubleSpinBox>
@@ -127,7 +128,8 @@ void Cont::StopDisplay() {
 }
 
 bool Cont::eventFilter(QObject* watched, QEvent* event) {
-  if (!running_) return QWidget::eventFilter(watched, event);
+  // A box the display shows (a file it cannot read) takes its answer.
+  if (!running_ || QApplication::activeModalWidget()) return QWidget::eventFilter(watched, event);
   switch (event->type()) {
     case QEvent::KeyPress:
       if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) StopDisplay();

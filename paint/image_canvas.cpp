@@ -20,17 +20,29 @@ QFont FixedJapaneseFont(int pixel_size) {
   return font;
 }
 
+QPen PenOf(Colour colour, const Stroke& stroke) {
+  QPen pen(ToQColor(colour));
+  if (stroke.width == 1)
+    pen.setWidth(0);  // cosmetic one-pixel line
+  else
+    pen.setWidthF(stroke.width);
+  // Qt counts a dash pattern in pen widths, as kDashLength and kDashGap are.
+  if (stroke.dashed) pen.setDashPattern({kDashLength, kDashGap});
+  return pen;
+}
+
+int AlignmentOf(TextAlign align) {
+  const int horizontal = align == TextAlign::Left     ? Qt::AlignLeft
+                         : align == TextAlign::Centre ? Qt::AlignHCenter
+                                                      : Qt::AlignRight;
+  return horizontal | Qt::AlignVCenter;
+}
+
 namespace {
 
 // The picture area works in whole pixels; coordinates are taken to the
 // nearest one, halves to even, like every other real-to-integer step.
 int Px(double v) { return RoundHalfEven(v); }
-
-QPen OnePixelPen(Colour colour) {
-  QPen pen(ToQColor(colour));
-  pen.setWidth(0);  // cosmetic one-pixel line
-  return pen;
-}
 
 }  // namespace
 
@@ -83,28 +95,30 @@ QImage ImageCanvas::Composed() const {
 
 void ImageCanvas::DrawLine(double x1, double y1, double x2, double y2, Colour colour) {
   QPainter& p = Painter();
-  p.setPen(OnePixelPen(colour));
+  p.setPen(PenOf(colour, CurrentStroke()));
   QPoint a(Px(x1), Px(y1)), b(Px(x2), Px(y2));
   p.drawLine(a, b);
   p.drawPoint(b);  // the end pixel belongs to the line
+  Keep(Primitive::Shape(Primitive::Kind::Line, x1, y1, x2, y2, colour));
   Changed();
 }
 
 void ImageCanvas::DrawCircle(double cx, double cy, double radius, Colour colour) {
   QPainter& p = Painter();
-  p.setPen(OnePixelPen(colour));
+  p.setPen(PenOf(colour, CurrentStroke()));
   p.setBrush(Qt::NoBrush);
   if (radius < 0.5)
     p.drawPoint(Px(cx), Px(cy));
   else
     p.drawEllipse(QPointF(Px(cx), Px(cy)), radius, radius);
+  Keep(Primitive::Shape(Primitive::Kind::Circle, cx, cy, radius, 0, colour));
   Changed();
 }
 
 void ImageCanvas::DrawArc(double cx, double cy, double radius, double start, double end, bool radius_at_start,
                           bool radius_at_end, Colour colour) {
   QPainter& p = Painter();
-  p.setPen(OnePixelPen(colour));
+  p.setPen(PenOf(colour, CurrentStroke()));
   const double two_pi = 2 * M_PI;
   double span = end - start;
   while (span < 0) span += two_pi;
@@ -118,6 +132,7 @@ void ImageCanvas::DrawArc(double cx, double cy, double radius, double start, dou
   auto rim = [&](double a) { return QPointF(centre.x() + radius * std::cos(a), centre.y() - radius * std::sin(a)); };
   if (radius_at_start) p.drawLine(centre, rim(start));
   if (radius_at_end) p.drawLine(centre, rim(end));
+  Keep(Primitive::ArcOf(cx, cy, radius, start, end, radius_at_start, radius_at_end, colour));
   Changed();
 }
 
@@ -126,21 +141,48 @@ void ImageCanvas::DrawFilledBox(double x1, double y1, double x2, double y2, Colo
   int left = Px(std::min(x1, x2)), right = Px(std::max(x1, x2));
   int top = Px(std::min(y1, y2)), bottom = Px(std::max(y1, y2));
   p.fillRect(QRect(QPoint(left, top), QPoint(right, bottom)), ToQColor(colour));
+  Keep(Primitive::Shape(Primitive::Kind::FilledBox, x1, y1, x2, y2, colour));
   Changed();
+}
+
+QFont ImageCanvas::SizedFont() const {
+  if (TextSize() == 12) return font_;
+  QFont font(font_);
+  font.setPixelSize(std::max(1, RoundHalfEven(TextSize())));
+  return font;
 }
 
 void ImageCanvas::DrawText(double x, double y, const std::string& utf8) {
   QPainter& p = Painter();
   p.setPen(ToQColor(ForeColour()));
-  p.setFont(font_);
-  QFontMetrics metrics(font_);
+  const QFont font = SizedFont();
+  p.setFont(font);
+  QFontMetrics metrics(font);
   p.drawText(QPoint(Px(x), Px(y) + metrics.ascent()), QString::fromStdString(utf8));
+  Keep(Primitive::Shape(Primitive::Kind::Text, x, y, 0, 0, ForeColour(), utf8));
+  Changed();
+}
+
+void ImageCanvas::DrawTextInBox(double x1, double y1, double x2, double y2, const std::string& utf8, TextAlign align) {
+  QPainter& p = Painter();
+  const QRect box(QPoint(Px(std::min(x1, x2)), Px(std::min(y1, y2))),
+                  QPoint(Px(std::max(x1, x2)), Px(std::max(y1, y2))));
+  // The clip is for this text only; the painter goes on to the next
+  // primitive.
+  p.save();
+  p.setPen(ToQColor(ForeColour()));
+  p.setFont(SizedFont());
+  p.setClipRect(box);
+  p.drawText(box, AlignmentOf(align), QString::fromStdString(utf8));
+  p.restore();
+  Keep(Primitive::BoxedText(x1, y1, x2, y2, ForeColour(), utf8, align));
   Changed();
 }
 
 void ImageCanvas::EraseDrawing() {
   EndPainting();
   drawing_.fill(Qt::transparent);
+  shown_.clear();
   Changed();
 }
 

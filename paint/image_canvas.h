@@ -11,6 +11,7 @@
 #include <string>
 
 #include "engine/canvas.h"
+#include "engine/recording_canvas.h"
 
 namespace soraz {
 
@@ -43,6 +44,9 @@ class ImageCanvas : public Canvas {
   // Back colour, background picture and drawing, as the window shows them.
   QImage Composed() const;
   const QImage& DrawingLayer() const;
+  // The primitives drawn since the drawing was last erased, in order: the
+  // same drawing for SVG, PDF and the printer (Replay).
+  const std::vector<Primitive>& Shown() const { return shown_; }
 
   // Called after every change, so a window can repaint.
   std::function<void()> changed;
@@ -54,6 +58,7 @@ class ImageCanvas : public Canvas {
                Colour colour) override;
   void DrawFilledBox(double x1, double y1, double x2, double y2, Colour colour) override;
   void DrawText(double x, double y, const std::string& utf8) override;
+  void DrawTextInBox(double x1, double y1, double x2, double y2, const std::string& utf8, TextAlign align) override;
   void EraseDrawing() override;
 
  private:
@@ -67,12 +72,15 @@ class ImageCanvas : public Canvas {
   // Before the drawing layer is read or filled: a painter that is still
   // active would keep writing into a copy that shares its pixels.
   void EndPainting() const;
+  void Keep(Primitive p) { PrimitiveRecorder(shown_).Record(*this, std::move(p)); }
+  QFont SizedFont() const;
 
   QImage drawing_;
   mutable std::unique_ptr<QPainter> painter_;
   QImage background_;
   std::string background_file_;
   QFont font_;
+  std::vector<Primitive> shown_;
 };
 
 QColor ToQColor(Colour c);
@@ -80,5 +88,12 @@ Colour FromQColor(const QColor& c);
 
 // The fixed-pitch Japanese font of lists, columns and labels.
 QFont FixedJapaneseFont(int pixel_size = 12);
+
+// A pen of the canvas's stroke; the one-pixel solid stroke is the cosmetic
+// pen the picture area always drew with.
+QPen PenOf(Colour colour, const Stroke& stroke);
+
+// Qt's alignment flags of a text box: centred vertically.
+int AlignmentOf(TextAlign align);
 
 }  // namespace soraz

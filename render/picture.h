@@ -1,4 +1,5 @@
-// The map as a picture of pixels. Only a PNG needs one, and only a picture
+// The map as a picture of pixels. Only a PNG (or the PDF page, which the
+// toolkit's PDF writer makes) needs one, and only a picture
 // needs the toolkit (its painter and its fonts), so the renderer asks for one
 // only then: the SVG, the isobar file and the rest are drawn by the core
 // alone, without starting, or even loading, the toolkit.
@@ -11,6 +12,7 @@
 #include <string>
 
 #include "engine/canvas.h"
+#include "store/observation_store.h"
 
 namespace soraz {
 
@@ -26,6 +28,9 @@ class Picture {
   // What was drawn, over the back colour, as a PNG file; nullopt when it
   // cannot be encoded.
   virtual std::optional<std::string> Png() = 0;
+  // The printed page of what was drawn (the title line, the map, the reports
+  // of `store`) as a PDF file; nullopt when it cannot be made.
+  virtual std::optional<std::string> Pdf(const ObservationStore& store, const std::string& title) = 0;
 };
 
 // Makes a picture; nullptr after a message to `err`.

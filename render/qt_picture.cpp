@@ -1,5 +1,7 @@
 #include "render/qt_picture.h"
 
+#include "engine/recording_canvas.h"
+#include "paint/chart_pdf.h"
 #include "paint/image_canvas.h"
 #include "render/png_writer.h"
 
@@ -16,6 +18,13 @@ class QtPicture : public Picture {
   std::optional<std::string> Png() override {
     const QImage rgb = image_.Composed().convertToFormat(QImage::Format_RGB888);
     return EncodePngRgb(rgb.constBits(), rgb.width(), rgb.height(), static_cast<std::size_t>(rgb.bytesPerLine()));
+  }
+
+  std::optional<std::string> Pdf(const ObservationStore& store, const std::string& title) override {
+    // The page shows the map as drawn on the picture, primitive for primitive.
+    std::string pdf = ChartPdf(store, title, false, [&](Canvas& map) { Replay(image_.Shown(), map); });
+    if (pdf.empty()) return std::nullopt;
+    return pdf;
   }
 
  private:

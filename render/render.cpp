@@ -108,19 +108,21 @@ int RenderMain(const std::vector<std::string>& args, std::ostream& out, std::ost
 
   ObservationStore store;
   store.SetInterval(o.interval);
+  store.Style = o.style;
   if (!LoadInput(o, isobar_input, store, err)) return 1;
   if (o.inspect) out << FormatFindings(InspectObservations(store));
   // A difference is no failure: the comparison is what was asked for.
   if (!o.check.empty() && !PrintCheck(o, store, out, err)) return 1;
-  if (o.png.empty() && o.svg.empty() && o.cnt.empty() && o.dat.empty()) return 0;
+  if (o.png.empty() && o.svg.empty() && o.cnt.empty() && o.dat.empty() && o.pdf.empty()) return 0;
 
   // The picture and the SVG, those asked for, get the same drawing; with
   // neither, the engine's steps still run for the isobar file.
   std::unique_ptr<Picture> picture;
-  if (!o.png.empty()) {
+  if (!o.png.empty() || !o.pdf.empty()) {
     if (make_picture) picture = make_picture(err);
     if (!picture) {
-      if (!make_picture) err << "soraz-render: " << o.png << ": this program draws no pictures\n";
+      if (!make_picture)
+        err << "soraz-render: " << (o.png.empty() ? o.pdf : o.png) << ": this program draws no pictures\n";
       return 1;
     }
   }
@@ -136,7 +138,7 @@ int RenderMain(const std::vector<std::string>& args, std::ostream& out, std::ost
   canvas.SyncColours();
   Draw(o, isobar_input, store, canvas, err);
 
-  if (!WriteOutputs(o, Drawing{store, picture.get(), svg}, err)) return 1;
+  if (!WriteOutputs(o, Drawing{store, picture.get(), svg, o.title}, err)) return 1;
   return 0;
 }
 

@@ -14,7 +14,7 @@ namespace soraz {
 
 // Exit status: 0 done, 1 the input or an output failed, 2 wrong arguments.
 // Messages go to `err`; on failure no file is changed. `make_picture` is
-// called only when a PNG is asked for.
+// called only when a PNG or the PDF page is asked for.
 int RenderMain(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                const PictureMaker& make_picture);
 

@@ -12,14 +12,20 @@ namespace {
 
 constexpr const char* kModule = "soraz-render-picture.so";
 
-// Beside the program wherever it was started from; by the loader's own
+// Beside the program wherever it was started from (the build), else where
+// the install rules put it relative to the program; by the loader's own
 // search when the program's place cannot be found.
 std::string ModulePath() {
   char self[PATH_MAX];
   ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
   if (n <= 0) return kModule;
   std::string path(self, static_cast<std::size_t>(n));
-  return path.substr(0, path.rfind('/') + 1) + kModule;
+  const std::string dir = path.substr(0, path.rfind('/') + 1);
+  const std::string beside = dir + kModule;
+#ifdef SORAZ_INSTALLED_MODULE_DIR
+  if (::access(beside.c_str(), F_OK) != 0) return dir + SORAZ_INSTALLED_MODULE_DIR + "/" + kModule;
+#endif
+  return beside;
 }
 
 std::unique_ptr<soraz::Picture> LoadPicture(std::ostream& err) {

@@ -22,6 +22,28 @@ bool Cnt(RenderOptions& o, const std::string& v, std::ostream&) {
   return true;
 }
 
+bool Pdf(RenderOptions& o, const std::string& v, std::ostream&) {
+  o.pdf = v;
+  return true;
+}
+
+bool Title(RenderOptions& o, const std::string& v, std::ostream&) {
+  o.title = v;
+  return true;
+}
+
+bool Style(RenderOptions& o, const std::string& v, std::ostream& err) {
+  if (v == "classic") {
+    o.style = ChartStyle::Classic;
+  } else if (v == "jma") {
+    o.style = ChartStyle::Official;
+  } else {
+    err << "soraz-render: unknown style \"" << v << "\" (styles: classic, jma)\n";
+    return false;
+  }
+  return true;
+}
+
 bool Inspect(RenderOptions& o, const std::string&, std::ostream&) {
   o.inspect = true;
   return true;
@@ -68,6 +90,9 @@ constexpr std::array kRows = {
     OptionRow{"--png", "FILE", "the picture as the window shows it", true, Png},
     OptionRow{"--svg", "FILE", "the same drawing as SVG", true, Svg},
     OptionRow{"--cnt", "FILE", "the isobar file of the field", true, Cnt},
+    OptionRow{"--pdf", "FILE", "the printed page: title, map and the reports (A4 landscape)", true, Pdf},
+    OptionRow{"--title", "TEXT", "the date and time line of the PDF page", false, Title},
+    OptionRow{"--style", "STYLE", "classic (default) or jma, the official chart style", false, Style},
     OptionRow{"--inspect", nullptr, "the reports that do not fit their neighbours, one per line (tab-separated)", true,
               Inspect},
     OptionRow{"--dat", "FILE", "the observation file of what was read", true, Dat},

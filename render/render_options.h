@@ -9,13 +9,18 @@
 #include <string>
 #include <vector>
 
+#include "store/observation_store.h"
+
 namespace soraz {
 
 // The layers in drawing order; --layers picks among them.
 const std::set<std::string>& AllLayers();
 
 struct RenderOptions {
-  std::string png, svg, cnt, input;
+  std::string png, svg, cnt, pdf, input;
+  // The date and time line of the PDF page.
+  std::string title;
+  ChartStyle style = ChartStyle::Classic;
   // The observation file of what was read, and the published bulletin the
   // input is compared with.
   std::string dat, check;

@@ -24,15 +24,20 @@ std::optional<std::string> CntBytes(const Drawing& d, const std::string&, std::o
   return WriteIsobarFile(d.store);
 }
 
+std::optional<std::string> PdfBytes(const Drawing& d, const std::string& path, std::ostream& err) {
+  std::optional<std::string> pdf = d.picture ? d.picture->Pdf(d.store, d.title) : std::nullopt;
+  if (!pdf) err << "soraz-render: " << path << ": the page could not be made\n";
+  return pdf;
+}
+
 std::optional<std::string> DatBytes(const Drawing& d, const std::string&, std::ostream&) {
   return WriteObservationFile(d.store);
 }
 
 constexpr std::array kOutputs = {
-    OutputRow{&RenderOptions::png, PngBytes},
-    OutputRow{&RenderOptions::svg, SvgBytes},
-    OutputRow{&RenderOptions::cnt, CntBytes},
-    OutputRow{&RenderOptions::dat, DatBytes},
+    OutputRow{&RenderOptions::png, PngBytes}, OutputRow{&RenderOptions::svg, SvgBytes},
+    OutputRow{&RenderOptions::cnt, CntBytes}, OutputRow{&RenderOptions::dat, DatBytes},
+    OutputRow{&RenderOptions::pdf, PdfBytes},
 };
 
 }  // namespace

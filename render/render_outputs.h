@@ -20,6 +20,8 @@ struct Drawing {
   const ObservationStore& store;
   Picture* picture;
   const SvgCanvas& svg;
+  // The date and time line of the PDF page.
+  std::string title;
 };
 
 struct OutputRow {

@@ -85,6 +85,9 @@ void ApplyIsobarFile(ObservationStore& s, const IsobarFileData& data) {
   for (int i = 0; i < n; ++i) {
     s.TitenMei[first + i] = data.items[i].name;
     s.KiatuTen[first + i] = {data.items[i].x, data.items[i].y};
+    // The file keeps no central pressures; one left from earlier
+    // observations would be written beside the wrong centre.
+    s.KiatuTenData[first + i][4] = 0;
   }
   if (s.KiatuTenSu >= 0 && s.KiatuTenSu <= kLastPointIndex) s.TitenMei[s.KiatuTenSu].clear();
 }

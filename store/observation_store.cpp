@@ -28,6 +28,7 @@ void ObservationStore::Initialise() {
   KiatuScale = 100;
   SetInterval(2);
   IroSettei = kDefaultColours;
+  Style = ChartStyle::Classic;
 
   TitenMei.fill(std::string());
   TitenXY = {};

@@ -40,6 +40,9 @@ struct MapPoint {
 
 using Grid = std::array<std::array<int32_t, kGridTable>, kGridTable>;  // [ix][iy]
 
+// How the map is drawn: as the program has always drawn it, or in the style
+// of the official weather charts ("気象庁式").
+enum class ChartStyle { Classic, Official };
 // The fields of a report in TenkiData, SenpakuData and KiatuTenData. Field 0
 // is unused, as it always was in the bulletin forms' tables; ships report no
 // temperature, and the point list holds only the pressure (in hundredths).
@@ -105,6 +108,9 @@ struct ObservationStore {
   // Colours 1..10: background, text, map outline, isobars, weather symbols,
   // wind symbols, warm, cold, stationary and occluded fronts. Entry 0 unused.
   std::array<Colour, 11> IroSettei{};
+
+  // The drawing style of every map drawn from now on; not saved in files.
+  ChartStyle Style = ChartStyle::Classic;
 
   // Built-in map outline; a point (0, 0) ends a polyline.
   std::array<MapPoint, kOutlineTable> TizuSen{};

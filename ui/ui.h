@@ -12,6 +12,8 @@
 #include "ui/dialog_colours.h"
 #include "ui/message_text.h"
 
+class QPrinter;
+
 namespace soraz {
 
 enum class MessageIcon { None, Warning };
@@ -26,6 +28,9 @@ struct FileRequest {
   Colour back_colour = kDeleteDialogColour;  // the dialog's design colour
   bool image_options = false;                // show Option1..Option3, Option1 selected
   int16_t DialogMode = 0;                    // 0, or 1 for the repeating delete loops
+  // Show Option1..Option3 as the map's file formats (PNG, SVG, PDF) instead,
+  // Option1 selected.
+  bool export_options = false;
 };
 
 // What the dialog leaves behind when it closes.
@@ -52,6 +57,9 @@ class Ui {
   virtual std::string Input(const std::string& prompt, const std::string& title, const std::string& default_text) = 0;
   // The program's own modal file dialog.
   virtual FileChoice ChooseFile(const FileRequest& request) = 0;
+  // The system's print dialog on `printer` (printer or PDF file, paper,
+  // orientation); false when it was cancelled.
+  virtual bool ChoosePrinter(QPrinter& printer) = 0;
   // A folder the user picks, starting at `start`; empty for Cancel.
   virtual std::string ChooseFolder(const std::string& title, const std::string& start) = 0;
 

@@ -74,6 +74,35 @@ TEST(SvgCanvas, ClearErasesTheDrawingAndTheDocumentHasItsPage) {
             "</svg>\n");
 }
 
+TEST(SvgCanvas, WritesStrokesTextSizesAndTextBoxesOnlyWhereTheyDifferFromThePictureArea) {
+  SvgCanvas c;
+  c.SetStroke({2, false});
+  c.Line(0, 0, 10, 0, 0);
+  c.SetStroke({1, true});
+  c.Circle(5, 5, 2, 0);
+  c.SetStroke({0.5, true});
+  c.Arc(0, 0, 1, 0, kPiHere / 2, false, false, 0);
+  c.SetStroke({});
+  c.Line(0, 0, 1, 1, 0);
+  c.SetTextSize(8);
+  c.TextInBox(10, 20, 50, 30, "那覇", TextAlign::Right);
+  c.TextInBox(10, 20, 50, 30, "x", TextAlign::Centre);
+  c.SetTextSize(12);
+  c.Text(1, 2, "高");
+  const std::vector<std::string> expected = {
+      R"(<line x1="0" y1="0" x2="10" y2="0" stroke="#000000" stroke-width="2"/>)",
+      R"(<circle cx="5" cy="5" r="2" stroke="#000000" fill="none" stroke-dasharray="4 3"/>)",
+      R"(<path d="M 1 0 A 1 1 0 0 0 0 -1" stroke="#000000" fill="none" stroke-width="0.5" stroke-dasharray="2 1.5"/>)",
+      R"(<line x1="0" y1="0" x2="1" y2="1" stroke="#000000"/>)",
+      R"(<svg x="10" y="20" width="40" height="10"><text x="40" y="5" fill="#000000" text-anchor="end" )"
+      R"(dominant-baseline="central" font-size="8">那覇</text></svg>)",
+      R"(<svg x="10" y="20" width="40" height="10"><text x="20" y="5" fill="#000000" text-anchor="middle" )"
+      R"(dominant-baseline="central" font-size="8">x</text></svg>)",
+      R"(<text x="1" y="2" fill="#000000" dominant-baseline="hanging">高</text>)",
+  };
+  EXPECT_EQ(c.Elements(), expected);
+}
+
 TEST(SvgNumber, KeepsThreeFractionalDigitsAndDropsTrailingZeros) {
   struct Case {
     double value;

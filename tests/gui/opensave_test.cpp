@@ -242,6 +242,7 @@ TEST_F(OpenSave, OkTakesTheNameBoxAsDirectoryPatternOrFile) {
       {"等圧線データ保存", "NEW1", "NEW1", "", "", "*.cnt"},
       {"観測データ保存", "NEW1", "NEW1", "", "", "*.cnt"},
       {"画像の保存", "my.maps/NEW2", "my.maps/NEW2", "", "", "*.cnt"},
+      {"天気図を画像で保存", "NEW3", "NEW3", "", "", "*.cnt"},
       {"等圧線データ保存", "nodir/NEW1", nullptr, "パスが見つかりません。", "", "*.cnt"},
       {"等圧線データ保存", too_long, nullptr, "ファイル名が長すぎます。", "", "*.cnt"},
       {"等圧線データ読みこみ", "NEW1", nullptr, "ファイルが存在しません。", "", "*.cnt"},
@@ -488,6 +489,34 @@ TEST_F(OpenSave, ImageOptionsChangeThePatternAndAreRecordedAtClose) {
   EXPECT_EQ(chosen.DialogMode, 0);
   EXPECT_EQ(chosen.FileMei, At("my.maps/D.DAT").toStdString());
   EXPECT_EQ(chosen.ImageKind, (std::array<bool, 3>{true, false, false}));
+}
+
+TEST_F(OpenSave, ExportOptionsAreTheMapsFormats) {
+  Touch(At("a.png"));
+  Touch(At("b.svg"));
+  Touch(At("c.pdf"));
+  FileRequest request = Request("天気図を画像で保存", "*.png");
+  request.export_options = true;
+  WhenShown([](frmOpenSave& d) {
+    const char* captions[] = {"PNG", "SVG", "PDF"};
+    const char* patterns[] = {"*.png", "*.svg", "*.pdf"};
+    const char* files[] = {"a.png", "b.svg", "c.pdf"};
+    EXPECT_EQ(Texts(Get<QListWidget>(d, "filOpenSave")), QStringList{"a.png"});
+    for (int i : {2, 1, 0}) {
+      auto* option = Get<QRadioButton>(d, QStringLiteral("Option%1").arg(i + 1));
+      EXPECT_TRUE(option->isVisible());
+      EXPECT_EQ(option->text(), captions[i]);
+      QTest::mouseClick(option, Qt::LeftButton);
+      EXPECT_EQ(Box(d), patterns[i]);
+      EXPECT_EQ(Texts(Get<QListWidget>(d, "filOpenSave")), QStringList{files[i]});
+    }
+    QTest::mouseClick(Get<QRadioButton>(d, "Option3"), Qt::LeftButton);
+    Type(d, "MAP");
+    Ok(d);
+  });
+  FileChoice chosen = RunOpenSaveDialog(request, nullptr);
+  EXPECT_EQ(chosen.FileMei, At("MAP").toStdString());
+  EXPECT_EQ(chosen.ImageKind, (std::array<bool, 3>{false, false, true}));
 }
 
 TEST_F(OpenSave, WarningsAreMessageBoxesWithoutTitle) {

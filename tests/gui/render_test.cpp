@@ -179,6 +179,29 @@ TEST_F(RenderTest, WrongArgumentsGiveStatusTwo) {
   EXPECT_TRUE(help.out.starts_with("usage: soraz-render"));
 }
 
+TEST_F(RenderTest, ThePdfIsThePrintedPageAndTheStyleIsChosen) {
+  Outcome r = Render(
+      {"--pdf", Path("w.pdf"), "--title", "1月5日", "--svg", Path("j.svg"), "--style", "jma", kSamples + "WINTER.DAT"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(Bytes(Path("w.pdf")).starts_with("%PDF-"));
+  const std::string svg = Bytes(Path("j.svg"));
+  EXPECT_GT(Count(svg, "stroke-width=\"2\""), 10);   // the 20 hPa lines
+  EXPECT_GT(Count(svg, "stroke-dasharray"), 10);     // the 2 hPa lines between
+  EXPECT_EQ(Count(svg, "stroke=\"#a0a0a0\""), 274);  // the grey map
+  EXPECT_NE(svg.find(">1040</text>"), std::string::npos);
+
+  ASSERT_EQ(Render({"--svg", Path("c.svg"), "--style", "classic", kSamples + "WINTER.DAT"}).status, 0);
+  EXPECT_EQ(Count(Bytes(Path("c.svg")), "stroke-width"), 0);
+  Outcome wrong = Render({"--svg", Path("x.svg"), "--style", "official", kSamples + "WINTER.DAT"});
+  EXPECT_EQ(wrong.status, 2);
+  EXPECT_NE(wrong.err.find("official"), std::string::npos);
+  // A page that cannot be written takes the other outputs with it.
+  Outcome unwritable = Render({"--png", Path("p.png"), "--pdf", Path("nodir/w.pdf"), kSamples + "WINTER.DAT"});
+  EXPECT_EQ(unwritable.status, 1);
+  EXPECT_NE(unwritable.err.find("nodir/w.pdf"), std::string::npos);
+  EXPECT_FALSE(fs::exists(Path("p.png")));
+}
+
 TEST_F(RenderTest, TheIntervalChangesTheIsobars) {
   ASSERT_EQ(Render({"--svg", Path("2.svg"), "--layers", "isobars", kSamples + "WINTER.DAT"}).status, 0);
   ASSERT_EQ(Render({"--svg", Path("4.svg"), "--layers", "isobars", "--interval", "4", kSamples + "WINTER.DAT"}).status,

@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QWindow>
 #include <filesystem>
 #include <functional>
@@ -15,6 +16,7 @@
 
 #include "app/TENKU10.h"
 #include "app/program_style.h"
+#include "app/qt_ui.h"
 #include "engine/pressure_field.h"
 #include "engine/recording_canvas.h"
 #include "engine/symbols.h"
@@ -215,6 +217,29 @@ TEST(WindowsInReach, EveryWindowTheMapOpensBelongsToItAndOpensBesideItWhereThere
       EXPECT_FALSE(window->frameGeometry().intersects(w.frameGeometry()));
     }
   }
+}
+
+TEST(WindowsInReach, ABoxOpensOverTheWindowInUseAndGivesItTheFrontBack) {
+  QtUi ui;
+  Tenku10 w(ui);
+  ui.SetParent(&w);
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  w.Run("cntRenzoku");
+  QWidget* cont = w.cont();
+  ShowActive(cont);
+  ASSERT_EQ(QApplication::activeWindow(), cont);
+  QWidget* owner = nullptr;
+  QTimer::singleShot(0, [&] {
+    QWidget* box = QApplication::activeModalWidget();
+    ASSERT_NE(box, nullptr);
+    owner = box->parentWidget();
+    box->close();
+  });
+  ui.Message("テスト", "テスト", MessageIcon::None);
+  EXPECT_EQ(owner, cont);
+  EXPECT_TRUE(QTest::qWaitForWindowActive(cont));
+  EXPECT_EQ(QApplication::activeWindow(), cont);
 }
 
 TEST(QuitQuestion, ClosingTheWindowAsksOnlyForUnsavedObservationsAndEachAnswerDoesWhatItSays) {

@@ -1,5 +1,7 @@
 #include "support/scripted_ui.h"
 
+#include <QPrinter>
+
 namespace soraz {
 
 void ScriptedUi::Message(const std::string& text, const std::string& title, MessageIcon icon) {
@@ -37,6 +39,18 @@ FileChoice ScriptedUi::ChooseFile(const FileRequest& request) {
   files.pop_front();
   if (!c.Cancelled()) c.DialogMode = request.DialogMode;
   return c;
+}
+
+bool ScriptedUi::ChoosePrinter(QPrinter& printer) {
+  asked.push_back({Asked::Kind::Print, {}, {}, MessageIcon::None, {}, {}});
+  if (printers.empty()) return false;
+  const PrintAnswer a = printers.front();
+  printers.pop_front();
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(QString::fromStdString(a.pdf_file));
+  printer.setPageSize(QPageSize(QPageSize::A4));
+  printer.setPageOrientation(a.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+  return true;
 }
 
 std::string ScriptedUi::ChooseFolder(const std::string& title, const std::string& start) {

@@ -11,7 +11,7 @@
 namespace soraz {
 
 struct Asked {
-  enum class Kind { Message, Question, SaveQuestion, Input, File, Wait, Folder };
+  enum class Kind { Message, Question, SaveQuestion, Input, File, Wait, Folder, Print };
   Kind kind;
   std::string text;   // message, question or prompt; wait caption
   std::string title;  // title; file dialog title
@@ -29,6 +29,13 @@ class ScriptedUi : public Ui {
   std::deque<SaveAnswer> save_answers;
   std::deque<std::string> inputs;
   std::deque<FileChoice> files;
+  // Answers of the print dialog: a PDF file to print into, on A4 in the
+  // given orientation; with none left the dialog is cancelled.
+  struct PrintAnswer {
+    std::string pdf_file;
+    bool landscape = true;
+  };
+  std::deque<PrintAnswer> printers;
   // Folders picked, in order; none left is Cancel.
   std::deque<std::string> folders;
 
@@ -45,6 +52,7 @@ class ScriptedUi : public Ui {
   SaveAnswer AskToSave(const std::string& text, const std::string& title) override;
   std::string Input(const std::string& prompt, const std::string& title, const std::string& default_text) override;
   FileChoice ChooseFile(const FileRequest& request) override;
+  bool ChoosePrinter(QPrinter& printer) override;
   std::string ChooseFolder(const std::string& title, const std::string& start) override;
   void BeginWait(const std::string& caption) override;
   void SetWaitCaption(const std::string& caption) override;

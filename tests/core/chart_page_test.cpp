@@ -1,0 +1,161 @@
+// The chart page on the recording canvas: where the map and the table go,
+// the map scaled into its box and cut off at its edge, and the reports in
+// the order of the broadcast.
+#include "engine/chart_page.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/recording_canvas.h"
+#include "store/codes.h"
+
+namespace soraz {
+namespace {
+
+using Kind = Primitive::Kind;
+
+constexpr double kA4Long = 841.9, kA4Short = 595.3;
+
+bool Inside(const PageBox& outer, const PageBox& inner) {
+  return inner.x >= outer.x - 1e-9 && inner.y >= outer.y - 1e-9 &&
+         inner.x + inner.width <= outer.x + outer.width + 1e-9 &&
+         inner.y + inner.height <= outer.y + outer.height + 1e-9;
+}
+
+TEST(ChartPage, TheMapBesideTheTableOnLandscapeAndAboveItOnPortrait) {
+  struct Case {
+    double width, height;
+    bool beside;
+  };
+  for (const Case& c : {Case{kA4Long, kA4Short, true}, Case{kA4Short, kA4Long, false}, Case{400, 400, false}}) {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+    const ChartPageLayout l = LayOutChartPage(c.width, c.height, 100);
+    const PageBox page{0, 0, c.width, c.height};
+    for (const PageBox& b : {l.title, l.map, l.table}) EXPECT_TRUE(Inside(page, b));
+    EXPECT_DOUBLE_EQ(l.map.width, l.map.height);
+    EXPECT_GE(l.map.y, l.title.y + l.title.height);
+    if (c.beside) {
+      EXPECT_GE(l.table.x, l.map.x + l.map.width);
+      EXPECT_GT(l.map.width, c.width / 2);
+    } else {
+      EXPECT_GE(l.table.y, l.map.y + l.map.height);
+      EXPECT_GT(l.map.width, c.height / 2 - l.title.height);
+    }
+    // Every row of the table fits its area.
+    ASSERT_GT(l.columns, 0);
+    EXPECT_GE(l.columns * l.rows_per_column, 100);
+    EXPECT_LE(l.rows_per_column * l.row_height, l.table.height + 1e-9);
+    EXPECT_GT(l.text_size, 4);
+  }
+  // Few rows: one column of rows no taller than a line of text needs.
+  const ChartPageLayout few = LayOutChartPage(kA4Long, kA4Short, 10);
+  EXPECT_EQ(few.columns, 1);
+  EXPECT_LE(few.row_height, 14);
+}
+
+ObservationStore Reported() {
+  ObservationStore s;
+  s.TenkiData[0] = {0, 14, 4, 2, 1021, 19};  // 石垣島 北東 4 くもり
+  s.TenkiData[2] = {0, 0, 0, 1, 1019, 18};   // 南大東島, calm
+  s.SenpakuSu = 1;
+  s.SenpakuIti[0] = {146, 41};
+  s.SenpakuData[0] = {0, 2, 7, 3, 984, 0};
+  s.GyogyouSu = 2;
+  s.GyogyouSyurui[0] = std::string(kLow);
+  s.GyogyouIti[0] = {153, 45};
+  s.GyogyouKiatu[0] = 970;
+  s.GyogyouSyurui[1] = std::string(kColdFront);
+  s.GyogyouIti[1] = {157, 43};
+  return s;
+}
+
+TEST(ChartPage, TheReportsAsEnteredInBroadcastOrder) {
+  const ObservationStore s = Reported();
+  const auto sections = ReportSections(s, false);
+  ASSERT_EQ(sections.size(), 3u);
+  EXPECT_EQ(sections[0].heading, "各地の天気");
+  ASSERT_EQ(sections[0].rows.size(), 54u);
+  using Row = std::vector<std::string>;
+  EXPECT_EQ(sections[0].rows[0], (Row{"石垣島", "北東", "4", "くもり", "1021", "19"}));
+  EXPECT_EQ(sections[0].rows[1], (Row{"那覇", "", "", "", "", ""}));  // not reported
+  EXPECT_EQ(sections[0].rows[2], (Row{"南大東島", "", "0", "晴れ", "1019", "18"}));
+  EXPECT_EQ(sections[0].rows[53][0], "富士山");
+  EXPECT_EQ(sections[1].rows, (std::vector<Row>{{"41", "146", "北西", "7", "雨", "984"}}));
+  EXPECT_EQ(sections[2].rows, (std::vector<Row>{{"低気圧", "45", "153", "970"}, {"寒冷前線", "43", "157", ""}}));
+  for (const auto& section : sections) {
+    EXPECT_EQ(section.columns.size(), section.widths.size());
+    EXPECT_EQ(section.columns.size(), section.aligns.size());
+  }
+
+  // Without ships or items their sections are left out; the blank form has
+  // the names only and rows to fill in.
+  EXPECT_EQ(ReportSections(ObservationStore{}, false).size(), 1u);
+  const auto blank = ReportSections(s, true);
+  ASSERT_EQ(blank.size(), 3u);
+  EXPECT_EQ(blank[0].rows[0], (Row{"石垣島", "", "", "", "", ""}));
+  EXPECT_GT(blank[1].rows.size(), 3u);
+  for (const auto& row : blank[2].rows) EXPECT_EQ(row, Row(4));
+}
+
+TEST(ChartPage, TheMapIsScaledIntoItsBoxAndCutOffAtItsEdge) {
+  const ObservationStore s = Reported();
+  ChartPageSetup setup{kA4Long, kA4Short, "1月5日 16時", false};
+  const ChartPageLayout l = LayOutChartPage(kA4Long, kA4Short, TableRows(ReportSections(s, false)));
+  const double k = l.map.width / 400;
+  RecordingCanvas page;
+  DrawChartPage(
+      s, setup,
+      [](Canvas& map) {
+        map.Line(0, 0, 400, 400, Rgb(1, 0, 0));      // corner to corner
+        map.Line(200, 200, 600, 200, Rgb(2, 0, 0));  // out through the right edge
+        map.Line(500, 10, 600, 20, Rgb(3, 0, 0));    // beside the map: left out
+        map.Circle(410, 100, 5, Rgb(4, 0, 0));       // a symbol off the map: left out
+        map.SetStroke({2, true});
+        map.Circle(100, 100, 5, Rgb(5, 0, 0));
+        map.SetForeColour(Rgb(6, 0, 0));
+        map.Text(50, 60, "高");
+        map.Clear();  // the page is not erased
+      },
+      page);
+  std::vector<Primitive> map_part;
+  for (const Primitive& p : page.primitives)
+    if (p.colour >= Rgb(1, 0, 0) && p.colour <= Rgb(6, 0, 0)) map_part.push_back(p);
+  ASSERT_EQ(map_part.size(), 4u);
+  EXPECT_DOUBLE_EQ(map_part[0].a, l.map.x);
+  EXPECT_DOUBLE_EQ(map_part[0].d, l.map.y + l.map.height);
+  EXPECT_DOUBLE_EQ(map_part[1].c, l.map.x + l.map.width);  // cut at the edge
+  EXPECT_DOUBLE_EQ(map_part[1].b, l.map.y + 200 * k);
+  EXPECT_EQ(map_part[2].kind, Kind::Circle);
+  EXPECT_DOUBLE_EQ(map_part[2].c, 5 * k);
+  EXPECT_TRUE(map_part[2].stroke.dashed);
+  EXPECT_LT(map_part[2].stroke.width, 2 * k);  // printed thinner than scaled
+  EXPECT_EQ(map_part[3].text, "高");
+  EXPECT_DOUBLE_EQ(map_part[3].text_size, 12 * k);
+  EXPECT_TRUE(page.Of(Kind::Clear).empty());
+
+  // The title first, then the table's texts in the order of the broadcast.
+  const auto boxes = page.Of(Kind::TextBox);
+  ASSERT_FALSE(boxes.empty());
+  EXPECT_EQ(boxes[0].text, "天気図　1月5日 16時");
+  std::vector<std::string> names;
+  for (const Primitive& b : boxes)
+    for (int i : {0, 1, 2, 53})
+      if (b.text == s.TitenMei[i]) names.push_back(b.text);
+  EXPECT_EQ(names, (std::vector<std::string>{"石垣島", "那覇", "南大東島", "富士山"}));
+  for (const Primitive& b : boxes) {
+    EXPECT_GE(std::min(b.a, b.c), 0);
+    EXPECT_LE(std::max(b.a, b.c), kA4Long + 1e-9) << b.text;
+    EXPECT_LE(std::max(b.b, b.d), kA4Short + 1e-9) << b.text;
+  }
+}
+
+TEST(ChartPage, TheTitleLineOfABlankFormLeavesRoomForTheDate) {
+  EXPECT_EQ(TitleLine(""), "天気図　　　　年　　月　　日　　時");
+  EXPECT_EQ(TitleLine("12月20日"), "天気図　12月20日");
+}
+
+}  // namespace
+}  // namespace soraz

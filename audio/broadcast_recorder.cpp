@@ -29,10 +29,21 @@ QMediaFormat BestFormat() {
 
 }  // namespace
 
-BroadcastRecorder::BroadcastRecorder(QObject* parent) : QObject(parent) {}
+// The capture chain of Qt 6.4 with GStreamer now and then starts without a
+// sound ever reaching the encoder, more often on a loaded machine. Within a
+// few seconds it shows; a chain built afresh then records.
+constexpr int kFirstSoundWaitMs = 5000;
+constexpr int kMaxLaunches = 4;
+
+BroadcastRecorder::BroadcastRecorder(QObject* parent) : QObject(parent) {
+  first_sound_.setSingleShot(true);
+  first_sound_.setInterval(kFirstSoundWaitMs);
+  connect(&first_sound_, &QTimer::timeout, this, &BroadcastRecorder::CheckSoundCame);
+}
 
 BroadcastRecorder::~BroadcastRecorder() {
   // The program ending keeps what was recorded, under its own name.
+  first_sound_.stop();
   if (!recorder_) return;
   recorder_->disconnect(this);
   recorder_->stop();
@@ -50,7 +61,17 @@ QString BroadcastRecorder::Extension() {
 
 std::optional<QString> BroadcastRecorder::Start(const QString& source, const QString& path) {
   if (Recording()) return QStringLiteral("もう録音しています。");
+  source_ = source;
   path_ = path;
+  launches_ = 0;
+  stop_asked_ = false;
+  return Launch();
+}
+
+std::optional<QString> BroadcastRecorder::Launch() {
+  const QString& source = source_;
+  const QString& path = path_;
+  ++launches_;
   problem_.clear();
   last_elapsed_ = 0;
 
@@ -89,10 +110,35 @@ std::optional<QString> BroadcastRecorder::Start(const QString& source, const QSt
     input_.reset();
     return QStringLiteral("録音を始められません（%1）。").arg(text);
   }
+  first_sound_.start();
   return std::nullopt;
 }
 
+void BroadcastRecorder::CheckSoundCame() {
+  if (!recorder_ || stop_asked_ || recorder_->duration() > 0 ||
+      recorder_->recorderState() != QMediaRecorder::RecordingState)
+    return;
+  const QString written = recorder_->actualLocation().toLocalFile();
+  recorder_->disconnect(this);
+  recorder_->stop();
+  // The session waits for the end of the stream to reach the file, running
+  // the event loop; the recorder stays until then, so the recording is seen
+  // to go on and a Stop meanwhile is heard.
+  session_.reset();
+  recorder_.reset();
+  input_.reset();
+  // Nothing was recorded into it; the next chain writes under the same name.
+  if (!written.isEmpty() && QFile::exists(written)) QFile::remove(written);
+  std::optional<QString> failed;
+  if (stop_asked_ || launches_ >= kMaxLaunches)
+    failed = QStringLiteral("入力から音が届きません。");
+  else
+    failed = Launch();
+  if (failed) emit finished(path_, *failed);
+}
+
 void BroadcastRecorder::Stop() {
+  stop_asked_ = true;
   if (recorder_) recorder_->stop();
 }
 
@@ -100,6 +146,7 @@ qint64 BroadcastRecorder::ElapsedMs() const { return recorder_ ? recorder_->dura
 
 void BroadcastRecorder::Finish(const QString& problem) {
   if (!recorder_) return;
+  first_sound_.stop();
   // The backend gives an Ogg file its video extension; the finished file
   // takes the name it was asked for.
   const QString written = recorder_->actualLocation().toLocalFile();

@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QTimer>
 #include <memory>
 #include <optional>
 
@@ -41,13 +42,19 @@ class BroadcastRecorder : public QObject {
   void finished(const QString& path, const QString& problem);
 
  private:
+  std::optional<QString> Launch();
+  void CheckSoundCame();
   void Finish(const QString& problem);
 
   std::unique_ptr<QMediaCaptureSession> session_;
   std::unique_ptr<QAudioInput> input_;
   std::unique_ptr<QMediaRecorder> recorder_;
+  QString source_;
   QString path_;
   QString problem_;
+  QTimer first_sound_;
+  int launches_ = 0;
+  bool stop_asked_ = false;
   qint64 last_elapsed_ = 0;
 };
 

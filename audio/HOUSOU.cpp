@@ -102,7 +102,17 @@ Housou::~Housou() {
   // way out (a player stopping, a list emptied) must not reach a window that
   // is no longer a Housou.
   for (QObject* child : findChildren<QObject*>()) child->disconnect(this);
+  // Ending a recording waits inside the toolkit for the file to be completed,
+  // and runs the event loop meanwhile: under load long enough for the tick or
+  // the keys to call into this window. So nothing can reach the window any
+  // more, and the recording ends while the window is whole rather than among
+  // its children after its members are gone.
+  tick_->stop();
+  keys_.reset();
+  hide();
   recorder_->disconnect(this);
+  delete recorder_;
+  recorder_ = nullptr;
 }
 
 void Housou::NewPlayer() {

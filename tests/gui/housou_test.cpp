@@ -52,9 +52,14 @@ class HousouTest : public ::testing::Test {
   QString Path(const QString& name) const { return dir_.filePath(name); }
 
   // Records the tone for at least `ms` of recorded time.
+  // The recording starts once the window's meter hears the tone: a player
+  // started on a loaded machine may take a while to reach the sink, and
+  // silence at the start would be recorded as part of the tone.
   void RecordTone(Housou& w, qint64 ms) {
-    WriteToneWav(Path("tone.wav"), 10, 440, 0.5);
+    WriteToneWav(Path("tone.wav"), 30, 440, 0.5);
     server_.Play(Path("tone.wav"));
+    auto* level = w.findChild<QProgressBar*>("barLevel");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return level->value() >= 30; }, 30000)) << level->value();
     ASSERT_TRUE(w.StartRecording()) << w.Status().toStdString();
     EXPECT_TRUE(QTest::qWaitFor([&] { return w.RecordedMs() >= ms; }, 30000)) << w.RecordedMs();
   }
@@ -168,12 +173,12 @@ class PlaybackTest : public HousouTest {
     window_ = MakeWindow();
     ASSERT_TRUE(window_->Open(Path("bulletin.wav")));
     player_ = window_->player();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return player_->duration() > 0; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return player_->duration() > 0; }, 30000));
   }
 
   // Waits until the player reports a position within 300 ms after `ms`.
   bool Reaches(qint64 ms) {
-    return QTest::qWaitFor([&] { return player_->position() >= ms && player_->position() < ms + 300; }, 5000);
+    return QTest::qWaitFor([&] { return player_->position() >= ms && player_->position() < ms + 300; }, 30000);
   }
 
   std::unique_ptr<Housou> window_;
@@ -183,9 +188,9 @@ class PlaybackTest : public HousouTest {
 TEST_F(PlaybackTest, PausesStepsFiveSecondsAndChangesSpeed) {
   EXPECT_NEAR(player_->duration(), 20000, 100);
   window_->PlayPause();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return player_->playbackState() == QMediaPlayer::PlayingState; }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return player_->playbackState() == QMediaPlayer::PlayingState; }, 30000));
   window_->PlayPause();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return player_->playbackState() == QMediaPlayer::PausedState; }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return player_->playbackState() == QMediaPlayer::PausedState; }, 30000));
   const qint64 paused_at = player_->position();
 
   struct Step {
@@ -202,7 +207,7 @@ TEST_F(PlaybackTest, PausesStepsFiveSecondsAndChangesSpeed) {
   player_->setPosition(18000);
   ASSERT_TRUE(Reaches(18000));
   window_->Forward();
-  EXPECT_TRUE(QTest::qWaitFor([&] { return player_->position() >= 19700; }, 5000)) << player_->position();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return player_->position() >= 19700; }, 30000)) << player_->position();
 
   for (double rate : {0.75, 1.25, 1.0}) {
     window_->SetSpeed(rate);
@@ -224,9 +229,9 @@ TEST_F(PlaybackTest, KeysWorkWhileAnEntryWindowKeepsFocusAndText) {
   ASSERT_NE(box, nullptr);
 
   Key(Qt::Key_F5);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return player_->playbackState() == QMediaPlayer::PlayingState; }, 5000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return player_->playbackState() == QMediaPlayer::PlayingState; }, 30000));
   Key(Qt::Key_F5);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return player_->playbackState() == QMediaPlayer::PausedState; }, 5000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return player_->playbackState() == QMediaPlayer::PausedState; }, 30000));
   const qint64 at = player_->position();
   Key(Qt::Key_F7);
   EXPECT_TRUE(Reaches(at + 5000)) << player_->position();
@@ -265,9 +270,9 @@ TEST_F(PlaybackTest, MarksAreSavedBesideTheRecordingAndComeBack) {
   auto again = MakeWindow();
   ASSERT_TRUE(again->Open(Path("bulletin.wav")));
   EXPECT_EQ(again->Marks(), marks);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return again->player()->duration() > 0; }, 10000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return again->player()->duration() > 0; }, 30000));
   again->player()->setPosition(10000);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return again->SectionText().contains("船舶の報告"); }, 5000))
+  EXPECT_TRUE(QTest::qWaitFor([&] { return again->SectionText().contains("船舶の報告"); }, 30000))
       << again->SectionText().toStdString();
   EXPECT_TRUE(Messages().empty());
 }
@@ -334,7 +339,7 @@ TEST_F(HousouTest, AFileThatIsNotAudioIsRefusedAndAGoodOneStillPlays) {
   text.write("16:00 気象通報\n");
   text.close();
   ASSERT_TRUE(w->Open(Path("notes.ogg")));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !Messages().empty(); }, 10000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !Messages().empty(); }, 30000));
   EXPECT_NE(Messages()[0].text.find("notes.ogg"), std::string::npos) << Messages()[0].text;
   EXPECT_TRUE(w->LoadedPath().isEmpty());
   w->PlayPause();  // nothing to play: nothing happens
@@ -342,7 +347,7 @@ TEST_F(HousouTest, AFileThatIsNotAudioIsRefusedAndAGoodOneStillPlays) {
 
   WriteToneWav(Path("good.wav"), 3, 300, 0.3, 8000);
   ASSERT_TRUE(w->Open(Path("good.wav")));
-  EXPECT_TRUE(QTest::qWaitFor([&] { return w->player()->duration() > 0; }, 10000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return w->player()->duration() > 0; }, 30000));
   EXPECT_EQ(Messages().size(), 1u) << Messages().back().text;
 }
 

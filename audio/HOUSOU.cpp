@@ -96,21 +96,17 @@ Housou::Housou(Ui& ui, QWidget* parent, HousouHooks hooks)
 }
 
 Housou::~Housou() {
-  // The recorder closes its file as it goes; the window is past hearing of it.
-  // So is everything else: the player, the timer and the controls are deleted
-  // only after this body, by the QWidget part, and what they signal on their
-  // way out (a player stopping, a list emptied) must not reach a window that
-  // is no longer a Housou.
-  for (QObject* child : findChildren<QObject*>()) child->disconnect(this);
   // Ending a recording waits inside the toolkit for the file to be completed,
-  // and runs the event loop meanwhile: under load long enough for the tick or
-  // the keys to call into this window. So nothing can reach the window any
-  // more, and the recording ends while the window is whole rather than among
-  // its children after its members are gone.
+  // and runs the event loop meanwhile: under load long enough for the tick,
+  // the keys or the player to call into this window. So nothing can reach the
+  // window any more, and the recording ends while the window is whole rather
+  // than among its children after its members are gone. The controls, the
+  // player and the timer are deleted only after this body, by the QWidget
+  // part; what they signal on their way out reaches no one.
+  for (QObject* child : findChildren<QObject*>()) child->disconnect(this);
   tick_->stop();
   keys_.reset();
   hide();
-  recorder_->disconnect(this);
   delete recorder_;
   recorder_ = nullptr;
 }

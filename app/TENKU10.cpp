@@ -16,7 +16,7 @@
 #include "entry/GYOGYOU.h"
 #include "entry/KAIYOU.h"
 #include "entry/TENKI.h"
-#include "entry/inspection_window.h"
+#include "entry/buddy_check_window.h"
 #include "image/DANMEN.h"
 #include "isobar_edit/CONT.h"
 #include "isobar_edit/TEISEI.h"
@@ -104,7 +104,7 @@ void Tenku10::BuildMenu() {
       {"cntGyogyou", [this] { OpenEntryWindow(gyogyou_); }},
       {"cntHousou", [this] { OpenBroadcast(); }},
       {"cntNew2", [this] { ClearAllObservations(); }},
-      {"cntTenken", [this] { InspectObservations(); }},
+      {"cntTenken", [this] { CheckReports(); }},
       {"cntTouatu2", [this] { ShowIsobars(); }},
       {"cntKigou", [this] { ShowWeatherSymbols(); }},
       {"cntHuuryoku", [this] { ShowWindSymbols(); }},
@@ -228,18 +228,18 @@ void Tenku10::ClearAllObservations() {
   ObservationsChanged();
 }
 
-void Tenku10::InspectObservations() {
+void Tenku10::CheckReports() {
   if (!tenken_) {
     tenken_ = new Tenken(this);
     connect(tenken_, &Tenken::reportChosen, this, &Tenku10::SelectReport);
   }
   PlaceBesideOnce(tenken_, this, Beside::Right);
-  tenken_->Show(soraz::InspectObservations(store_));
+  tenken_->Show(soraz::BuddyCheck(store_));
 }
 
-bool Tenku10::InspectBeforeDrawing() {
+bool Tenku10::CheckBeforeDrawing() {
   if (!Action(QStringLiteral("cntTenkenMae"))->isChecked()) return true;
-  InspectObservations();
+  CheckReports();
   for (const Finding& f : tenken_->findings())
     if (f.kind != FindingKind::NotJudged)
       return ui_.Question(JoinLines({"周囲と合わない報告があります。", "このまま等圧線を描きますか"}), kProgramName);

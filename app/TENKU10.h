@@ -9,7 +9,7 @@
 #include <string>
 
 #include "app/picture_box.h"
-#include "engine/inspection.h"
+#include "engine/buddy_check.h"
 #include "store/observation_store.h"
 #include "ui/ui.h"
 
@@ -70,7 +70,7 @@ class Tenku10 : public QMainWindow {
   void CheckTranscription();                  // cntSyougou
   void OpenEntryWindow(EntryWindow* window);  // cntTenki, cntSenpaku, cntGyogyou
   void ClearAllObservations();                // cntNew2
-  void InspectObservations();                 // cntTenken
+  void CheckReports();                        // cntTenken
   void DrawOutlineMap();                      // cntTizu
   void ShowIsobars();                         // cntTouatu2
   void ShowWeatherSymbols();                  // cntKigou
@@ -138,7 +138,7 @@ class Tenku10 : public QMainWindow {
   void CorrectPressedNode(Qt::MouseButton button, int x, int y);
   // With "点検してから描く" on: false when the check found reports that do
   // not fit and the listener would rather look at them first.
-  bool InspectBeforeDrawing();
+  bool CheckBeforeDrawing();
   void SelectReport(ReportKind kind, int row);
 
   Ui& ui_;

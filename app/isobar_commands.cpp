@@ -20,7 +20,7 @@ void Tenku10::ShowIsobars() {
   if (reporting < kEnoughPressures &&
       !ui_.Question(JoinLines({"データの数が少ないですが", "等圧線を描きますか"}), kProgramName))
     return;
-  if (!InspectBeforeDrawing()) return;
+  if (!CheckBeforeDrawing()) return;
   FieldResult field;
   {
     WaitScope wait(ui_, "ちょっと待ってね。（計算中）");

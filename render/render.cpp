@@ -3,7 +3,7 @@
 #include <memory>
 #include <optional>
 
-#include "engine/inspection.h"
+#include "engine/buddy_check.h"
 #include "engine/map_commands.h"
 #include "engine/recording_canvas.h"
 #include "engine/svg_canvas.h"
@@ -110,7 +110,7 @@ int RenderMain(const std::vector<std::string>& args, std::ostream& out, std::ost
   store.SetInterval(o.interval);
   store.Style = o.style;
   if (!LoadInput(o, isobar_input, store, err)) return 1;
-  if (o.inspect) out << FormatFindings(InspectObservations(store));
+  if (o.list_findings) out << FormatFindings(BuddyCheck(store));
   // A difference is no failure: the comparison is what was asked for.
   if (!o.check.empty() && !PrintCheck(o, store, out, err)) return 1;
   if (o.png.empty() && o.svg.empty() && o.cnt.empty() && o.dat.empty() && o.pdf.empty()) return 0;

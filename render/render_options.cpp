@@ -44,8 +44,8 @@ bool Style(RenderOptions& o, const std::string& v, std::ostream& err) {
   return true;
 }
 
-bool Inspect(RenderOptions& o, const std::string&, std::ostream&) {
-  o.inspect = true;
+bool ListFindings(RenderOptions& o, const std::string&, std::ostream&) {
+  o.list_findings = true;
   return true;
 }
 
@@ -94,7 +94,7 @@ constexpr std::array kRows = {
     OptionRow{"--title", "TEXT", "the date and time line of the PDF page", false, Title},
     OptionRow{"--style", "STYLE", "classic (default) or jma, the official chart style", false, Style},
     OptionRow{"--inspect", nullptr, "the reports that do not fit their neighbours, one per line (tab-separated)", true,
-              Inspect},
+              ListFindings},
     OptionRow{"--dat", "FILE", "the observation file of what was read", true, Dat},
     OptionRow{"--check", "REFERENCE", "print how INPUT compares with REFERENCE (.TXT or .DAT); exit 0", true, Check},
     OptionRow{"--interval", "HPA", "isobar interval in hPa, 0.5 to 10 (default 2)", false, Interval},

@@ -27,7 +27,7 @@ struct RenderOptions {
   double interval = 2;
   std::set<std::string> layers = AllLayers();
   // Print the check of the reports on standard output.
-  bool inspect = false;
+  bool list_findings = false;
 };
 
 struct OptionRow {

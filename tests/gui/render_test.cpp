@@ -209,7 +209,7 @@ TEST_F(RenderTest, TheIntervalChangesTheIsobars) {
   EXPECT_GT(Count(Bytes(Path("2.svg")), "<line "), Count(Bytes(Path("4.svg")), "<line ") * 3 / 2);
 }
 
-TEST_F(RenderTest, InspectPrintsOneTabSeparatedLinePerFindingAndNothingWhenAllFits) {
+TEST_F(RenderTest, FindingsArePrintedOneTabSeparatedLinePerFindingAndNothingWhenAllFits) {
   Outcome clean = Render({"--inspect", kSamples + "TYPHOON.DAT"});
   EXPECT_EQ(clean.status, 0) << clean.err;
   EXPECT_EQ(clean.out, "");

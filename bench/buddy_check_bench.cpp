@@ -9,7 +9,7 @@
 #include <string>
 #include <variant>
 
-#include "engine/inspection.h"
+#include "engine/buddy_check.h"
 #include "store/file_io.h"
 #include "store/observation_file.h"
 #include "tests/support/bulletin_fixtures.h"
@@ -17,28 +17,28 @@
 namespace soraz {
 namespace {
 
-void BM_InspectFullBulletin(benchmark::State& state) {
+void BM_BuddyCheckFullBulletin(benchmark::State& state) {
   auto store = std::make_unique<ObservationStore>();
   fixtures::LoadFullBulletin(*store);
   for (auto _ : state) {
-    auto findings = InspectObservations(*store);
+    auto findings = BuddyCheck(*store);
     benchmark::DoNotOptimize(findings);
   }
 }
-BENCHMARK(BM_InspectFullBulletin)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BuddyCheckFullBulletin)->Unit(benchmark::kMicrosecond);
 
 // A winter bulletin as a listener takes it down: one finding in it.
-void BM_InspectWinterSample(benchmark::State& state) {
+void BM_BuddyCheckWinterSample(benchmark::State& state) {
   auto store = std::make_unique<ObservationStore>();
   auto bytes = ReadWholeFile(std::string(SORAZ_SOURCE_DIR) + "/samples/WINTER.DAT");
   auto parsed = ParseObservationFile(std::get<std::string>(bytes));
   ApplyObservationFile(*store, std::get<ObservationFileData>(parsed));
   for (auto _ : state) {
-    auto findings = InspectObservations(*store);
+    auto findings = BuddyCheck(*store);
     benchmark::DoNotOptimize(findings);
   }
 }
-BENCHMARK(BM_InspectWinterSample)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BuddyCheckWinterSample)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace soraz

@@ -1,4 +1,4 @@
-#include "engine/inspection.h"
+#include "engine/buddy_check.h"
 
 #include <gtest/gtest.h>
 
@@ -47,16 +47,16 @@ std::string Listed(const std::vector<Finding>& findings) { return "\n" + FormatF
 // neighbour the check can reach, and keeps its subtropical winter.
 const std::set<Key> kWinterFindings = {{FindingKind::Temperature, "父島"}};
 
-TEST(Inspection, FullBulletinsWithoutSlipsGiveOnlyTheirExplainedFindings) {
-  const auto winter = InspectObservations(Sample("WINTER.DAT"));
+TEST(BuddyCheck, FullBulletinsWithoutSlipsGiveOnlyTheirExplainedFindings) {
+  const auto winter = BuddyCheck(Sample("WINTER.DAT"));
   EXPECT_EQ(Keys(winter), kWinterFindings) << Listed(winter);
   // The typhoon's centre is a real extreme: the stations around it, far
   // below their other neighbours, are judged with it and pass.
-  const auto typhoon = InspectObservations(Sample("TYPHOON.DAT"));
+  const auto typhoon = BuddyCheck(Sample("TYPHOON.DAT"));
   EXPECT_TRUE(typhoon.empty()) << Listed(typhoon);
 }
 
-TEST(Inspection, PlantedSlipsAreFlaggedAndNothingElse) {
+TEST(BuddyCheck, PlantedSlipsAreFlaggedAndNothingElse) {
   ObservationStore s = Sample("WINTER.DAT");
   const int osaka = Station(s, "大阪"), nemuro = Station(s, "根室"), sendai = Station(s, "仙台"),
             kagoshima = Station(s, "鹿児島");
@@ -65,11 +65,11 @@ TEST(Inspection, PlantedSlipsAreFlaggedAndNothingElse) {
   ASSERT_LT(nemuro_true, 1000);
   s.TenkiData[nemuro][4] = nemuro_true + 100;
   s.TenkiData[sendai][1] = (s.TenkiData[sendai][1] + 8) % 16;  // the wind turned round
-  ASSERT_GE(s.TenkiData[sendai][2], InspectionLimits::kWindMinForce);
+  ASSERT_GE(s.TenkiData[sendai][2], BuddyCheckLimits::kWindMinForce);
   s.TenkiData[kagoshima][3] = 4;   // snow ...
   s.TenkiData[kagoshima][5] = 20;  // ... at 20 degrees
 
-  const auto findings = InspectObservations(s);
+  const auto findings = BuddyCheck(s);
   std::set<Key> expected = kWinterFindings;
   expected.insert({FindingKind::Pressure, "大阪"});
   expected.insert({FindingKind::Shorthand, "根室"});
@@ -91,7 +91,7 @@ TEST(Inspection, PlantedSlipsAreFlaggedAndNothingElse) {
   }
 }
 
-TEST(Inspection, ShipsAndCentresAreJudgedToo) {
+TEST(BuddyCheck, ShipsAndCentresAreJudgedToo) {
   ObservationStore s = Sample("WINTER.DAT");
   ASSERT_GT(s.SenpakuSu, 0);
   s.SenpakuData[0][4] -= 12;
@@ -101,7 +101,7 @@ TEST(Inspection, ShipsAndCentresAreJudgedToo) {
     if (s.GyogyouSyurui[j] == kLow) low = j;
   ASSERT_GE(low, 0);
   s.GyogyouKiatu[low] = 1030;
-  const auto findings = InspectObservations(s);
+  const auto findings = BuddyCheck(s);
   int ships = 0, centres = 0;
   for (const Finding& f : findings) {
     if (f.report == ReportKind::Ship && f.kind == FindingKind::Pressure && f.index == 0) ++ships;
@@ -111,46 +111,46 @@ TEST(Inspection, ShipsAndCentresAreJudgedToo) {
   EXPECT_EQ(centres, 1) << Listed(findings);
 }
 
-TEST(Inspection, ATyphounCentreShieldsTheStationsNextToIt) {
+TEST(BuddyCheck, ATyphounCentreShieldsTheStationsNextToIt) {
   ObservationStore s = Sample("TYPHOON.DAT");
   const int naze = Station(s, "名瀬");
-  EXPECT_TRUE(InspectObservations(s).empty());
+  EXPECT_TRUE(BuddyCheck(s).empty());
   // Without the centre, 名瀬 stands far below every neighbour: it is the
   // centre that makes it plausible.
   for (int j = 0; j < s.GyogyouSu; ++j)
     if (s.GyogyouSyurui[j] == kTyphoon) s.GyogyouKiatu[j] = 0;
-  const auto without = InspectObservations(s);
+  const auto without = BuddyCheck(s);
   EXPECT_TRUE(Keys(without).count({FindingKind::Pressure, s.TitenMei[naze]})) << Listed(without);
 }
 
-TEST(Inspection, SparseReportsAreNotJudgedAndTheListSaysSoOnce) {
+TEST(BuddyCheck, SparseReportsAreNotJudgedAndTheListSaysSoOnce) {
   ObservationStore s;
   // Three stations far apart, one of them far off and out of range.
   for (auto [name, p] : {std::pair{"石垣島", 1012}, {"稚内", 1020}, {"マニラ", 1095}}) {
     const int k = Station(s, name);
     s.TenkiData[k] = {0, 0, 3, 1, p, 15};
   }
-  const auto findings = InspectObservations(s);
+  const auto findings = BuddyCheck(s);
   ASSERT_EQ(findings.size(), 2u) << Listed(findings);
   EXPECT_EQ(findings[0].kind, FindingKind::PressureRange);
   EXPECT_EQ(findings[0].name, "マニラ");
   EXPECT_EQ(findings[1].kind, FindingKind::NotJudged);
   EXPECT_EQ(findings[1].name, "石垣島、稚内");
-  EXPECT_TRUE(InspectObservations(ObservationStore()).empty());
+  EXPECT_TRUE(BuddyCheck(ObservationStore()).empty());
 }
 
-TEST(Inspection, ChangesNothingInTheStore) {
+TEST(BuddyCheck, ChangesNothingInTheStore) {
   ObservationStore s = Sample("SPRING.DAT");
   s.KiatuGrid[3][3] = 4242;  // a field corrected by hand stays as it is
   const ObservationStore before = s;
-  InspectObservations(s);
+  BuddyCheck(s);
   EXPECT_EQ(WriteObservationFile(s), WriteObservationFile(before));
   EXPECT_EQ(s.KiatuGrid, before.KiatuGrid);
   EXPECT_EQ(s.KiatuTen, before.KiatuTen);
   EXPECT_EQ(s.KiatuTenSu, before.KiatuTenSu);
 }
 
-TEST(Inspection, FormatsOneTabSeparatedLinePerFinding) {
+TEST(BuddyCheck, FormatsOneTabSeparatedLinePerFinding) {
   const std::vector<Finding> findings = {
       {FindingKind::Pressure, ReportKind::Station, 3, "気圧", "大阪", "1026", "1016.2", "周囲の報告より 9.8 hPa 高い"},
       {FindingKind::NotJudged, ReportKind::Station, -1, "点検せず", "那覇", "", "", "近くの報告が3つ未満"}};

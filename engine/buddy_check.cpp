@@ -1,4 +1,4 @@
-#include "engine/inspection.h"
+#include "engine/buddy_check.h"
 
 #include <algorithm>
 #include <array>
@@ -16,7 +16,7 @@ namespace soraz {
 
 namespace {
 
-using L = InspectionLimits;
+using L = BuddyCheckLimits;
 
 enum class Extreme { None, Low, High };
 
@@ -410,7 +410,7 @@ std::optional<Finding> CheckWind(const ObservationStore& field, const Report& r)
 
 }  // namespace
 
-std::vector<Finding> InspectObservations(const ObservationStore& store) {
+std::vector<Finding> BuddyCheck(const ObservationStore& store) {
   // The field comes from a copy: the check leaves the store, its point list
   // and its grid (perhaps corrected by hand) as they are.
   ObservationStore field = store;

@@ -13,7 +13,7 @@
 namespace soraz {
 
 // Every limit of the check, in one place (the README lists them too).
-struct InspectionLimits {
+struct BuddyCheckLimits {
   // Neighbours: the nearest reports within this many map pixels (ten grid
   // steps: the stations of western Japan reach those of Korea and the sea
   // beyond, yet not the continent's interior), at most kMaxNeighbours of
@@ -74,7 +74,7 @@ struct Finding {
 
 // Checks the current observations; stations first, then ships, then the
 // fishery items, each in entry order.
-std::vector<Finding> InspectObservations(const ObservationStore& store);
+std::vector<Finding> BuddyCheck(const ObservationStore& store);
 
 // One line per finding: what, name, value, expected, reason, separated by
 // tabs, each line ending in "\n".

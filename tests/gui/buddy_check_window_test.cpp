@@ -1,6 +1,6 @@
 // The check from the menu: its list, the way from a line to the row that
 // needs correcting, and the switch that checks before the isobars.
-#include "entry/inspection_window.h"
+#include "entry/buddy_check_window.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@
 namespace soraz {
 namespace {
 
-class Inspection : public ::testing::Test {
+class BuddyCheckWindow : public ::testing::Test {
  protected:
   ScriptedUi ui;
   Tenku10 w{ui};
@@ -47,7 +47,7 @@ class Inspection : public ::testing::Test {
   }
 };
 
-TEST_F(Inspection, ListsWhatDoesNotFitAndChangesNothing) {
+TEST_F(BuddyCheckWindow, ListsWhatDoesNotFitAndChangesNothing) {
   const int osaka = StationIndex("大阪");
   s.TenkiData[osaka][4] += 10;
   const std::string before = WriteObservationFile(s);
@@ -65,7 +65,7 @@ TEST_F(Inspection, ListsWhatDoesNotFitAndChangesNothing) {
   EXPECT_TRUE(ui.asked.empty());
 }
 
-TEST_F(Inspection, ChoosingALineSelectsItsRowInItsEntryWindow) {
+TEST_F(BuddyCheckWindow, ChoosingALineSelectsItsRowInItsEntryWindow) {
   const int osaka = StationIndex("大阪");
   s.TenkiData[osaka][4] += 10;
   s.SenpakuData[3][4] += 12;
@@ -86,7 +86,7 @@ TEST_F(Inspection, ChoosingALineSelectsItsRowInItsEntryWindow) {
   EXPECT_EQ(w.kaiyou()->findChild<ComboList*>("KansokuData")->Selected(), 3);
 }
 
-TEST_F(Inspection, CheckingBeforeDrawingAsksOnlyWhenSomethingDoesNotFit) {
+TEST_F(BuddyCheckWindow, CheckingBeforeDrawingAsksOnlyWhenSomethingDoesNotFit) {
   QAction* before_drawing = w.Action("cntTenkenMae");
   ASSERT_TRUE(before_drawing->isCheckable());
   EXPECT_FALSE(before_drawing->isChecked());

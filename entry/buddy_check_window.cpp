@@ -1,4 +1,4 @@
-#include "entry/inspection_window.h"
+#include "entry/buddy_check_window.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>

@@ -7,7 +7,7 @@
 #include <QWidget>
 #include <vector>
 
-#include "engine/inspection.h"
+#include "engine/buddy_check.h"
 
 class QLabel;
 class QPushButton;

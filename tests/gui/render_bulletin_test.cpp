@@ -7,9 +7,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "render/qt_picture.h"
 #include "render/render.h"
 #include "store/file_io.h"
+#include "support/render_run.h"
 
 namespace soraz {
 namespace {
@@ -17,18 +17,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string kSamples = std::string(SORAZ_SOURCE_DIR) + "/samples/";
-
-struct Outcome {
-  int status;
-  std::string err;
-  std::string out;
-};
-
-Outcome Render(std::vector<std::string> args) {
-  std::ostringstream out, err;
-  int status = RenderMain(args, out, err, [](std::ostream&) { return MakeQtPicture(); });
-  return {status, err.str(), out.str()};
-}
 
 class RenderBulletinTest : public ::testing::Test {
  protected:

@@ -12,10 +12,10 @@
 #include <set>
 #include <sstream>
 
-#include "render/qt_picture.h"
 #include "store/file_io.h"
 #include "store/isobar_file.h"
 #include "store/observation_file.h"
+#include "support/render_run.h"
 
 namespace soraz {
 namespace {
@@ -23,18 +23,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string kSamples = std::string(SORAZ_SOURCE_DIR) + "/samples/";
-
-struct Outcome {
-  int status;
-  std::string err;
-  std::string out;
-};
-
-Outcome Render(std::vector<std::string> args) {
-  std::ostringstream out, err;
-  int status = RenderMain(args, out, err, [](std::ostream&) { return MakeQtPicture(); });
-  return {status, err.str(), out.str()};
-}
 
 int Count(const std::string& text, const std::string& what) {
   int n = 0;

@@ -195,9 +195,8 @@ void ApplyObservationFile(ObservationStore& s, const ObservationFileData& data) 
   }
   s.SenpakuSu = static_cast<int16_t>(ships);
   for (int i = 0; i < ships; ++i) {
-    const auto& r = data.ships[i];
     s.SenpakuData[i] = {};
-    PutShipReport(s, i, {r.latitude, r.longitude, r.direction, r.force, r.weather, r.pressure});
+    PutShipReport(s, i, data.ships[i]);
   }
   s.GyogyouSu = static_cast<int16_t>(items);
   for (int i = 0; i < items; ++i) {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "store/file_io.h"
+#include "store/observation_entry.h"
 #include "store/observation_store.h"
 
 namespace soraz {
@@ -39,14 +40,8 @@ struct StationReading {
   int32_t pressure = 0;
   int32_t temperature = 0;
 };
-struct ShipReading {
-  int32_t latitude = 0;
-  int32_t longitude = 0;
-  int32_t direction = 0;
-  int32_t force = 0;
-  int32_t weather = 0;
-  int32_t pressure = 0;
-};
+// A ship's row holds exactly what an entry in the ship window holds.
+using ShipReading = ShipReport;
 struct FisheryReading {
   std::string kind;
   int32_t latitude = 0;

@@ -113,7 +113,9 @@ int RenderMain(const std::vector<std::string>& args, std::ostream& out, std::ost
   if (o.list_findings) out << FormatFindings(BuddyCheck(store));
   // A difference is no failure: the comparison is what was asked for.
   if (!o.check.empty() && !PrintCheck(o, store, out, err)) return 1;
-  if (o.png.empty() && o.svg.empty() && o.cnt.empty() && o.dat.empty() && o.pdf.empty()) return 0;
+  if (o.png.empty() && o.svg.empty() && o.cnt.empty() && o.dat.empty() && o.pdf.empty() && o.text.empty() &&
+      o.script.empty())
+    return 0;
 
   // The picture and the SVG, those asked for, get the same drawing; with
   // neither, the engine's steps still run for the isobar file.

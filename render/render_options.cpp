@@ -54,6 +54,16 @@ bool Dat(RenderOptions& o, const std::string& v, std::ostream&) {
   return true;
 }
 
+bool Text(RenderOptions& o, const std::string& v, std::ostream&) {
+  o.text = v;
+  return true;
+}
+
+bool Script(RenderOptions& o, const std::string& v, std::ostream&) {
+  o.script = v;
+  return true;
+}
+
 bool Check(RenderOptions& o, const std::string& v, std::ostream&) {
   o.check = v;
   return true;
@@ -96,6 +106,9 @@ constexpr std::array kRows = {
     OptionRow{"--inspect", nullptr, "the reports that do not fit their neighbours, one per line (tab-separated)", true,
               ListFindings},
     OptionRow{"--dat", "FILE", "the observation file of what was read", true, Dat},
+    OptionRow{"--text", "FILE", "the bulletin of what was read as the announcer reads it (UTF-8)", true, Text},
+    OptionRow{"--script", "FILE", "its spoken script: one utterance a line, part, entry, pause in ms, kana", true,
+              Script},
     OptionRow{"--check", "REFERENCE", "print how INPUT compares with REFERENCE (.TXT or .DAT); exit 0", true, Check},
     OptionRow{"--interval", "HPA", "isobar interval in hPa, 0.5 to 10 (default 2)", false, Interval},
     OptionRow{"--layers", "LIST", "comma list of map,isobars,symbols,winds,fronts (default: all)", false, Layers},
@@ -192,8 +205,8 @@ std::optional<RenderOptions> ParseArguments(const std::vector<std::string>& args
         << ": the input must be an observation file (.DAT), an isobar file (.CNT) or a bulletin text (.TXT)\n";
     return std::nullopt;
   }
-  if (EndsWithNoCase(o.input, ".CNT") && (!o.dat.empty() || !o.check.empty())) {
-    err << "soraz-render: an isobar file holds no observations for --dat or --check\n";
+  if (EndsWithNoCase(o.input, ".CNT") && (!o.dat.empty() || !o.check.empty() || !o.text.empty() || !o.script.empty())) {
+    err << "soraz-render: an isobar file holds no observations for --dat, --check, --text or --script\n";
     return std::nullopt;
   }
   if (!have_output) {

@@ -24,6 +24,9 @@ struct RenderOptions {
   // The observation file of what was read, and the published bulletin the
   // input is compared with.
   std::string dat, check;
+  // The bulletin of what was read, in the announcer's words, and its spoken
+  // script.
+  std::string text, script;
   double interval = 2;
   std::set<std::string> layers = AllLayers();
   // Print the check of the reports on standard output.

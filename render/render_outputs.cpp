@@ -2,9 +2,12 @@
 
 #include <array>
 
+#include "store/bulletin_writer.h"
 #include "store/file_io.h"
 #include "store/isobar_file.h"
 #include "store/observation_file.h"
+#include "store/spoken_script.h"
+#include "store/transcription_check.h"
 
 namespace soraz {
 
@@ -34,10 +37,36 @@ std::optional<std::string> DatBytes(const Drawing& d, const std::string&, std::o
   return WriteObservationFile(d.store);
 }
 
+// The bulletin of the store; nullopt after a message when there is nothing
+// to read out. What the published form cannot carry is named, and the rest
+// written.
+std::optional<WrittenBulletin> Bulletin(const Drawing& d, const std::string& path, std::ostream& err) {
+  WrittenBulletin bulletin = WriteBulletin(EntriesOfStore(d.store));
+  if (bulletin.Empty()) {
+    err << "soraz-render: " << path << ": the input has nothing to read out\n";
+    return std::nullopt;
+  }
+  for (const std::string& left : bulletin.left_out) err << "soraz-render: " << path << ": left out: " << left << "\n";
+  return bulletin;
+}
+
+std::optional<std::string> TextBytes(const Drawing& d, const std::string& path, std::ostream& err) {
+  std::optional<WrittenBulletin> bulletin = Bulletin(d, path, err);
+  if (!bulletin) return std::nullopt;
+  return BulletinTextOf(*bulletin);
+}
+
+std::optional<std::string> ScriptBytes(const Drawing& d, const std::string& path, std::ostream& err) {
+  std::optional<WrittenBulletin> bulletin = Bulletin(d, path, err);
+  if (!bulletin) return std::nullopt;
+  return ScriptFileText(SpokenScriptOf(*bulletin));
+}
+
 constexpr std::array kOutputs = {
-    OutputRow{&RenderOptions::png, PngBytes}, OutputRow{&RenderOptions::svg, SvgBytes},
-    OutputRow{&RenderOptions::cnt, CntBytes}, OutputRow{&RenderOptions::dat, DatBytes},
-    OutputRow{&RenderOptions::pdf, PdfBytes},
+    OutputRow{&RenderOptions::png, PngBytes},       OutputRow{&RenderOptions::svg, SvgBytes},
+    OutputRow{&RenderOptions::cnt, CntBytes},       OutputRow{&RenderOptions::dat, DatBytes},
+    OutputRow{&RenderOptions::pdf, PdfBytes},       OutputRow{&RenderOptions::text, TextBytes},
+    OutputRow{&RenderOptions::script, ScriptBytes},
 };
 
 }  // namespace

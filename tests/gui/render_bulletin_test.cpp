@@ -73,5 +73,30 @@ TEST_F(RenderBulletinTest, TextsAndReferencesThatCannotBeReadFail) {
   EXPECT_FALSE(fs::exists(Path("o.dat")));
 }
 
+// The bulletin written out is one the renderer reads again into the same
+// observation file; its script goes beside it in the same run.
+TEST_F(RenderBulletinTest, TheBulletinOfTheInputIsWrittenAsTextAndScript) {
+  Outcome r = Render({"--text", Path("W.TXT"), "--script", Path("W.script"), kSamples + "WINTER.DAT"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  const std::string text = Bytes(Path("W.TXT"));
+  EXPECT_TRUE(text.starts_with("気象通報です。\n\nはじめに各地の天気です。\n石垣島では、")) << text;
+  EXPECT_TRUE(Bytes(Path("W.script")).starts_with("part\tentry\tpause_ms\tkana\nopening\t-1\t4000\t"))
+      << Bytes(Path("W.script"));
+  Outcome again = Render({"--dat", Path("W.DAT"), Path("W.TXT")});
+  ASSERT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(Bytes(Path("W.DAT")), Bytes(kSamples + "WINTER.DAT"));
+}
+
+TEST_F(RenderBulletinTest, ABulletinWithNothingToReadIsNotWritten) {
+  std::ofstream(Path("EMPTY.DAT"), std::ios::binary) << "x,0\r\nh\r\n\r\nx,0\r\nh\r\n\r\nx,0\r\nh\r\n";
+  Outcome r = Render({"--text", Path("E.TXT"), "--script", Path("E.script"), Path("EMPTY.DAT")});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("nothing to read out"), std::string::npos) << r.err;
+  EXPECT_FALSE(fs::exists(Path("E.TXT")));
+  EXPECT_FALSE(fs::exists(Path("E.script")));
+  EXPECT_EQ(Render({"--text", Path("E.TXT"), kSamples + "NONE.CNT"}).status, 2);
+}
+
 }  // namespace
 }  // namespace soraz

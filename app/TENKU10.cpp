@@ -20,6 +20,7 @@
 #include "image/DANMEN.h"
 #include "isobar_edit/CONT.h"
 #include "isobar_edit/TEISEI.h"
+#include "practice/RENSYUU.h"
 #include "ui/twips.h"
 #include "ui/window_place.h"
 
@@ -76,6 +77,7 @@ void Tenku10::ObservationsChanged() {
 }
 
 Tenku10::~Tenku10() {
+  delete rensyuu_;
   delete housou_;
   delete colour_window_;
   delete danmen_.data();
@@ -103,6 +105,7 @@ void Tenku10::BuildMenu() {
       {"cntSenpaku", [this] { OpenEntryWindow(kaiyou_); }},
       {"cntGyogyou", [this] { OpenEntryWindow(gyogyou_); }},
       {"cntHousou", [this] { OpenBroadcast(); }},
+      {"cntRensyuu", [this] { OpenPractice(); }},
       {"cntNew2", [this] { ClearAllObservations(); }},
       {"cntTenken", [this] { CheckReports(); }},
       {"cntTouatu2", [this] { ShowIsobars(); }},

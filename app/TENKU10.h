@@ -6,6 +6,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "app/picture_box.h"
@@ -28,6 +29,8 @@ class Cont;
 class Tenken;
 class ReportWindow;
 class Housou;
+class Rensyuu;
+class SpeechEngine;
 
 class Tenku10 : public QMainWindow {
   Q_OBJECT
@@ -95,6 +98,7 @@ class Tenku10 : public QMainWindow {
   void PrintBlankForm();                      // cntPrintBlank
   void ToggleOfficialStyle();                 // cntKisyoutyou
   void OpenBroadcast();                       // cntHousou
+  void OpenPractice();                        // cntRensyuu
   // cntOokisa100, 150, 200 (1, 1.5, 2) and cntOokisaFit (0).
   void SetViewSize(double scale);
 
@@ -114,6 +118,10 @@ class Tenku10 : public QMainWindow {
   ReportWindow* checkWindow() const;
   // The broadcast window once opened.
   Housou* housou() const { return housou_; }
+  // The practice window once opened, and the voice it gets when it is made
+  // (Qt TextToSpeech unless a test gives another).
+  Rensyuu* rensyuu() const { return rensyuu_; }
+  std::function<std::unique_ptr<SpeechEngine>()> make_speech_engine;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -156,6 +164,7 @@ class Tenku10 : public QMainWindow {
   QPointer<ReportWindow> bulletin_review_;
   QPointer<ReportWindow> check_window_;
   Housou* housou_ = nullptr;
+  Rensyuu* rensyuu_ = nullptr;
   QHash<QString, std::function<void()>> commands_;
   QHash<QString, QAction*> actions_;
   bool observations_unsaved_ = false;

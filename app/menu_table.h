@@ -36,6 +36,7 @@ inline constexpr MenuEntry kMenuTable[] = {
     {"cntTenkenMae", "点検してから描く", 1},
     {"cntS8", "-", 1},
     {"cntHousou", "放送の録音と再生", 1},
+    {"cntRensyuu", "練習", 1},
     {"cntS2", "-", 1},
     {"cntNew", "データを消す", 1},
     {"cntNew2", "消えますよｏｋ？", 2},

@@ -1,0 +1,311 @@
+#include "practice/RENSYUU.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QGridLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <algorithm>
+
+#include "entry/entry_window.h"
+#include "paint/image_canvas.h"
+#include "store/file_io.h"
+#include "ui/dialog_colours.h"
+#include "ui/message_text.h"
+
+namespace soraz {
+
+namespace {
+
+constexpr const char* kTitle = "練習";
+
+// The synthesiser's own pace is a conversation's; the announcer reads
+// slower, for listeners who write it down.
+constexpr double kBroadcastRate = -0.3;
+
+struct SpeedChoice {
+  const char* caption;
+  double speed;
+};
+constexpr SpeedChoice kSpeeds[] = {
+    {"ゆっくり（0.6 倍）", 0.6}, {"少しゆっくり（0.8 倍）", 0.8}, {"放送の速さ", 1.0},
+    {"少し速く（1.2 倍）", 1.2}, {"速く（1.5 倍）", 1.5},
+};
+constexpr int kBroadcastSpeed = 2;
+
+constexpr const char* kPartNames[] = {"はじめ", "各地の天気", "船舶の報告", "漁業気象", "おわり"};
+
+}  // namespace
+
+QString SampleFolder() {
+  const QString installed = QCoreApplication::applicationDirPath() + QStringLiteral("/../share/soraz/samples");
+  if (QDir(installed).exists()) return QDir(installed).canonicalPath();
+  const QString source = QStringLiteral(SORAZ_SOURCE_SAMPLES);
+  return QDir(source).exists() ? source : QString();
+}
+
+Rensyuu::Rensyuu(PracticeHost host, std::unique_ptr<SpeechEngine> engine, Ui& ui, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      host_(std::move(host)),
+      engine_(std::move(engine)),
+      ui_(ui) {
+  setObjectName(QStringLiteral("Rensyuu"));
+  setWindowTitle(Q(kTitle));
+  setWindowIcon(QIcon(QStringLiteral(":/soraz.png")));
+  setAttribute(Qt::WA_QuitOnClose, false);
+  setFont(FixedJapaneseFont(12));
+  pause_ = new QTimer(this);
+  pause_->setSingleShot(true);
+  connect(pause_, &QTimer::timeout, this, [this] {
+    ++current_;
+    Speak();
+  });
+  BuildControls();
+  SetStatus(QStringLiteral("読む発表を選んでください。"));
+  SetButtons();
+}
+
+Rensyuu::~Rensyuu() { StopVoice(); }
+
+void Rensyuu::BuildControls() {
+  auto* grid = new QGridLayout(this);
+  auto button = [this](const char* name, const char* caption) {
+    auto* b = new QPushButton(Q(caption), this);
+    b->setObjectName(QString::fromLatin1(name));
+    return b;
+  };
+  grid->addWidget(new QLabel(Q("読む発表："), this), 0, 0);
+  lblHappyou = new QLabel(Q("（まだ選んでいません）"), this);
+  lblHappyou->setObjectName(QStringLiteral("lblHappyou"));
+  grid->addWidget(lblHappyou, 0, 1, 1, 3);
+
+  cmbMihon = new QComboBox(this);
+  cmbMihon->setObjectName(QStringLiteral("cmbMihon"));
+  cmbMihon->addItem(Q("見本から選ぶ"));
+  const QString folder = SampleFolder();
+  if (!folder.isEmpty())
+    for (const QString& f : QDir(folder).entryList({QStringLiteral("*.DAT"), QStringLiteral("*.TXT")}, QDir::Files))
+      cmbMihon->addItem(f, QDir(folder).filePath(f));
+  connect(cmbMihon, &QComboBox::activated, this, [this](int i) {
+    if (i > 0) Open(cmbMihon->itemData(i).toString().toStdString());
+  });
+  grid->addWidget(cmbMihon, 1, 0, 1, 2);
+  cmdFile = button("cmdFile", "ファイルから…");
+  connect(cmdFile, &QPushButton::clicked, this, &Rensyuu::cmdFile_Click);
+  grid->addWidget(cmdFile, 1, 2, 1, 2);
+
+  grid->addWidget(new QLabel(Q("速さ："), this), 2, 0);
+  cmbSpeed = new QComboBox(this);
+  cmbSpeed->setObjectName(QStringLiteral("cmbSpeed"));
+  for (const SpeedChoice& s : kSpeeds) cmbSpeed->addItem(Q(s.caption), s.speed);
+  cmbSpeed->setCurrentIndex(kBroadcastSpeed);
+  connect(cmbSpeed, &QComboBox::currentIndexChanged, this,
+          [this](int i) { speed_ = cmbSpeed->itemData(i).toDouble(); });
+  grid->addWidget(cmbSpeed, 2, 1, 1, 3);
+
+  cmdStart = button("cmdStart", "はじめから読む");
+  cmdPlay = button("cmdPlay", "Ｆ５　一時停止／続ける");
+  cmdBack = button("cmdBack", "Ｆ６　前の地点");
+  cmdForward = button("cmdForward", "Ｆ７　次の地点");
+  cmdCheck = button("cmdCheck", "照合");
+  connect(cmdStart, &QPushButton::clicked, this, &Rensyuu::Start);
+  connect(cmdPlay, &QPushButton::clicked, this, &Rensyuu::PlayPause);
+  connect(cmdBack, &QPushButton::clicked, this, &Rensyuu::Back);
+  connect(cmdForward, &QPushButton::clicked, this, &Rensyuu::Forward);
+  connect(cmdCheck, &QPushButton::clicked, this, &Rensyuu::Check);
+  grid->addWidget(cmdStart, 3, 0);
+  grid->addWidget(cmdPlay, 3, 1);
+  grid->addWidget(cmdBack, 3, 2);
+  grid->addWidget(cmdForward, 3, 3);
+  grid->addWidget(cmdCheck, 4, 3);
+
+  lblJoutai = new QLabel(this);
+  lblJoutai->setObjectName(QStringLiteral("lblJoutai"));
+  lblJoutai->setWordWrap(true);
+  grid->addWidget(lblJoutai, 4, 0, 1, 3);
+  txtKekka = new QPlainTextEdit(this);
+  txtKekka->setObjectName(QStringLiteral("txtKekka"));
+  txtKekka->setReadOnly(true);
+  txtKekka->setMinimumSize(480, 200);
+  grid->addWidget(txtKekka, 5, 0, 1, 4);
+}
+
+void Rensyuu::showEvent(QShowEvent* event) {
+  // Taken before the broadcast window's keys while this window is there:
+  // the last filter installed sees the key first.
+  keys_ = std::make_unique<BroadcastKeyFilter>([this](BroadcastAction a) { Act(a); });
+  if (const std::string problem = engine_->Problem(); !problem.empty())
+    SetStatus(Q(problem + "読み上げはできません。"));
+  QWidget::showEvent(event);
+}
+
+void Rensyuu::hideEvent(QHideEvent* event) {
+  keys_.reset();
+  StopVoice();
+  SetButtons();
+  QWidget::hideEvent(event);
+}
+
+void Rensyuu::Tell(const std::string& text) { ui_.Message(text, kTitle, MessageIcon::Warning); }
+
+bool Rensyuu::Open(const std::string& path) {
+  auto bytes = ReadWholeFile(path);
+  if (auto* e = std::get_if<FileError>(&bytes)) {
+    Tell(Quoted(path) + "を読めません：" + e->message);
+    return false;
+  }
+  auto entries = PublishedEntries(std::get<std::string>(bytes));
+  if (auto* e = std::get_if<FileError>(&entries)) {
+    Tell(Quoted(path) + "を読めません：" + e->message);
+    return false;
+  }
+  const WrittenBulletin bulletin = WriteBulletin(std::get<CheckEntries>(entries));
+  if (bulletin.Empty()) {
+    Tell(Quoted(path) + "には読むところがありません。");
+    return false;
+  }
+  StopVoice();
+  published_ = std::move(std::get<CheckEntries>(entries));
+  script_ = SpokenScriptOf(bulletin);
+  current_ = -1;
+  started_ = false;
+  lblHappyou->setText(QDir::toNativeSeparators(QString::fromStdString(path)));
+  std::string note;
+  for (const std::string& left : bulletin.left_out) note += "読まないもの：" + left + "\n";
+  txtKekka->setPlainText(QString::fromStdString(note));
+  const int minutes = static_cast<int>(SpokenSeconds(script_, 1) / 60 + 0.5);
+  SetStatus(Q("放送の速さで約 " + std::to_string(minutes) + " 分です。「はじめから読む」で始まります。"));
+  SetButtons();
+  return true;
+}
+
+void Rensyuu::cmdFile_Click() {
+  FileChoice choice = ui_.ChooseFile({"練習する発表の読みこみ", "*.DAT;*.TXT", kReadDialogColour, false, 0});
+  if (!choice.Cancelled()) Open(choice.FileMei);
+}
+
+void Rensyuu::Start() {
+  if (script_.Empty()) return Tell("先に読む発表を選んでください。");
+  if (const std::string problem = engine_->Problem(); !problem.empty())
+    return Tell(problem + "\n読み上げはできません。");
+  StopVoice();
+  if (!host_.clear_entries()) return;
+  txtKekka->clear();
+  started_ = true;
+  current_ = 0;
+  Speak();
+}
+
+void Rensyuu::Speak() {
+  if (current_ >= static_cast<int>(script_.utterances.size())) return Finish();
+  playing_ = true;
+  ShowPlace();
+  SetButtons();
+  const double rate = std::clamp(kBroadcastRate + (speed_ - 1), -1.0, 1.0);
+  engine_->Say(script_.utterances[current_].kana, rate, [this] { Spoken(); });
+}
+
+void Rensyuu::Spoken() {
+  if (!playing_) return;
+  pause_->start(static_cast<int>(script_.utterances[current_].pause_ms * pause_scale_ / speed_));
+}
+
+void Rensyuu::StopVoice() {
+  pause_->stop();
+  if (playing_) engine_->Stop();
+  playing_ = false;
+}
+
+void Rensyuu::PlayPause() {
+  if (!started_) return Start();
+  if (playing_) {
+    StopVoice();
+    SetStatus(Status() + Q("　（一時停止）"));
+    SetButtons();
+    return;
+  }
+  // A sentence broken off is heard again from its beginning.
+  if (current_ >= static_cast<int>(script_.utterances.size())) current_ = 0;
+  Speak();
+}
+
+// The sentence before the one being read, or before the pause after it.
+void Rensyuu::Back() {
+  if (!started_) return;
+  StopVoice();
+  current_ = std::max(current_ - 1, 0);
+  Speak();
+}
+
+void Rensyuu::Forward() {
+  if (!started_) return;
+  StopVoice();
+  ++current_;
+  Speak();
+}
+
+void Rensyuu::Act(BroadcastAction action) {
+  switch (action) {
+    case BroadcastAction::PlayPause:
+      return PlayPause();
+    case BroadcastAction::Back:
+      return Back();
+    case BroadcastAction::Forward:
+      return Forward();
+    case BroadcastAction::Mark:
+      return;  // the practice keeps no marks
+  }
+}
+
+void Rensyuu::SetSpeed(double speed) {
+  for (int i = 0; i < cmbSpeed->count(); ++i)
+    if (cmbSpeed->itemData(i).toDouble() == speed) cmbSpeed->setCurrentIndex(i);
+}
+
+void Rensyuu::Finish() {
+  StopVoice();
+  current_ = static_cast<int>(script_.utterances.size());
+  SetStatus(Q("読み終わりました。"));
+  Check();
+  SetButtons();
+}
+
+void Rensyuu::Check() {
+  if (script_.Empty()) return Tell("先に読む発表を選んでください。");
+  const CheckResult result = CheckTranscription(host_.typed_entries(), published_);
+  txtKekka->setPlainText(QString::fromStdString(CheckReport(result)));
+}
+
+void Rensyuu::ShowPlace() {
+  const Utterance& u = script_.utterances[current_];
+  const int part = static_cast<int>(u.part);
+  int count = 0, number = 0;
+  for (const Utterance& v : script_.utterances)
+    if (v.part == u.part && v.entry >= 0) {
+      ++count;
+      if (&v <= &u) ++number;
+    }
+  std::string text = kPartNames[part];
+  if (count > 0 && u.entry >= 0) text += "　" + std::to_string(number) + "／" + std::to_string(count);
+  SetStatus(Q(text));
+}
+
+void Rensyuu::SetStatus(const QString& text) { lblJoutai->setText(text); }
+
+void Rensyuu::SetButtons() {
+  const bool loaded = !script_.Empty();
+  cmdStart->setEnabled(loaded);
+  cmdPlay->setEnabled(started_);
+  cmdBack->setEnabled(started_);
+  cmdForward->setEnabled(started_);
+  cmdCheck->setEnabled(loaded);
+}
+
+QString Rensyuu::Status() const { return lblJoutai->text(); }
+QString Rensyuu::Result() const { return txtKekka->toPlainText(); }
+
+}  // namespace soraz

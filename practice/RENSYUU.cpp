@@ -138,8 +138,7 @@ void Rensyuu::showEvent(QShowEvent* event) {
   // Taken before the broadcast window's keys while this window is there:
   // the last filter installed sees the key first.
   keys_ = std::make_unique<BroadcastKeyFilter>([this](BroadcastAction a) { Act(a); });
-  if (const std::string problem = engine_->Problem(); !problem.empty())
-    SetStatus(Q(problem + "読み上げはできません。"));
+  ShowVoiceProblem();
   QWidget::showEvent(event);
 }
 
@@ -148,6 +147,12 @@ void Rensyuu::hideEvent(QHideEvent* event) {
   StopVoice();
   SetButtons();
   QWidget::hideEvent(event);
+}
+
+// The window says it at once when there is no voice to read with.
+void Rensyuu::ShowVoiceProblem() {
+  if (const std::string problem = engine_->Problem(); !problem.empty())
+    SetStatus(Q(problem + "読み上げはできません。"));
 }
 
 void Rensyuu::Tell(const std::string& text) { ui_.Message(text, kTitle, MessageIcon::Warning); }
@@ -179,6 +184,7 @@ bool Rensyuu::Open(const std::string& path) {
   txtKekka->setPlainText(QString::fromStdString(note));
   const int minutes = static_cast<int>(SpokenSeconds(script_, 1) / 60 + 0.5);
   SetStatus(Q("放送の速さで約 " + std::to_string(minutes) + " 分です。「はじめから読む」で始まります。"));
+  ShowVoiceProblem();
   SetButtons();
   return true;
 }

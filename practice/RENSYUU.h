@@ -78,6 +78,7 @@ class Rensyuu : public QWidget {
   void SetStatus(const QString& text);
   void SetButtons();
   void Tell(const std::string& text);
+  void ShowVoiceProblem();
 
   PracticeHost host_;
   std::unique_ptr<SpeechEngine> engine_;

@@ -79,7 +79,7 @@ TEST(MainWindow, MenuTreeHasEveryItemInOrder) {
         "cntPrint=印刷", "cntPrintBlank=白紙の天気図用紙を印刷"}},
       {"cntInput",
        {"cntTenki=各地の天気", "cntSenpaku=船舶の報告", "cntGyogyou=漁業気象", "cntS7=-", "cntSyougou=照合",
-        "cntTenken=データの点検", "cntTenkenMae=点検してから描く", "cntS8=-", "cntHousou=放送の録音と再生", "cntS2=-",
+        "cntTenken=データの点検", "cntTenkenMae=点検してから描く", "cntS8=-", "cntHousou=放送の録音と再生", "cntRensyuu=練習", "cntS2=-",
         "cntNew=データを消す"}},
       {"cntNew", {"cntNew2=消えますよｏｋ？"}},
       {"cntLine",

@@ -24,12 +24,6 @@ constexpr const char* kCheckTitle = "照合";
 constexpr ReportDesign kReviewDesign = {"Kakunin", "気象通報の文の読みこみの結果", nullptr};
 constexpr ReportDesign kCheckDesign = {"Syougou", "照合の結果", "照合の結果の保存"};
 
-std::string Summary(const BulletinText& text) {
-  return std::to_string(text.sentences_used) + " の文から入力しました（各地の天気 " +
-         std::to_string(text.stations.size()) + "、船舶の報告 " + std::to_string(text.ships.size()) + "、漁業気象 " +
-         std::to_string(text.items.size()) + " 行）。\n";
-}
-
 }  // namespace
 
 ReportWindow* Tenku10::bulletinReview() const { return bulletin_review_; }
@@ -52,7 +46,7 @@ void Tenku10::LoadBulletinText() {
 
   if (!bulletin_review_) bulletin_review_ = new ReportWindow(kReviewDesign, ui_, this);
   if (text.Empty()) {
-    bulletin_review_->ShowReport(Summary(text) + ReviewLines(text.review));
+    bulletin_review_->ShowReport(ReviewText(text));
     ui_.Message(JoinLines({Quoted(choice.FileMei) + "には、気象通報の文として読めるところがありませんでした。",
                            "何も変えていません。"}),
                 kLoadTitle, MessageIcon::Warning);
@@ -72,8 +66,7 @@ void Tenku10::LoadBulletinText() {
   for (const std::string& row : rows.items) gyogyou_->AppendRow(Q(row));
   if (rows.ships_replaced) kaiyou_->SelectLastRow();
   if (rows.items_replaced) gyogyou_->SelectLastRow();
-  std::string review = ReviewLines(text.review);
-  bulletin_review_->ShowReport(Summary(text) + (review.empty() ? "使わなかった文はありません。\n" : review));
+  bulletin_review_->ShowReport(ReviewText(text));
 }
 
 void Tenku10::CheckTranscription() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <optional>
 
 #include "store/codes.h"
@@ -111,6 +112,16 @@ bool Voiceable(char32_t c) {
          (c >= U'ハ' && c <= U'ホ' && (c - U'ハ') % 3 == 0);
 }
 
+// Characters that take no room and carry nothing a bulletin says: the
+// soft hyphen, zero-width blanks and joiners, direction marks, the word
+// joiner, the byte-order mark and variation selectors.
+bool Invisible(char32_t c) {
+  return c == 0x00AD || c == 0x061C || c == 0x180E || (c >= 0x200B && c <= 0x200F) || (c >= 0x202A && c <= 0x202E) ||
+         (c >= 0x2060 && c <= 0x206F) || c == 0xFEFF || (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0xE0000 && c <= 0xE0FFF);
+}
+
+static_assert(kHalfKana.size() == 0xFF9D - 0xFF66 + 1);
+
 std::u32string FoldToWide(std::string_view utf8) {
   std::u32string out;
   out.reserve(utf8.size());
@@ -123,8 +134,13 @@ std::u32string FoldToWide(std::string_view utf8) {
     }
     if (c >= 0xFF01 && c <= 0xFF5E) {
       c -= 0xFEE0;
-    } else if (c == 0x3000) {
+    } else if (c == 0x3000 || c == 0x00A0 || (c >= 0x2000 && c <= 0x200A) || c == 0x202F || c == 0x205F) {
+      // Pages copied from the web space their words with these.
       c = U' ';
+    } else if (c == 0x0085 || c == 0x2028 || c == 0x2029) {
+      c = U'\n';
+    } else if (Invisible(c)) {
+      continue;
     } else if (c == 0x2212) {
       c = U'-';
     } else if (c == 0xFF61) {
@@ -158,6 +174,120 @@ std::string Utf8Of(std::u32string_view s) {
   return out;
 }
 
+// ---- Text copied from a web page -------------------------------------------
+
+bool AsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+std::string Lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return out;
+}
+
+// A character reference ("&nbsp;", "&#12290;", "&#x3002;") at the start of
+// `s`: its code point and length, or nothing when it is none.
+std::optional<std::pair<char32_t, std::size_t>> CharacterReference(std::string_view s) {
+  constexpr std::size_t kLongest = 10;
+  const std::size_t end = s.substr(0, kLongest).find(';');
+  if (s.size() < 3 || s[0] != '&' || end == std::string_view::npos) return std::nullopt;
+  const std::string_view body = s.substr(1, end - 1);
+  static constexpr std::pair<std::string_view, char32_t> kNamed[] = {
+      {"nbsp", 0xA0},   {"amp", '&'},     {"lt", '<'},        {"gt", '>'},   {"quot", '"'},    {"apos", '\''},
+      {"ensp", 0x2002}, {"emsp", 0x2003}, {"thinsp", 0x2009}, {"shy", 0xAD}, {"zwsp", 0x200B},
+  };
+  for (const auto& [name, cp] : kNamed)
+    if (Lower(body) == name) return std::pair{cp, end + 1};
+  if (body.size() < 2 || body[0] != '#') return std::nullopt;
+  const bool hex = body[1] == 'x' || body[1] == 'X';
+  const std::string_view digits = body.substr(hex ? 2 : 1);
+  if (digits.empty()) return std::nullopt;
+  char32_t cp = 0;
+  for (char d : digits) {
+    int v;
+    if (d >= '0' && d <= '9')
+      v = d - '0';
+    else if (hex && d >= 'a' && d <= 'f')
+      v = d - 'a' + 10;
+    else if (hex && d >= 'A' && d <= 'F')
+      v = d - 'A' + 10;
+    else
+      return std::nullopt;
+    cp = cp * (hex ? 16 : 10) + static_cast<char32_t>(v);
+    if (cp > 0x10FFFF) return std::nullopt;
+  }
+  if (cp == 0 || (cp >= 0xD800 && cp <= 0xDFFF)) return std::nullopt;
+  return std::pair{cp, end + 1};
+}
+
+// Where a page's tags break the line or end a paragraph. They are not
+// line breaks of the file, whose line numbers the review gives, so they
+// stand in the text as two characters of the private use area.
+constexpr char32_t kTagLineBreak = 0xE000;
+constexpr char32_t kTagParagraph = 0xE001;
+
+// Tags that stand for a paragraph or a line of the page; the others
+// (<span>, <b>, <a>, <font>, ...) only dress the words.
+bool ParagraphTag(std::string_view name) {
+  static constexpr std::string_view kParagraphs[] = {"p",  "div", "h1", "h2", "h3",    "h4",         "h5",      "h6",
+                                                     "li", "tr",  "ul", "ol", "table", "blockquote", "section", "pre"};
+  return std::find(std::begin(kParagraphs), std::end(kParagraphs), name) != std::end(kParagraphs);
+}
+
+// The words of a text copied from a web page: tags out (a <br> a line
+// break, a paragraph's end an empty line, so that a sentence does not run
+// into the next paragraph), comments and scripts out, character references
+// to their characters. A "<" that opens no tag is a character of the text.
+std::string WithoutMarkup(std::string_view s) {
+  if (s.find('<') == std::string_view::npos && s.find('&') == std::string_view::npos) return std::string(s);
+  std::string out;
+  out.reserve(s.size());
+  constexpr std::size_t kLongestTag = 2000;
+  std::size_t i = 0;
+  while (i < s.size()) {
+    const char c = s[i];
+    if (c == '&') {
+      if (auto ref = CharacterReference(s.substr(i))) {
+        AppendUtf8(out, ref->first);
+        i += ref->second;
+        continue;
+      }
+    } else if (c == '<' && i + 1 < s.size()) {
+      const std::string_view rest = s.substr(i);
+      if (rest.starts_with("<!--")) {
+        const std::size_t end = rest.find("-->");
+        if (end != std::string_view::npos) {
+          i += end + 3;
+          continue;
+        }
+      } else if (AsciiLetter(rest[1]) ||
+                 ((rest[1] == '/' || rest[1] == '!') && rest.size() > 2 && AsciiLetter(rest[2]))) {
+        const std::size_t end = rest.substr(0, kLongestTag).find('>');
+        if (end != std::string_view::npos) {
+          std::size_t n = rest[1] == '/' || rest[1] == '!' ? 2 : 1;
+          const std::size_t name_start = n;
+          while (n < end && (AsciiLetter(rest[n]) || (rest[n] >= '0' && rest[n] <= '9'))) ++n;
+          const std::string name = Lower(rest.substr(name_start, n - name_start));
+          i += end + 1;
+          if (rest[1] != '/' && (name == "script" || name == "style")) {
+            const std::size_t close = Lower(s.substr(i)).find("</" + name);
+            i = close == std::string::npos ? s.size() : i + close;
+            continue;
+          }
+          if (name == "br")
+            AppendUtf8(out, kTagLineBreak);
+          else if (ParagraphTag(name))
+            AppendUtf8(out, kTagParagraph);
+          continue;
+        }
+      }
+    }
+    out += c;
+    ++i;
+  }
+  return out;
+}
+
 // The text of the file, or nullopt when it is no text: not UTF-8 and not
 // Shift-JIS, or holding control characters that no text file has.
 std::optional<std::u32string> TextOf(std::string_view bytes) {
@@ -170,7 +300,7 @@ std::optional<std::u32string> TextOf(std::string_view bytes) {
   } else {
     return std::nullopt;
   }
-  std::u32string text = FoldToWide(utf8);
+  std::u32string text = FoldToWide(WithoutMarkup(utf8));
   for (char32_t c : text)
     if ((c < 0x20 && c != U'\t' && c != U'\n' && c != U'\r' && c != U'\f') || c == 0x7F) return std::nullopt;
   return text;
@@ -202,6 +332,16 @@ std::vector<Sentence> SplitSentences(std::u32string_view text) {
       if (c == U'\r' && i + 1 < text.size() && text[i + 1] == U'\n') ++i;
       if (line_blank) flush(false);
       ++line;
+      line_blank = true;
+    } else if (c == kTagParagraph) {
+      flush(false);
+    } else if (c == kTagLineBreak) {
+      // A <br> before the line's own end adds nothing to it; one inside a
+      // line breaks it as a line break would.
+      std::size_t next = i + 1;
+      while (next < text.size() && (text[next] == U' ' || text[next] == U'\t')) ++next;
+      if (next < text.size() && (text[next] == U'\n' || text[next] == U'\r')) continue;
+      if (line_blank) flush(false);
       line_blank = true;
     } else if (c == U' ' || c == U'\t' || c == U'\f') {
       continue;
@@ -279,12 +419,45 @@ void EatSeparators(std::string_view& s) {
   while (!s.empty() && IsSeparator(s, 0, length)) s.remove_prefix(length);
 }
 
+// A character the user would not see, or would take for a blank: named by
+// its code instead, so that a message never points at nothing.
+bool Unseen(char32_t c) {
+  return c < 0x20 || (c >= 0x7F && c <= 0xA0) || Invisible(c) || c == 0x3164 || c == 0x115F || c == 0x1160 ||
+         c == 0xFFA0 || (c >= 0x2000 && c <= 0x200A) || c == 0x202F || c == 0x205F || c == 0x3000 || c == 0x2028 ||
+         c == 0x2029 || (c >= 0xFFF0 && c <= 0xFFFB);
+}
+
+std::string Visible(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const std::size_t start = i;
+    char32_t c;
+    if (!NextCodePoint(text, i, c)) {
+      char buf[16];
+      std::snprintf(buf, sizeof buf, "〈%02X〉", static_cast<unsigned char>(text[i]));
+      out += buf;
+      ++i;
+      continue;
+    }
+    if (Unseen(c)) {
+      char buf[24];
+      std::snprintf(buf, sizeof buf, "〈U+%04X〉", static_cast<unsigned>(c));
+      out += buf;
+    } else {
+      out += text.substr(start, i - start);
+    }
+  }
+  return out;
+}
+
 std::string Shown(std::string_view sentence) {
   constexpr std::size_t kMost = 60;  // bytes of UTF-8, about twenty characters
-  if (sentence.size() <= kMost) return "「" + std::string(sentence) + "」";
+  if (sentence.size() <= kMost) return "「" + Visible(sentence) + "」";
   std::size_t cut = kMost;
   while (cut > 0 && (static_cast<unsigned char>(sentence[cut]) & 0xC0) == 0x80) --cut;
-  return "「" + std::string(sentence.substr(0, cut)) + "…」";
+  return "「" + Visible(sentence.substr(0, cut)) + "…」";
 }
 
 std::optional<int> DirectionCode(std::string_view name) {
@@ -392,6 +565,17 @@ struct Fields {
   std::string problem;  // why the fields were not understood
 };
 
+// The unit of a pressure as the broadcast reads it out or the manuscripts
+// write it ("hPa" in any case of its letters).
+bool EatPressureUnit(std::string_view& s) {
+  if (Eat(s, "ヘクトパスカル")) return true;
+  if (s.size() >= 3 && (s[0] == 'h' || s[0] == 'H') && (s[1] == 'p' || s[1] == 'P') && (s[2] == 'a' || s[2] == 'A')) {
+    s.remove_prefix(3);
+    return true;
+  }
+  return false;
+}
+
 // Two-digit pressures are read out for 10xx hPa; below 1000 in full.
 std::optional<int> PressureOf(std::string_view t) {
   Eat(t, "気圧");
@@ -399,7 +583,7 @@ std::optional<int> PressureOf(std::string_view t) {
   if (t == "不明") return 0;
   const std::size_t length = std::min(t.find_first_not_of("0123456789"), t.size());
   auto v = EatInt(t);
-  if (!v || !(Eat(t, "ヘクトパスカル") || Eat(t, "hPa")) || !t.empty()) return std::nullopt;
+  if (!v || !EatPressureUnit(t) || !t.empty()) return std::nullopt;
   if (length <= 2) return 1000 + *v;
   if (length <= 4) return *v;
   return std::nullopt;
@@ -412,7 +596,7 @@ std::optional<int> TemperatureOf(std::string_view t) {
   const bool negative = Eat(t, "マイナス") || Eat(t, "-") || Eat(t, "氷点下");
   if (!negative) Eat(t, "プラス");
   auto v = EatInt(t);
-  if (!v || !Eat(t, "度") || !t.empty()) return std::nullopt;
+  if (!v || !(Eat(t, "度") || Eat(t, "℃") || Eat(t, "°C") || Eat(t, "゜C")) || !t.empty()) return std::nullopt;
   return negative ? -*v : *v;
 }
 
@@ -428,7 +612,7 @@ Fields ReadFields(std::string_view rest) {
       tokens.erase(tokens.begin() + static_cast<std::ptrdiff_t>(i) + 1);
     }
   auto set = [&f](std::optional<int>& field, int value, std::string_view token) {
-    if (field && f.problem.empty()) f.problem = "同じ項目が二度あります：" + std::string(token);
+    if (field && f.problem.empty()) f.problem = "同じ項目が二度あります：" + Visible(token);
     field = value;
   };
   for (std::string_view t : tokens) {
@@ -442,7 +626,7 @@ Fields ReadFields(std::string_view rest) {
     } else if (EatSuffix(u, "の風")) {
       auto d = DirectionCode(u);
       if (!d) {
-        if (f.problem.empty()) f.problem = "風向がわかりません：" + std::string(t);
+        if (f.problem.empty()) f.problem = "風向がわかりません：" + Visible(t);
         continue;
       }
       set(f.direction, *d, t);
@@ -453,7 +637,7 @@ Fields ReadFields(std::string_view rest) {
       }
       auto v = EatInt(u);
       if (!v || !u.empty()) {
-        if (f.problem.empty()) f.problem = "風力がわかりません：" + std::string(t);
+        if (f.problem.empty()) f.problem = "風力がわかりません：" + Visible(t);
         continue;
       }
       set(f.force, *v, t);
@@ -461,7 +645,7 @@ Fields ReadFields(std::string_view rest) {
       Eat(u, "は");
       auto w = u == "不明" ? std::optional<int>(kUnknownWeather) : WeatherCode(u);
       if (!w) {
-        if (f.problem.empty()) f.problem = "天気がわかりません：" + std::string(t);
+        if (f.problem.empty()) f.problem = "天気がわかりません：" + Visible(t);
         continue;
       }
       set(f.weather, *w, t);
@@ -472,7 +656,7 @@ Fields ReadFields(std::string_view rest) {
     } else if (auto c = TemperatureOf(t)) {
       set(f.temperature, *c, t);
     } else if (f.problem.empty()) {
-      f.problem = "わからない言葉があります：" + std::string(t);
+      f.problem = "わからない言葉があります：" + Visible(t);
     }
   }
   if (f.no_report && (f.direction || f.force || f.weather || f.pressure || f.temperature) && f.problem.empty())
@@ -504,11 +688,27 @@ struct UnusedWord {
   std::string_view what;
 };
 constexpr UnusedWord kUnusedWords[] = {
-    {"毎時", "進む速さ"},         {"進んで", "進む向き"}, {"停滞して", "動き（停滞）"}, {"半径", "強い風などの範囲"},
-    {"円内", "予報円"},           {"見込み", "予報"},     {"最大風速", "最大風速"},     {"強い風", "強い風などの範囲"},
-    {"暴風", "強い風などの範囲"}, {"風速", "風速"},       {"波", "波の高さ"},           {"霧", "霧の範囲"},
-    {"発達", "発達の様子"},       {"衰え", "衰えの様子"},
+    {"毎時", "進む速さ"},         {"進んで", "進む向き"},   {"停滞して", "動き（停滞）"},
+    {"半径", "強い風などの範囲"}, {"最大風速", "最大風速"}, {"強い風", "強い風などの範囲"},
+    {"暴風", "強い風などの範囲"}, {"風速", "風速"},         {"波", "波の高さ"},
+    {"霧", "霧の範囲"},           {"発達", "発達の様子"},   {"衰え", "衰えの様子"},
+    {"実況", "実況の時刻"},
 };
+
+// Words that make the positions of a sentence a forecast's ("70パーセントの
+// 確率で12時間後の9日15時には…を中心とする半径70キロの円内に達する見込み
+// です"): the store holds the analysis only, and a forecast position entered
+// as a centre would be a second typhoon on the map.
+constexpr std::string_view kForecastWords[] = {"見込み", "予想", "予報", "円内", "時間後", "日後", "後の"};
+
+// Units of the numbers in the fishery bulletin that are read and have no
+// place in the store (speeds, radii, wind speeds, wave heights, times, the
+// typhoon's number, the forecast's probability). A number followed by
+// anything else is not understood, and the sentence with it is not used.
+constexpr std::string_view kUnusedUnits[] = {"キロ", "km", "メートル", "m",  "ノット", "パーセント", "%",    "時間",
+                                             "時",   "日", "号",       "分", "月",     "年",         "海里", "マイル"};
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 class Parser {
  public:
@@ -516,22 +716,36 @@ class Parser {
 
   void Sentence(const struct Sentence& s) {
     line_ = s.line;
-    std::string_view text = s.text;
-    if (HandleHeading(text)) return;
-    if (!s.ended) {
-      Review(ReviewKind::CutShort, "文が途中で終わっています（使いません）：" + Shown(s.text));
-      return;
-    }
     sentence_ = s.text;
-    Dispatch(text);
+    said_.clear();
+    done_.clear();
+    const int used_before = out_.sentences_used;
+    Read(s);
+    std::string done = done_;
+    for (const std::string& said : said_) done += (done.empty() ? "" : "。") + said;
+    if (done.empty()) done = "使いません";
+    out_.sentences.push_back({line_, s.text, out_.sentences_used > used_before, std::move(done)});
   }
 
  private:
-  void Review(ReviewKind kind, std::string text) { out_.review.push_back({line_, kind, std::move(text)}); }
+  void Read(const struct Sentence& s) {
+    std::string_view text = s.text;
+    if (HandleHeading(text)) return;
+    if (!s.ended) return Review(ReviewKind::CutShort, "文が途中で終わっています（使いません）", true);
+    Dispatch(text);
+  }
+
+  // An entry of the review, and the same words in the sentence's note;
+  // `quote` puts the beginning of the sentence in the entry, for the lists
+  // that show the entry without the sentence.
+  void Review(ReviewKind kind, std::string reason, bool quote = false) {
+    out_.review.push_back({line_, kind, quote ? reason + "：" + Shown(sentence_) : reason});
+    said_.push_back(std::move(reason));
+  }
   void NotUnderstood(std::string_view why) {
     std::string text = "わからない文です";
     if (!why.empty()) text += "（" + std::string(why) + "）";
-    Review(ReviewKind::NotUnderstood, text + "：" + Shown(sentence_));
+    Review(ReviewKind::NotUnderstood, text + "（使いません）", true);
   }
 
   // A section heading switches the section; a heading glued to the sentence
@@ -543,19 +757,38 @@ class Parser {
       const std::string_view before = text.substr(0, at);
       if (before.find("では") != std::string_view::npos || before.find("北緯") != std::string_view::npos) continue;
       section_ = h.section;
+      done_ = "見出しです（" + std::string(h.phrase) + "）";
       text.remove_prefix(at + h.phrase.size());
       Eat(text, "です");
       EatSeparators(text);
+      if (!text.empty()) done_.clear();
       return text.empty();
     }
     // The opening and closing words of the broadcast.
-    if (text.find("気象通報") != std::string_view::npos && text.find("では") == std::string_view::npos) return true;
+    if (text.find("気象通報") != std::string_view::npos && text.find("では") == std::string_view::npos) {
+      done_ = "始めか終わりのことばです";
+      return true;
+    }
     return text.empty();
   }
 
+  // The name of a sea before a ship's position ("本州南方の"), which the ship
+  // window has no place for.
+  static bool SeaName(std::string_view prefix) {
+    constexpr std::size_t kLongest = 45;  // bytes of UTF-8, fifteen characters
+    if (prefix.size() > kLongest || !prefix.ends_with("の")) return false;
+    for (std::string_view no : {"では", "は", "、", ",", "気圧", "前線", "台風", "等圧線"})
+      if (prefix.find(no) != std::string_view::npos) return false;
+    return std::none_of(prefix.begin(), prefix.end(), IsDigit);
+  }
+
   void Dispatch(std::string_view text) {
-    if (text.starts_with("北緯") || text.starts_with("南緯")) {
-      std::string_view t = text;
+    std::string_view ship = text;
+    const std::size_t position_at = std::min(text.find("北緯"), text.find("南緯"));
+    if (position_at != std::string_view::npos && position_at > 0 && SeaName(text.substr(0, position_at)))
+      ship = text.substr(position_at);
+    if (ship.starts_with("北緯") || ship.starts_with("南緯")) {
+      std::string_view t = ship;
       Position p;
       const PositionResult r = EatPosition(t, p);
       const std::size_t at = t.find("では");
@@ -571,11 +804,19 @@ class Parser {
       if (auto index = StationIndex(text.substr(0, at)))
         return Station(*index, text.substr(0, at), text.substr(at + std::string_view("では").size()));
     }
+    // "ウラジオストクは入電がありません": the name with は, not では.
+    for (std::size_t wa = text.find("は"); wa != std::string_view::npos; wa = text.find("は", wa + 1)) {
+      const auto index = wa > 0 ? StationIndex(text.substr(0, wa)) : std::nullopt;
+      if (!index) continue;
+      std::string_view rest = text.substr(wa + std::string_view("は").size());
+      EatSeparators(rest);
+      if (ReadFields(rest).problem.empty()) return Station(*index, text.substr(0, wa), rest);
+    }
     if (at != std::string_view::npos && at > 0) {
       std::string_view rest = text.substr(at + std::string_view("では").size());
       EatSeparators(rest);
       if (ReadFields(rest).problem.empty()) {
-        Review(ReviewKind::NotOnMap, "地図にない地点です（使いません）：" + std::string(text.substr(0, at)));
+        Review(ReviewKind::NotOnMap, "地図にない地点です（使いません）：" + Visible(text.substr(0, at)));
         return;
       }
     }
@@ -610,20 +851,15 @@ class Parser {
     }
     out_.stations.push_back(s);
     ++out_.sentences_used;
+    done_ = who + (f.no_report ? "は入電なしとして入力します" : "の報告として入力します");
   }
 
   void Ship(const Position& p, std::string_view rest) {
-    if (p.off_map) {
-      Review(ReviewKind::NotOnMap, "地図の外の位置です（使いません）：" + Shown(sentence_));
-      return;
-    }
+    if (p.off_map) return Review(ReviewKind::NotOnMap, "地図の外の位置です（使いません）", true);
     EatSeparators(rest);
     Fields f = ReadFields(rest);
     if (!f.problem.empty()) return NotUnderstood(f.problem);
-    if (f.no_report) {
-      Review(ReviewKind::NotUsed, "入電のない船の報告です（使いません）：" + Shown(sentence_));
-      return;
-    }
+    if (f.no_report) return Review(ReviewKind::NotUsed, "入電のない船の報告です（使いません）", true);
     BulletinShip s;
     s.line = line_;
     if (!PlaceOnMap(p, s.latitude, s.longitude)) return;
@@ -634,6 +870,7 @@ class Parser {
     if (f.temperature) Review(ReviewKind::NotUsed, "船の気温は入力する所がありません（使いません）");
     out_.ships.push_back(s);
     ++out_.sentences_used;
+    done_ = PositionText(s.latitude, s.longitude) + "の船舶の報告として入力します";
   }
 
   int32_t LimitedValue(const std::string& what, int32_t v, const NumericLimits& limits) {
@@ -648,7 +885,8 @@ class Parser {
   // off the map.
   bool PlaceOnMap(const Position& p, int32_t& latitude, int32_t& longitude) {
     if (p.off_map) {
-      Review(ReviewKind::NotOnMap, "地図の外の位置です（使いません）：" + Shown(sentence_));
+      Review(ReviewKind::NotOnMap, "地図の外の位置です（使いません）", true);
+      off_map_ = true;
       return false;
     }
     const int32_t lat = RoundHalfEven(p.latitude), lon = RoundHalfEven(p.longitude);
@@ -664,7 +902,7 @@ class Parser {
 
   // ---- Fishery bulletin ----
 
-  enum class Tok { Position, Pressure, Centre, Front, FromCentre, FromThere, Isobar, CentralPressure };
+  enum class Tok { Position, Pressure, Centre, Front, FromCentre, FromThere, AgainFromThere, Isobar, CentralPressure };
   struct Token {
     Tok kind;
     Position position;
@@ -681,9 +919,19 @@ class Parser {
     std::string_view anchor;  // marker word when it starts at an anchor
   };
 
+  // What the fishery sentences before this one left to refer to: the centre
+  // that "中心から" and "中心気圧は" mean, the first and last point of the
+  // last front ("また、そこから" and "そこから").
+  struct FisheryState {
+    int last_centre = -1;
+    std::optional<Point> last_front_start, last_front_end;
+  };
+
   void Fishery(std::string_view text) {
     std::vector<Token> tokens;
     std::vector<std::string_view> unused;
+    std::string unknown_number;
+    bool forecast = false;
     static constexpr std::string_view kFronts[] = {kWarmFront, kColdFront, kStationaryFront, kOccludedFront};
     static constexpr std::string_view kCentres[] = {kHigh, kLow, kTyphoon};
     std::string_view s = text;
@@ -692,22 +940,30 @@ class Parser {
       const PositionResult r = EatPosition(s, p);
       if (r == PositionResult::Impossible) return NotUnderstood("ありえない緯度・経度です");
       if (r == PositionResult::Ok) {
-        if (p.off_map) {
-          Review(ReviewKind::NotOnMap, "地図の外の位置があります（使いません）：" + Shown(sentence_));
-          return;
-        }
+        if (p.off_map) return Review(ReviewKind::NotOnMap, "地図の外の位置があります（使いません）", true);
         tokens.push_back({Tok::Position, p, 0, {}});
         continue;
       }
-      if (s[0] >= '0' && s[0] <= '9') {
+      if (IsDigit(s[0])) {
         std::string_view u = s;
         auto v = EatInt(u);
-        if (v && Eat(u, "ヘクトパスカル")) {
+        if (v && EatPressureUnit(u)) {
           tokens.push_back({Tok::Pressure, {}, *v, {}});
           s = u;
           continue;
         }
-        while (!s.empty() && s[0] >= '0' && s[0] <= '9') s.remove_prefix(1);
+        std::size_t n = 0;
+        while (n < s.size() && (IsDigit(s[n]) || (s[n] == '.' && n + 1 < s.size() && IsDigit(s[n + 1])))) ++n;
+        const std::string_view number = s.substr(0, n);
+        s.remove_prefix(n);
+        const bool known = std::any_of(std::begin(kUnusedUnits), std::end(kUnusedUnits),
+                                       [&s](std::string_view unit) { return s.starts_with(unit); });
+        if (!known && unknown_number.empty()) {
+          std::size_t next = 0;
+          char32_t cp;
+          if (!s.empty() && !NextCodePoint(s, next, cp)) next = 1;
+          unknown_number = Visible(std::string(number) + std::string(s.substr(0, next)));
+        }
         continue;
       }
       bool matched = false;
@@ -720,10 +976,21 @@ class Parser {
       };
       word("中心気圧", Tok::CentralPressure);
       word(kFromCentre, Tok::FromCentre);
+      word("また、そこから", Tok::AgainFromThere);
+      word("また,そこから", Tok::AgainFromThere);
+      word("またそこから", Tok::AgainFromThere);
       word(kFromThere, Tok::FromThere);
       word(kIsobarPoint, Tok::Isobar);
       for (std::string_view f : kFronts) word(f, Tok::Front);
       for (std::string_view c : kCentres) word(c, Tok::Centre);
+      if (matched) continue;
+      for (std::string_view f : kForecastWords)
+        if (s.starts_with(f)) {
+          forecast = true;
+          s.remove_prefix(f.size());
+          matched = true;
+          break;
+        }
       if (matched) continue;
       for (const UnusedWord& u : kUnusedWords)
         if (s.starts_with(u.word)) {
@@ -739,29 +1006,52 @@ class Parser {
       s.remove_prefix(i);
     }
 
-    const bool only_unused = std::none_of(tokens.begin(), tokens.end(), [](const Token& t) {
-      return t.kind != Tok::Position && t.kind != Tok::Pressure;
+    if (!unknown_number.empty()) return NotUnderstood("わからない数があります：" + unknown_number);
+    if (forecast && (Has(tokens, Tok::Position) || Has(tokens, Tok::Pressure)))
+      return Review(ReviewKind::NotUsed, "予報の位置です（予報は入力する所がありません。使いません）", true);
+    // Positions without a centre or a front, or a centre named without a
+    // position or a pressure ("台風の中心付近の最大風速は…"), tell only what the
+    // store has no place for.
+    const bool placed = Has(tokens, Tok::Position) || Has(tokens, Tok::Pressure);
+    const bool only_unused = std::none_of(tokens.begin(), tokens.end(), [placed](const Token& t) {
+      return t.kind != Tok::Position && t.kind != Tok::Pressure && (t.kind != Tok::Centre || placed);
     });
-    if (only_unused && !unused.empty()) {
+    if ((only_unused && !unused.empty()) || (forecast && only_unused)) {
+      if (forecast) unused.insert(unused.begin(), "予報");
       std::string list;
       for (std::string_view u : unused) list += (list.empty() ? "" : "、") + std::string(u);
-      Review(ReviewKind::NotUsed, list + "は入力する所がありません（使いません）：" + Shown(sentence_));
-      return;
+      return Review(ReviewKind::NotUsed, list + "は入力する所がありません（使いません）", true);
     }
     const std::size_t items_before = out_.items.size();
-    std::string problem = Interpret(tokens);
-    if (!problem.empty()) {
+    const FisheryState state_before = state_;
+    off_map_ = false;
+    central_pressure_ = std::nullopt;
+    const std::string problem = Interpret(tokens);
+    if (!problem.empty() || off_map_) {
+      // Nothing of the sentence stays, nor what it would have left to refer to.
       out_.items.resize(items_before);
-      return NotUnderstood(problem);
+      state_ = state_before;
+      if (!problem.empty()) NotUnderstood(problem);
+      return;
     }
-    const bool gave = out_.items.size() > items_before || central_pressure_set_;
-    central_pressure_set_ = false;
+    const std::size_t added = out_.items.size() - items_before;
+    if (added > 0) {
+      std::vector<std::string> kinds;
+      for (std::size_t k = items_before; k < out_.items.size(); ++k)
+        if (std::find(kinds.begin(), kinds.end(), out_.items[k].kind) == kinds.end())
+          kinds.push_back(out_.items[k].kind);
+      std::string list;
+      for (const std::string& k : kinds) list += (list.empty() ? "" : "、") + k;
+      done_ = "漁業気象の " + std::to_string(added) + " 行として入力します（" + list + "）";
+    } else if (central_pressure_) {
+      done_ = *central_pressure_;
+    }
     if (!unused.empty()) {
       std::string list;
       for (std::string_view u : unused) list += (list.empty() ? "" : "、") + std::string(u);
       Review(ReviewKind::NotUsed, list + "は入力する所がありません（使いません）");
     }
-    if (gave)
+    if (added > 0 || central_pressure_)
       ++out_.sentences_used;
     else if (unused.empty())
       NotUnderstood("");
@@ -775,7 +1065,8 @@ class Parser {
   std::string Interpret(const std::vector<Token>& tokens) {
     if (Has(tokens, Tok::Isobar)) return Isobar(tokens);
     const auto split = std::find_if(tokens.begin(), tokens.end(), [](const Token& t) {
-      return t.kind == Tok::Front || t.kind == Tok::FromCentre || t.kind == Tok::FromThere;
+      return t.kind == Tok::Front || t.kind == Tok::FromCentre || t.kind == Tok::FromThere ||
+             t.kind == Tok::AgainFromThere;
     });
     std::vector<Token> head(tokens.begin(), split), tail(split, tokens.end());
     std::vector<Point> lead;  // points of the first front, read before its name
@@ -798,15 +1089,16 @@ class Parser {
         if (!pressures.empty())
           item.pressure = LimitedValue(item.kind + "の中心気圧", pressures[i]->pressure, kKiatuLimits);
         out_.items.push_back(item);
-        last_centre_ = static_cast<int>(out_.items.size()) - 1;
+        state_.last_centre = static_cast<int>(out_.items.size()) - 1;
       }
     } else if (centres.empty() && Has(head, Tok::CentralPressure)) {
       if (pressures.size() != 1) return "中心気圧がわかりません";
-      if (last_centre_ < 0 || last_centre_ >= static_cast<int>(out_.items.size()))
+      if (!positions.empty()) return "中心気圧の文に位置があります";
+      if (state_.last_centre < 0 || state_.last_centre >= static_cast<int>(out_.items.size()))
         return "どの中心の気圧かわかりません";
-      out_.items[last_centre_].pressure =
-          LimitedValue(out_.items[last_centre_].kind + "の中心気圧", pressures[0]->pressure, kKiatuLimits);
-      central_pressure_set_ = true;
+      BulletinItem& centre = out_.items[state_.last_centre];
+      centre.pressure = LimitedValue(centre.kind + "の中心気圧", pressures[0]->pressure, kKiatuLimits);
+      central_pressure_ = centre.kind + "の中心気圧 " + std::to_string(centre.pressure) + " hPa として入力します";
     } else if (!positions.empty()) {
       if (tail.empty()) return "位置だけでは何のことかわかりません";
       for (const Token* t : positions) {
@@ -814,6 +1106,8 @@ class Parser {
         if (!PlaceOnMap(t->position, p.latitude, p.longitude)) return "";
         lead.push_back(p);
       }
+    } else if (!pressures.empty()) {
+      return "何の気圧かわかりません";
     }
     return Fronts(tail, lead);
   }
@@ -825,18 +1119,28 @@ class Parser {
     for (const Token& t : tail) {
       switch (t.kind) {
         case Tok::FromCentre:
-          if (last_centre_ < 0) return "前線の出る中心がありません";
-          anchor = Point{out_.items[last_centre_].latitude, out_.items[last_centre_].longitude};
+          if (state_.last_centre < 0 || state_.last_centre >= static_cast<int>(out_.items.size()))
+            return "前線の出る中心がありません";
+          anchor = Point{out_.items[state_.last_centre].latitude, out_.items[state_.last_centre].longitude};
           anchor_word = kFromCentre;
           break;
-        case Tok::FromThere: {
-          std::optional<Point> end;
-          if (!chains.empty())
-            end = chains.back().points.back();
-          else if (last_front_end_)
-            end = last_front_end_;
-          if (!end) return "「そこから」の前の前線がありません";
-          anchor = end;
+        case Tok::FromThere:
+        case Tok::AgainFromThere: {
+          // "そこから" is where the last front ends; "また、そこから" is where
+          // it began, the point it shares with the front now named (the
+          // warm and the cold front both leave the end of the occlusion).
+          const bool again = t.kind == Tok::AgainFromThere;
+          const std::string_view said = again ? "「また、そこから」" : "「そこから」";
+          if (!lead.empty()) return "前線の種類がわかりません";
+          std::optional<Point> from;
+          if (!chains.empty()) {
+            if (chains.back().points.empty()) return std::string(said) + "の前の前線に位置がありません";
+            from = again ? chains.back().points.front() : chains.back().points.back();
+          } else {
+            from = again ? state_.last_front_start : state_.last_front_end;
+          }
+          if (!from) return std::string(said) + "の前の前線がありません";
+          anchor = from;
           anchor_word = kFromThere;
           break;
         }
@@ -863,8 +1167,13 @@ class Parser {
             chains.back().points.push_back(p);
           break;
         }
+        case Tok::Pressure:
+          return "前線の文に気圧があります";
+        case Tok::Centre:
+          // A centre after the front's points would add its place to the front.
+          return "前線と中心が一つの文にあります";
         default:
-          break;  // a centre named again, or a pressure, adds nothing to a front
+          break;  // "中心気圧" or "等圧線" do not come here
       }
     }
     if (!lead.empty()) return "前線の種類がわかりません";
@@ -880,7 +1189,8 @@ class Parser {
         if (i == 0 && !c.anchor.empty() && MarkerFits(c.anchor, item)) item.marker = std::string(c.anchor);
         out_.items.push_back(item);
       }
-      last_front_end_ = c.points.back();
+      state_.last_front_start = c.points.front();
+      state_.last_front_end = c.points.back();
     }
     return "";
   }
@@ -906,6 +1216,8 @@ class Parser {
         Point p;
         if (!PlaceOnMap(t.position, p.latitude, p.longitude)) return "";
         points.push_back(p);
+      } else if (t.kind != Tok::Isobar) {
+        return "等圧線の文に等圧線でないものがあります";
       }
     }
     if (pressures != 1) return "等圧線の気圧がわかりません";
@@ -927,9 +1239,11 @@ class Parser {
   Section section_ = Section::None;
   int line_ = 0;
   std::string sentence_;
-  int last_centre_ = -1;
-  std::optional<Point> last_front_end_;
-  bool central_pressure_set_ = false;
+  std::string done_;               // what was done with the sentence, when it gave something
+  std::vector<std::string> said_;  // the review's words on it
+  FisheryState state_;
+  bool off_map_ = false;
+  std::optional<std::string> central_pressure_;  // the words for a "中心気圧は…" sentence used
 };
 
 }  // namespace
@@ -1020,6 +1334,17 @@ std::string ReviewLines(const std::vector<ReviewEntry>& review) {
     out += e.text;
     out += "\n";
   }
+  return out;
+}
+
+std::string ReviewText(const BulletinText& text) {
+  std::string out = std::to_string(text.sentences_used) + " の文から入力しました（各地の天気 " +
+                    std::to_string(text.stations.size()) + "、船舶の報告 " + std::to_string(text.ships.size()) +
+                    "、漁業気象 " + std::to_string(text.items.size()) + " 行）。\n";
+  // A text that could not be read at all has no sentences, only the reason.
+  if (text.sentences.empty()) return out + ReviewLines(text.review);
+  for (const SentenceNote& n : text.sentences)
+    out += std::to_string(n.line) + "行目　「" + Visible(n.sentence) + "」\n　　" + n.done + "\n";
   return out;
 }
 

@@ -4,11 +4,15 @@
 // have stored had the user typed them while listening.
 //
 // The text may be Shift-JIS or UTF-8, in full- or half-width characters, with
-// line breaks anywhere, even inside a word or a number; a sentence ends at
-// "。" or at an empty line. Reading never fails and never changes anything:
+// line breaks anywhere, even inside a word or a number, and may be copied
+// from a web page (tags, character references, non-breaking and zero-width
+// blanks); a sentence ends at "。" or at an empty line. Reading never fails
+// and never changes anything:
 // ParseBulletinText gathers every sentence it understood and a review of all
 // it did not, and only ApplyBulletinText then puts the result into the store
-// at once. A sentence is used whole or not at all.
+// at once. A sentence is used whole or not at all: a number in it that is
+// not understood, or a position that belongs to a forecast, keeps all of it
+// out of the store.
 #pragma once
 
 #include <cstdint>
@@ -59,12 +63,21 @@ struct BulletinItem {
   int32_t latitude = 0, longitude = 0, pressure = 0;
 };
 
+// What was done with one sentence of the text, in words.
+struct SentenceNote {
+  int line = 0;
+  std::string sentence;  // as read: widths folded, blanks and line breaks taken out
+  bool used = false;     // something of it goes into the entries
+  std::string done;  // "石垣島の報告として入力します", "予報の位置です（使いません）", ...
+};
+
 struct BulletinText {
   std::vector<BulletinStation> stations;  // in text order; a later one of a station wins
   std::vector<BulletinShip> ships;
   std::vector<BulletinItem> items;
-  std::vector<ReviewEntry> review;  // in line order
-  int sentences_used = 0;           // sentences that gave the store something
+  std::vector<ReviewEntry> review;      // what was not used or was changed, in line order
+  std::vector<SentenceNote> sentences;  // every sentence, in text order
+  int sentences_used = 0;               // sentences that gave the store something
 
   bool Empty() const { return stations.empty() && ships.empty() && items.empty(); }
 };
@@ -94,6 +107,10 @@ BulletinRows ApplyBulletinText(ObservationStore& store, const BulletinText& text
 
 // The review as lines of text, one entry a line: "12行目　…".
 std::string ReviewLines(const std::vector<ReviewEntry>& review);
+
+// What the review window shows: how much was entered, then every sentence
+// quoted beside its line number with what was done with it.
+std::string ReviewText(const BulletinText& text);
 
 // The weather words of the broadcast and the weather code each one is stored
 // as (the entry windows list only ten kinds and "不明").

@@ -251,6 +251,192 @@ TEST(BulletinText, ScrambledBytesAreRead) {
   }
 }
 
+// ---- Excerpts as the weather service publishes them -------------------------
+
+bool Reviewed(const BulletinText& t, ReviewKind kind, int line) {
+  return std::any_of(t.review.begin(), t.review.end(),
+                     [&](const ReviewEntry& e) { return e.kind == kind && e.line == line; });
+}
+
+// The fishery part of a typhoon bulletin as the manuscripts write it: the
+// pressure with "hPa" before the centre, and the forecast circles, which
+// hold positions that are not the typhoon's.
+TEST(BulletinText, TyphoonParagraphWithHpaAndForecastCircles) {
+  const BulletinText t = ParseBulletinText(
+      "漁業気象。\n"
+      "9日3時の実況。\n"
+      "北緯29度30分、東経138度00分には、994hPaの台風第10号があって、北北西へ毎時15キロで進んでいます。\n"
+      "台風の中心付近の最大風速は20メートルです。\n"
+      "台風第10号は、70パーセントの確率で12時間後の9日15時には北緯31度05分、東経137度40分を中心とする"
+      "半径70キロの円内に達する見込みです。\n"
+      "また、24時間後の10日3時には北緯32度40分、東経137度20分を中心とする半径110キロの円内に達する見込みです。\n"
+      "北緯20度10分、東経125度20分には、1002hPaの台風第11号があって、ほとんど停滞しています。\n"
+      "台風第11号は、70パーセントの確率で24時間後の10日3時には北緯21度、東経124度を中心とする"
+      "半径150キロの円内に達する見込みです。\n"
+      "日本付近を通る1012hPaの等圧線は、北緯40度、東経125度、北緯37度、東経130度、北緯35度、東経135度、"
+      "北緯34度、東経140度を通っています。");
+  ExpectItems(t, {{"台風", "", 30, 138, 994},
+                  {"台風", "", 20, 125, 1002},
+                  {"等圧線", "", 40, 125, 1012},
+                  {"等圧線", "", 37, 130, 1012},
+                  {"等圧線", "", 35, 135, 1012},
+                  {"等圧線", "", 34, 140, 1012}});
+  for (int forecast : {5, 6, 8}) EXPECT_TRUE(Reviewed(t, ReviewKind::NotUsed, forecast)) << forecast;
+  for (const ReviewEntry& e : t.review) EXPECT_NE(e.kind, ReviewKind::NotUnderstood) << e.line << " " << e.text;
+  EXPECT_EQ(t.sentences_used, 3);
+}
+
+TEST(BulletinText, OcclusionWithWarmAndColdFrontFromItsEnd) {
+  const BulletinText t = ParseBulletinText(
+      "漁業気象。北緯47度、東経150度には、984hPaの低気圧があって、北東へ毎時30キロで進んでいます。\n"
+      "低気圧の中心から閉塞前線が北緯45度、東経153度にのび、そこから温暖前線が北緯42度、東経158度にのび、\n"
+      "また、そこから寒冷前線が北緯40度、東経150度を通って、北緯36度、東経143度に達しています。");
+  // The cold front leaves the end of the occlusion, where the warm front
+  // begins, and the row before it is the warm front's end: no marker.
+  ExpectItems(t, {{"低気圧", "", 47, 150, 984},
+                  {"閉塞前線", "中心から", 47, 150, 0},
+                  {"閉塞前線", "", 45, 153, 0},
+                  {"温暖前線", "そこから", 45, 153, 0},
+                  {"温暖前線", "", 42, 158, 0},
+                  {"寒冷前線", "", 45, 153, 0},
+                  {"寒冷前線", "", 40, 150, 0},
+                  {"寒冷前線", "", 36, 143, 0}});
+  // The same in two sentences.
+  const BulletinText split = ParseBulletinText(
+      "漁業気象。北緯47度、東経150度には、984hPaの低気圧があります。\n"
+      "中心から閉塞前線が北緯45度、東経153度にのび、そこから温暖前線が北緯42度、東経158度にのびています。\n"
+      "また、そこから寒冷前線が北緯40度、東経150度を通って、北緯36度、東経143度に達しています。");
+  ASSERT_EQ(split.items.size(), t.items.size()) << ReviewLines(split.review);
+  for (std::size_t i = 0; i < t.items.size(); ++i) {
+    EXPECT_EQ(split.items[i].latitude, t.items[i].latitude) << i;
+    EXPECT_EQ(split.items[i].longitude, t.items[i].longitude) << i;
+  }
+}
+
+TEST(BulletinText, SmallWordsOfThePublishedText) {
+  // A ship in a named sea.
+  BulletinText t = ParseBulletinText(
+      "船舶の報告です。\n本州南方の北緯28度、東経137度では、東の風、風力5、天気曇り、気圧1008ヘクトパスカル。");
+  ASSERT_EQ(t.ships.size(), 1u) << ReviewLines(t.review);
+  EXPECT_EQ(t.ships[0].latitude, 28);
+  EXPECT_EQ(t.ships[0].longitude, 137);
+  EXPECT_EQ(t.ships[0].direction, 12);
+  EXPECT_EQ(t.ships[0].pressure, 1008);
+  // "は" for "では" when nothing came in; "℃" for "度".
+  t = ParseBulletinText(
+      "ウラジオストクは入電がありません。\n那覇では、南の風、風力3、晴れ、1012hPa、20℃。\n"
+      "稚内では、北西の風、風力6、雪、08ヘクトパスカル、気温マイナス3℃。");
+  ASSERT_EQ(t.stations.size(), 3u) << ReviewLines(t.review);
+  EXPECT_EQ(t.stations[0].index, 34);
+  EXPECT_TRUE(t.stations[0].no_report);
+  EXPECT_EQ(t.stations[1].temperature, 20);
+  EXPECT_EQ(t.stations[1].pressure, 1012);
+  EXPECT_EQ(t.stations[2].temperature, -3);
+  EXPECT_TRUE(t.review.empty()) << ReviewLines(t.review);
+}
+
+// A bulletin copied from a web page: tags, <br>, "&nbsp;", non-breaking and
+// zero-width blanks between the words.
+TEST(BulletinText, TextCopiedFromAWebPage) {
+  const BulletinText t = ParseBulletinText(
+      "<div class=\"main\"><h3>各地の天気</h3>\n"
+      "<p>石垣島では、&nbsp;北東の風、風力4、天気曇り、気圧、1016ヘクトパスカル、気温21度。<br>\n"
+      "那覇では、\u00a0北北東の風、風力3、快晴、<span>15</span>ヘクトパスカル、22\u200b度。<br/>\n"
+      "名瀬では、南の風、風力2、雨、997&#12504;&#x30AF;トパスカル、20度。</p>\n"
+      "<!-- 更新 -->\n<h3>船舶の報告</h3><p>北緯30度、東経135度では、北の風、風力3、晴れ、13ヘクトパスカル。</p>"
+      "</div>");
+  ASSERT_EQ(t.stations.size(), 3u) << ReviewLines(t.review);
+  EXPECT_EQ(t.stations[0].pressure, 1016);
+  EXPECT_EQ(t.stations[1].direction, 15);
+  EXPECT_EQ(t.stations[1].pressure, 1015);
+  EXPECT_EQ(t.stations[1].temperature, 22);
+  EXPECT_EQ(t.stations[2].pressure, 997);
+  ASSERT_EQ(t.ships.size(), 1u);
+  EXPECT_TRUE(t.review.empty()) << ReviewLines(t.review);
+  EXPECT_EQ(t.stations[1].line, 3);
+}
+
+// A character that shows as nothing, or as a blank, is named by its code in
+// what the user is told.
+TEST(BulletinText, MessagesNameInvisibleCharacters) {
+  const BulletinText t = ParseBulletinText("那覇では、北の風、風力3、晴れ\u3164、15ヘクトパスカル、22度。");
+  ASSERT_EQ(t.review.size(), 1u);
+  EXPECT_NE(t.review[0].text.find("晴れ〈U+3164〉"), std::string::npos) << t.review[0].text;
+  const std::string shown = ReviewText(t);
+  EXPECT_EQ(shown.find("\u3164"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("〈U+3164〉"), std::string::npos) << shown;
+}
+
+// Broken fragments of the fishery bulletin: each ends with a message, none
+// with a signal, and nothing of it is used.
+TEST(BulletinText, BrokenFisheryFragmentsEndWithAMessage) {
+  const char* const kFragments[] = {
+      "温暖前線そこから。",
+      "漁業気象。寒冷前線そこから温暖前線が北緯40度、東経140度にのびています。",
+      "漁業気象。そこから寒冷前線が北緯35度、東経135度にのびています。",
+      "漁業気象。また、そこから寒冷前線が北緯35度、東経135度にのびています。",
+      "漁業気象。中心から温暖前線が北緯35度、東経135度にのびています。",
+      "漁業気象。日本付近を通る1012hPaの等圧線は、を通っています。",
+      "漁業気象。日本付近を通る等圧線は、北緯40度、東経140度、北緯35度、東経135度を通っています。",
+      // A number present but not understood becomes no value.
+      "漁業気象。日本付近を通る1012の等圧線は、北緯40度、東経140度、北緯35度、東経135度を通っています。",
+      "漁業気象。北緯29度、東経138度には、994の台風第10号があります。",
+      "漁業気象。北緯29度、東経138度には、994hPaの台風第10号と高気圧があります。",
+      "漁業気象。北緯40度付近には、1020hPaの高気圧があります。",
+      "漁業気象。寒冷前線が北緯40度、東経140度から北緯35度、東経135度、北緯30度、東経130度には、1020hPaの"
+      "高気圧があります。",
+      "漁業気象。中心気圧は。",
+      "漁業気象。中心気圧は994hPaです。",
+      "漁業気象。そこから。",
+      "漁業気象。、、、そこから、中心から、また、そこから前線が。",
+  };
+  for (const char* text : kFragments) {
+    SCOPED_TRACE(text);
+    const BulletinText t = ParseBulletinText(text);
+    EXPECT_TRUE(t.Empty());
+    ASSERT_FALSE(t.review.empty());
+    EXPECT_EQ(t.review.back().kind, ReviewKind::NotUnderstood) << t.review.back().text;
+  }
+  // A sentence that fails leaves nothing to refer to: the low of the broken
+  // first sentence is not the centre of the second.
+  const BulletinText t = ParseBulletinText(
+      "漁業気象。北緯40度、東経140度には、990hPaの低気圧があって、中心から寒冷前線がのびています。\n"
+      "中心から温暖前線が北緯41度、東経145度にのびています。");
+  EXPECT_TRUE(t.Empty());
+  EXPECT_TRUE(Reviewed(t, ReviewKind::NotUnderstood, 1));
+  EXPECT_TRUE(Reviewed(t, ReviewKind::NotUnderstood, 2));
+}
+
+// The review says what became of each sentence, quoting it beside its line.
+TEST(BulletinText, TheReviewQuotesEverySentenceWithWhatWasDone) {
+  const BulletinText t = ParseBulletinText(
+      "各地の天気です。\n"
+      "石垣島では、北東の風、風力4、天気曇り、気圧、1016ヘクトパスカル、気温21度。\n"
+      "南鳥島では、東の風、風力3、晴れ、15ヘクトパスカル、26度。\n"
+      "漁業気象。北緯30度、東経138度には、994hPaの台風第10号があって、北へ毎時15キロで進んでいます。\n"
+      "台風第10号は、24時間後には北緯33度、東経137度を中心とする半径110キロの円内に達する見込みです。\n"
+      "那覇では、北の風、風力3、快");
+  ASSERT_EQ(t.sentences.size(), 7u);
+  const std::string shown = ReviewText(t);
+  for (const char* want : {
+           "2 の文から入力しました（各地の天気 1、船舶の報告 0、漁業気象 1 行）。\n",
+           "1行目　「各地の天気です」\n　　見出しです（各地の天気）\n",
+           "2行目　「石垣島では、北東の風、風力4、天気曇り、気圧、1016ヘクトパスカル、気温21度」\n"
+           "　　石垣島の報告として入力します\n",
+           "3行目　「南鳥島では、東の風、風力3、晴れ、15ヘクトパスカル、26度」\n"
+           "　　地図にない地点です（使いません）：南鳥島\n",
+           "4行目　「漁業気象」\n　　見出しです（漁業気象）\n",
+           "4行目　「北緯30度、東経138度には、994hPaの台風第10号があって、北へ毎時15キロで進んでいます」\n"
+           "　　漁業気象の 1 行として入力します（台風）。進む速さ、進む向きは入力する所がありません（使いません）\n",
+           "5行目　「台風第10号は、24時間後には北緯33度、東経137度を中心とする半径110キロの円内に達する見込みです」\n"
+           "　　予報の位置です（予報は入力する所がありません。使いません）\n",
+           "6行目　「那覇では、北の風、風力3、快」\n　　文が途中で終わっています（使いません）\n",
+       })
+    EXPECT_NE(shown.find(want), std::string::npos) << want << "\n--\n" << shown;
+  EXPECT_TRUE(t.sentences[1].used);
+  EXPECT_FALSE(t.sentences[2].used);
+}
+
 // ---- Whole bulletins ---------------------------------------------------------
 
 // The sample bulletins as published texts (UTF-8 wrapped at fixed widths,

@@ -5,7 +5,8 @@
 //
 // What must hold: every value read lies within the entry windows' limits,
 // as typed values do; a marker row only where its button would work;
-// nothing is applied from a text of which nothing was understood; the
+// nothing is applied from a text of which nothing was understood; every
+// sentence has its note and the review window shows no invisible character; the
 // store's counts stay within its tables; the saved file reads back; and a
 // transcription marked against itself scores every field.
 #include <cstdint>
@@ -17,6 +18,7 @@
 #include "store/codes.h"
 #include "store/entry_rows.h"
 #include "store/observation_file.h"
+#include "store/text_rules.h"
 #include "store/transcription_check.h"
 
 namespace soraz {
@@ -62,6 +64,22 @@ void CheckValues(const BulletinText& t) {
     FUZZ_CHECK(!e.text.empty() && e.line >= line);
     line = e.line;
   }
+  // Every sentence has its words, and a sentence counts as used exactly
+  // when it gave the entries something.
+  line = 0;
+  int used = 0;
+  for (const SentenceNote& n : t.sentences) {
+    FUZZ_CHECK(!n.done.empty() && !n.sentence.empty() && n.line >= line);
+    line = n.line;
+    used += n.used ? 1 : 0;
+  }
+  FUZZ_CHECK(used == t.sentences_used);
+  // What the review window shows is text, with nothing in it that shows as
+  // nothing.
+  const std::string shown = ReviewText(t);
+  FUZZ_CHECK(ToShiftJis(shown).has_value() || FromShiftJis(shown) == std::nullopt);
+  for (std::string_view unseen : {"\u00a0", "\u200b", "\u3164", "\ufeff"})
+    FUZZ_CHECK(shown.find(unseen) == std::string::npos);
 }
 
 }  // namespace

@@ -215,10 +215,15 @@ TEST(BulletinWriter, PublishedExcerptsWrittenAgainGiveTheSameEntries) {
   std::vector<std::string> texts(std::begin(kExcerpts), std::end(kExcerpts));
   for (const char* sample : {"WINTER", "TYPHOON", "SPRING"})
     texts.push_back(Bytes(std::string(SORAZ_SOURCE_DIR) + "/samples/" + sample + ".TXT"));
+  // The reader's fuzz seeds: published bulletins and broken pieces of them.
+  for (const auto& e : fs::directory_iterator(std::string(SORAZ_SOURCE_DIR) + "/tests/fuzz/corpus/bulletin_text"))
+    texts.push_back(Bytes(e.path()));
+  int written = 0;
   for (const std::string& text : texts) {
     SCOPED_TRACE(text.substr(0, 120));
     const BulletinText first = ParseBulletinText(text);
-    ASSERT_FALSE(first.Empty()) << ReviewLines(first.review);
+    if (first.Empty()) continue;
+    ++written;
     ObservationStore store;
     ApplyBulletinText(store, first);
     const WrittenBulletin written = WriteBulletin(EntriesOfStore(store));
@@ -227,6 +232,7 @@ TEST(BulletinWriter, PublishedExcerptsWrittenAgainGiveTheSameEntries) {
     EXPECT_TRUE(again.review.empty()) << ReviewLines(again.review);
     ExpectSameEntries(EntriesOf(first), EntriesOf(again));
   }
+  EXPECT_GE(written, static_cast<int>(std::size(kExcerpts)) + 3);
 }
 
 TEST(BulletinWriter, StationNamesOfTodayReadBackToTheirRows) {

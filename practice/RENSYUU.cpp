@@ -37,6 +37,11 @@ constexpr SpeedChoice kSpeeds[] = {
 };
 constexpr int kBroadcastSpeed = 2;
 
+// A sentence not ended after three times its length and ten seconds more
+// is not being heard.
+constexpr double kSilentAfter = 3;
+constexpr double kSilentAtLeast = 10;
+
 constexpr const char* kPartNames[] = {"はじめ", "各地の天気", "船舶の報告", "漁業気象", "おわり"};
 
 }  // namespace
@@ -64,8 +69,17 @@ Rensyuu::Rensyuu(PracticeHost host, std::unique_ptr<SpeechEngine> engine, Ui& ui
     ++current_;
     Speak();
   });
+  // A speech server without a sound output starts a sentence and never
+  // ends it; the learner is told instead of waiting for ever.
+  silent_ = new QTimer(this);
+  silent_->setSingleShot(true);
+  connect(silent_, &QTimer::timeout, this, [this] {
+    StopVoice();
+    SetStatus(Q("読み上げが終わりません。音声の出力（スピーカーや音の設定）を確かめてください。"));
+    SetButtons();
+  });
   BuildControls();
-  SetStatus(QStringLiteral("読む発表を選んでください。"));
+  SetStatus(Q("読む発表を選んでください。"));
   SetButtons();
 }
 
@@ -211,17 +225,21 @@ void Rensyuu::Speak() {
   playing_ = true;
   ShowPlace();
   SetButtons();
+  const Utterance& u = script_.utterances[current_];
   const double rate = std::clamp(kBroadcastRate + (speed_ - 1), -1.0, 1.0);
-  engine_->Say(script_.utterances[current_].kana, rate, [this] { Spoken(); });
+  silent_->start(static_cast<int>((kSilentAfter * SpeakingSeconds(u) / speed_ + kSilentAtLeast) * 1000 * time_scale_));
+  engine_->Say(u.kana, rate, [this] { Spoken(); });
 }
 
 void Rensyuu::Spoken() {
   if (!playing_) return;
-  pause_->start(static_cast<int>(script_.utterances[current_].pause_ms * pause_scale_ / speed_));
+  silent_->stop();
+  pause_->start(static_cast<int>(script_.utterances[current_].pause_ms * time_scale_ / speed_));
 }
 
 void Rensyuu::StopVoice() {
   pause_->stop();
+  silent_->stop();
   if (playing_) engine_->Stop();
   playing_ = false;
 }

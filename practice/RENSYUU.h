@@ -54,9 +54,10 @@ class Rensyuu : public QWidget {
   void Act(BroadcastAction action);
   // 1 is the broadcast's pace.
   void SetSpeed(double speed);
-  // The pauses are this many times as long as at the broadcast's pace over
-  // the speed (tests shorten them).
-  void SetPauseScale(double scale) { pause_scale_ = scale; }
+  // The pauses, and the wait for a voice that never ends its sentence, are
+  // this many times as long as the broadcast's over the speed (tests
+  // shorten them).
+  void SetTimeScale(double scale) { time_scale_ = scale; }
 
   bool Playing() const { return playing_; }
   int Current() const { return current_; }
@@ -90,8 +91,9 @@ class Rensyuu : public QWidget {
   bool playing_ = false;
   bool started_ = false;
   double speed_ = 1;
-  double pause_scale_ = 1;
+  double time_scale_ = 1;
   QTimer* pause_ = nullptr;
+  QTimer* silent_ = nullptr;
 
   QLabel* lblHappyou = nullptr;
   QComboBox* cmbMihon = nullptr;

@@ -51,13 +51,15 @@ int Morae(const std::string& kana) {
   return morae;
 }
 
+double SpeakingSeconds(const Utterance& u) {
+  int commas = 0;
+  for (std::size_t at = u.kana.find("、"); at != std::string::npos; at = u.kana.find("、", at + 1)) ++commas;
+  return Morae(u.kana) / kBroadcastMoraePerSecond + commas * kCommaSeconds;
+}
+
 double SpokenSeconds(const SpokenScript& script, double speed) {
   double seconds = 0;
-  for (const Utterance& u : script.utterances) {
-    int commas = 0;
-    for (std::size_t at = u.kana.find("、"); at != std::string::npos; at = u.kana.find("、", at + 1)) ++commas;
-    seconds += Morae(u.kana) / kBroadcastMoraePerSecond + commas * kCommaSeconds + u.pause_ms / 1000.0;
-  }
+  for (const Utterance& u : script.utterances) seconds += SpeakingSeconds(u) + u.pause_ms / 1000.0;
   return seconds / speed;
 }
 

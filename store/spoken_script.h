@@ -39,6 +39,9 @@ SpokenScript SpokenScriptOf(const WrittenBulletin& bulletin);
 // it; punctuation counts none).
 int Morae(const std::string& kana);
 
+// How long the announcer takes to say it, without the pause after it.
+double SpeakingSeconds(const Utterance& utterance);
+
 // The length of the whole script read at `speed` times the broadcast's pace
 // (1 is the broadcast's), pauses included, in seconds.
 double SpokenSeconds(const SpokenScript& script, double speed);

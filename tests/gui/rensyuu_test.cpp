@@ -82,7 +82,7 @@ class RensyuuTest : public ::testing::Test {
     w_->Run(QStringLiteral("cntRensyuu"));
     Rensyuu* r = w_->rensyuu();
     EXPECT_NE(r, nullptr);
-    r->SetPauseScale(0.001);
+    r->SetTimeScale(0.001);
     EXPECT_TRUE(r->Open(Path(file)));
     return r;
   }
@@ -182,6 +182,20 @@ TEST_F(RensyuuTest, SlowerAndFasterChangeTheVoiceAndThePauses) {
   ASSERT_EQ(voice_.rates.size(), 3u);
   EXPECT_LT(voice_.rates[1], voice_.rates[0]);
   EXPECT_GT(voice_.rates[2], voice_.rates[0]);
+}
+
+TEST_F(RensyuuTest, AVoiceThatNeverEndsItsSentenceIsToldOf) {
+  Rensyuu* r = OpenPractice();
+  r->Start();
+  ASSERT_EQ(voice_.said.size(), 1u);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !r->Playing(); }, 5000));
+  EXPECT_EQ(voice_.stops, 1);
+  EXPECT_TRUE(r->Status().startsWith(QString::fromUtf8("読み上げが終わりません。"))) << r->Status().toStdString();
+  EXPECT_EQ(voice_.said.size(), 1u);
+  // F5 tries the sentence again.
+  r->PlayPause();
+  EXPECT_EQ(voice_.said.size(), 2u);
+  EXPECT_EQ(voice_.said[1], voice_.said[0]);
 }
 
 TEST_F(RensyuuTest, KeepingTheUnsavedEntriesReadsNothing) {

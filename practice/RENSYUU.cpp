@@ -245,7 +245,8 @@ void Rensyuu::StopVoice() {
 }
 
 void Rensyuu::PlayPause() {
-  if (!started_) return Start();
+  // After the end a new reading begins afresh, entries cleared.
+  if (!started_ || current_ >= static_cast<int>(script_.utterances.size())) return Start();
   if (playing_) {
     StopVoice();
     SetStatus(Status() + Q("　（一時停止）"));
@@ -253,7 +254,6 @@ void Rensyuu::PlayPause() {
     return;
   }
   // A sentence broken off is heard again from its beginning.
-  if (current_ >= static_cast<int>(script_.utterances.size())) current_ = 0;
   Speak();
 }
 
@@ -266,7 +266,7 @@ void Rensyuu::Back() {
 }
 
 void Rensyuu::Forward() {
-  if (!started_) return;
+  if (!started_ || current_ >= static_cast<int>(script_.utterances.size())) return;
   StopVoice();
   ++current_;
   Speak();

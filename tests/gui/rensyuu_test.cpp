@@ -170,6 +170,15 @@ TEST_F(RensyuuTest, ReadsTheBulletinAndMarksTheEntriesAtTheEnd) {
   EXPECT_NE(result.find("石垣島　気温 12（入力）／21（発表）"), std::string::npos) << result;
   EXPECT_NE(result.find("那覇　入力がありません"), std::string::npos) << result;
   EXPECT_TRUE(ui_.Messages().empty());
+
+  // F5 after the end reads again from the start, after the same question;
+  // kept, the take-down stays as it is.
+  const std::size_t said = voice_.said.size();
+  ui_.save_answers = {SaveAnswer::Cancel};
+  Key(Qt::Key_F5);
+  EXPECT_EQ(ui_.Of(Asked::Kind::SaveQuestion).size(), 2u);
+  EXPECT_EQ(w_->store().TenkiData[0][field::kTemperature], 12);
+  EXPECT_EQ(voice_.said.size(), said);
 }
 
 TEST_F(RensyuuTest, SlowerAndFasterChangeTheVoiceAndThePauses) {

@@ -566,9 +566,11 @@ struct Fields {
 };
 
 // The unit of a pressure as the broadcast reads it out or the manuscripts
-// write it ("hPa" in any case of its letters).
+// write it ("hPa" in any case of its letters), and the millibar of older
+// texts, which is the same number. Taken before any other unit, so that
+// "994mb" is never a number of metres.
 bool EatPressureUnit(std::string_view& s) {
-  if (Eat(s, "ヘクトパスカル")) return true;
+  if (Eat(s, "ヘクトパスカル") || Eat(s, "ミリバール") || Eat(s, "mbar") || Eat(s, "mb")) return true;
   if (s.size() >= 3 && (s[0] == 'h' || s[0] == 'H') && (s[1] == 'p' || s[1] == 'P') && (s[2] == 'a' || s[2] == 'A')) {
     s.remove_prefix(3);
     return true;

@@ -61,6 +61,9 @@ const StationCase kStationCases[] = {
     // Values beyond the entry windows' limits are brought to the limit.
     {"輪島では、北の風、風力15、雪、11ヘクトパスカル、マイナス45度。", 20, 0, 12, 4, 1011, -40},
     {"輪島では、北の風、風力5、雪、870ヘクトパスカル、45度。", 20, 0, 5, 4, 900, 40},
+    // The units of the manuscripts and of older texts.
+    {"輪島では、北の風、風力5、雪、1011hPa、0℃。", 20, 0, 5, 4, 1011, 0},
+    {"輪島では、北の風、風力5、雪、1011ミリバール、0°C。", 20, 0, 5, 4, 1011, 0},
 };
 
 TEST(BulletinText, StationSentencesGiveTheFieldsTypingWould) {
@@ -284,6 +287,9 @@ TEST(BulletinText, TyphoonParagraphWithHpaAndForecastCircles) {
   for (int forecast : {5, 6, 8}) EXPECT_TRUE(Reviewed(t, ReviewKind::NotUsed, forecast)) << forecast;
   for (const ReviewEntry& e : t.review) EXPECT_NE(e.kind, ReviewKind::NotUnderstood) << e.line << " " << e.text;
   EXPECT_EQ(t.sentences_used, 3);
+  // Millibars are hectopascals, never metres.
+  ExpectItems(ParseBulletinText("漁業気象。北緯40度、東経140度には、994mbの低気圧があります。"),
+              {{"低気圧", "", 40, 140, 994}});
 }
 
 TEST(BulletinText, OcclusionWithWarmAndColdFrontFromItsEnd) {
@@ -381,6 +387,7 @@ TEST(BulletinText, BrokenFisheryFragmentsEndWithAMessage) {
       // A number present but not understood becomes no value.
       "漁業気象。日本付近を通る1012の等圧線は、北緯40度、東経140度、北緯35度、東経135度を通っています。",
       "漁業気象。北緯29度、東経138度には、994の台風第10号があります。",
+      "漁業気象。北緯29度、東経138度には、994パスカルの台風第10号があります。",
       "漁業気象。北緯29度、東経138度には、994hPaの台風第10号と高気圧があります。",
       "漁業気象。北緯40度付近には、1020hPaの高気圧があります。",
       "漁業気象。寒冷前線が北緯40度、東経140度から北緯35度、東経135度、北緯30度、東経130度には、1020hPaの"

@@ -818,7 +818,12 @@ class Parser {
       std::string_view rest = text.substr(at + std::string_view("では").size());
       EatSeparators(rest);
       if (ReadFields(rest).problem.empty()) {
-        Review(ReviewKind::NotOnMap, "地図にない地点です（使いません）：" + Visible(text.substr(0, at)));
+        // A place with numbers in it is a position not understood, not a
+        // station's name ("北緯35.5度、東経140度では、…").
+        const std::string_view place = text.substr(0, at);
+        if (std::any_of(place.begin(), place.end(), IsDigit))
+          return NotUnderstood("位置がわかりません：" + Visible(place));
+        Review(ReviewKind::NotOnMap, "地図にない地点です（使いません）：" + Visible(place));
         return;
       }
     }

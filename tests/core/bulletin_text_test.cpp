@@ -203,6 +203,7 @@ const BrokenCase kBrokenCases[] = {
     {"\n\n北緯200度、東経116度では、北の風、風力3、晴れ、13ヘクトパスカル。", ReviewKind::NotUnderstood, 3},
     {"北緯20度、東経116度70分では、北の風、風力3、晴れ、13ヘクトパスカル。", ReviewKind::NotUnderstood, 1},
     {"南緯10度、東経150度では、北の風、風力3、晴れ、13ヘクトパスカル。", ReviewKind::NotOnMap, 1},
+    {"北緯35.5度、東経140度では、北の風、風力3、晴れ、13ヘクトパスカル。", ReviewKind::NotUnderstood, 1},
     {"漁業気象。\n北緯40度、東経140度には、低気圧と高気圧があります。", ReviewKind::NotUnderstood, 2},
     {"漁業気象。\n中心から寒冷前線が北緯40度、東経140度にのびています。", ReviewKind::NotUnderstood, 2},
     {"漁業気象。寒冷前線が北緯40度、東経140度です。", ReviewKind::NotUnderstood, 1},

@@ -308,6 +308,12 @@ TEST(BulletinText, OcclusionWithWarmAndColdFrontFromItsEnd) {
                   {"寒冷前線", "", 45, 153, 0},
                   {"寒冷前線", "", 40, 150, 0},
                   {"寒冷前線", "", 36, 143, 0}});
+  // The rows the fishery window shows, as the user would have typed them.
+  ObservationStore store;
+  EXPECT_EQ(ApplyBulletinText(store, t).items,
+            (std::vector<std::string>{"  47 150  984 低気圧", "  47 150      中心から", "  45 153      閉塞前線",
+                                      "  45 153      そこから", "  42 158      温暖前線", "  45 153      寒冷前線",
+                                      "  40 150      寒冷前線", "  36 143      寒冷前線"}));
   // The same in two sentences.
   const BulletinText split = ParseBulletinText(
       "漁業気象。北緯47度、東経150度には、984hPaの低気圧があります。\n"

@@ -1,6 +1,7 @@
 // Reading a whole bulletin text: 54 stations and one not on the map, ten
 // ships, fifteen sentences of the fishery bulletin; in UTF-8 and in
-// Shift-JIS, and read then put into the store with the entry rows.
+// Shift-JIS, as copied from a web page, and read then put into the store
+// with the entry rows.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -52,6 +53,27 @@ void BM_ReadBulletinUtf8(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(soraz::ParseBulletinText(text));
 }
 BENCHMARK(BM_ReadBulletinUtf8)->Unit(benchmark::kMicrosecond);
+
+// The same as copied from a web page: every line in a paragraph tag with a
+// <br>, the blanks after the commas non-breaking.
+std::string WebPage() {
+  std::string page = "<html><body><div class=\"main\">\n";
+  const std::string text = Bulletin();
+  std::size_t start = 0;
+  for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+    std::string line = text.substr(start, end - start);
+    for (std::size_t at; (at = line.find("、")) != std::string::npos;) line.replace(at, 3, ",&nbsp;");
+    page += "<p>" + line + "<br></p>\n";
+  }
+  return page + "</div></body></html>\n";
+}
+
+void BM_ReadBulletinFromWebPage(benchmark::State& state) {
+  const std::string text = WebPage();
+  for (auto _ : state) benchmark::DoNotOptimize(soraz::ParseBulletinText(text));
+  state.counters["stations"] = static_cast<double>(soraz::ParseBulletinText(text).stations.size());
+}
+BENCHMARK(BM_ReadBulletinFromWebPage)->Unit(benchmark::kMicrosecond);
 
 void BM_ReadBulletinShiftJis(benchmark::State& state) {
   const std::string text = soraz::ToShiftJis(Bulletin()).value();

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <memory>
 #include <optional>
 
 #include "engine/map_geometry.h"
@@ -26,6 +27,8 @@ struct Report {
   int index;
   double x, y;
   const ObservationStore* store;
+  double latitude = 0;  // degrees, from the place on the map
+  bool mountain = false;
   int pressure = 0;  // hPa, 0 = none
   Extreme extreme = Extreme::None;
   bool judged_pressure = true;  // isobar points only help the others
@@ -77,6 +80,25 @@ bool IsMountain(std::string_view name) {
 // A place the projection could not put on the map comes back as (0, 0).
 bool OnMap(const std::array<int32_t, 2>& p) { return p[0] != 0 || p[1] != 0; }
 
+// The latitude of a map pixel: its distance from the projection's pole, read
+// back through the projection's radii at every whole degree.
+double LatitudeAt(double x, double y) {
+  constexpr int kSouth = 10, kNorth = 56;
+  static const std::array<double, kNorth - kSouth + 1> radius = [] {
+    std::array<double, kNorth - kSouth + 1> r{};
+    for (int lat = kSouth; lat <= kNorth; ++lat) r[lat - kSouth] = LatitudeRadius(lat);
+    return r;
+  }();
+  const double r = std::sqrt((x - 263) * (x - 263) + (y + 237) * (y + 237));
+  if (r >= radius.front()) return kSouth;
+  for (int k = 1; k < int(radius.size()); ++k)
+    if (r >= radius[k]) {
+      const double span = radius[k - 1] - radius[k];
+      return kSouth + k - (span > 0 ? (r - radius[k]) / span : 0);
+    }
+  return kNorth;
+}
+
 std::vector<Report> CollectReports(const ObservationStore& s, const ObservationStore& field) {
   std::vector<Report> out;
   const PointListLayout l = LayoutOf(s);
@@ -84,7 +106,8 @@ std::vector<Report> CollectReports(const ObservationStore& s, const ObservationS
     if (!StationReported(s.TenkiData[k])) continue;
     Report r{ReportKind::Station, k, double(s.TitenXY[k][0]), double(s.TitenXY[k][1]), &s};
     r.pressure = std::max(0, s.TenkiData[k][field::kPressure]);
-    r.has_temperature = !IsMountain(s.TitenMei[k]);
+    r.mountain = IsMountain(s.TitenMei[k]);
+    r.has_temperature = !r.mountain;
     r.temperature = s.TenkiData[k][field::kTemperature];
     r.direction = s.TenkiData[k][field::kDirection];
     r.force = s.TenkiData[k][field::kForce];
@@ -112,7 +135,35 @@ std::vector<Report> CollectReports(const ObservationStore& s, const ObservationS
     r.judged_pressure = !isobar;
     out.push_back(std::move(r));
   }
+  for (Report& r : out) r.latitude = LatitudeAt(r.x, r.y);
   return out;
+}
+
+// The fronts of the fishery bulletin as segments on the map, as they are drawn.
+struct Segment {
+  double x1, y1, x2, y2;
+};
+
+std::vector<Segment> FrontSegments(const ObservationStore& field) {
+  std::vector<Segment> out;
+  const PointListLayout l = LayoutOf(field);
+  const int last = std::min(LastPoint(field), l.ShipsEnd() + l.items);
+  for (int k = l.ShipsEnd() + 1; k < last; ++k) {
+    const std::string& kind = field.TitenMei[k];
+    if (!IsFront(kind) || field.TitenMei[k + 1] != kind) continue;
+    const auto &p = field.KiatuTen[k], &q = field.KiatuTen[k + 1];
+    if (OnMap(p) && OnMap(q)) out.push_back({double(p[0]), double(p[1]), double(q[0]), double(q[1])});
+  }
+  return out;
+}
+
+double SquaredDistanceToSegment(double x, double y, const Segment& s) {
+  const double dx = s.x2 - s.x1, dy = s.y2 - s.y1;
+  const double length2 = dx * dx + dy * dy;
+  double t = length2 > 0 ? ((x - s.x1) * dx + (y - s.y1) * dy) / length2 : 0;
+  t = std::clamp(t, 0.0, 1.0);
+  const double ex = x - (s.x1 + t * dx), ey = y - (s.y1 + t * dy);
+  return ex * ex + ey * ey;
 }
 
 // The nearest reports within reach of each report, nearest first; which of
@@ -147,14 +198,22 @@ struct Reach {
     }
     for (int r = 0; r < n; ++r) {
       Near& nr = near[order[r]];
-      auto reach2 = [&] { return nr.count == kKept ? nr.d2[kKept - 1] : r2; };
-      for (int step : {1, -1})
-        for (int q = r + step; q >= 0 && q < n; q += step) {
-          const float dx = xs[q] - xs[r], dy = ys[q] - ys[r];
-          if (dx * dx > reach2()) break;
-          const float d2 = dx * dx + dy * dy;
-          if (d2 <= reach2()) Add(nr, d2, order[q]);
+      float reach2 = r2;
+      // The nearer side in x first, so that the reach shrinks early.
+      int below = r - 1, above = r + 1;
+      for (;;) {
+        const float dx_below = below >= 0 ? xs[r] - xs[below] : r2, dx_above = above < n ? xs[above] - xs[r] : r2;
+        const bool take_above = dx_above <= dx_below;
+        const float dx = take_above ? dx_above : dx_below;
+        if (dx * dx > reach2) break;
+        const int q = take_above ? above++ : below--;
+        const float dy = ys[q] - ys[r];
+        const float d2 = dx * dx + dy * dy;
+        if (d2 <= reach2) {
+          Add(nr, d2, order[q]);
+          if (nr.count == kKept) reach2 = nr.d2[kKept - 1];
         }
+      }
     }
     for (int i = 0; i < n; ++i)
       for (int k = 0; k < near[i].count; ++k) ++first[near[i].at[k] + 1];
@@ -193,14 +252,15 @@ struct Values {
 // Inverse-distance weighting of the nearest usable neighbours, the report
 // itself left out. The weight's softening of one grid step keeps two reports
 // at one place from dividing by zero.
-Estimate EstimateFor(const Reach& reach, const Values& v, size_t self) {
+template <typename Comparable>
+Estimate EstimateFor(const Reach& reach, const Values& v, size_t self, Comparable comparable) {
   Estimate e;
   double sum = 0, weights = 0;
   const Reach::Near& near = reach.near[self];
   for (int k = 0; k < near.count; ++k) {
     const int j = near.at[k];
     const double d2 = near.d2[k];
-    if (!v.usable[j]) continue;
+    if (!v.usable[j] || !comparable(int(self), j, d2)) continue;
     const double x = v.value[j];
     const double w = 1 / (d2 + 16.0 * 16.0);
     sum += w * x;
@@ -278,7 +338,7 @@ bool GradientAt(const ObservationStore& f, double x, double y, double& east, dou
   // Hundredths of hPa per pixel are hPa per 100 pixels.
   const double dx = (xp - xm) / (2 * h), dy = (yp - ym) / (2 * h);
   double nx = 263 - x, ny = -237 - y;
-  const double len = std::hypot(nx, ny);
+  const double len = std::sqrt(nx * nx + ny * ny);
   if (len == 0) return false;
   nx /= len;
   ny /= len;
@@ -354,17 +414,18 @@ Finding DescribeTemperature(const Report& r, const Verdict& v) {
 // is set aside (or given the value it most likely meant), the reports around
 // it are judged again without it, so one slip does not drag its neighbours
 // into the list.
-template <typename Judge, typename Describe>
+template <typename Judge, typename Describe, typename Comparable>
 void JudgeInTurn(const std::vector<Report>& reports, const Reach& reach, Values v, const std::vector<bool>& judged,
-                 Judge judge, Describe describe, std::vector<std::optional<Finding>>& found, std::vector<bool>* alone) {
+                 Judge judge, Describe describe, Comparable comparable, std::vector<std::optional<Finding>>& found,
+                 std::vector<bool>& alone) {
   const size_t n = reports.size();
   std::vector<std::optional<Verdict>> verdict(n);
   std::vector<bool> done(n, false);
   for (size_t i = 0; i < n; ++i) {
     if (!judged[i]) continue;
-    const Estimate e = EstimateFor(reach, v, i);
+    const Estimate e = EstimateFor(reach, v, i, comparable);
     verdict[i] = judge(reports[i], e);
-    if (alone) (*alone)[i] = !verdict[i] && e.count < L::kMinNeighbours;
+    alone[i] = !verdict[i] && e.count < L::kMinNeighbours;
   }
   for (;;) {
     int worst = -1;
@@ -380,15 +441,56 @@ void JudgeInTurn(const std::vector<Report>& reports, const Reach& reach, Values 
     found[worst] = describe(reports[worst], w);
     for (int h = reach.first[worst]; h < reach.first[worst + 1]; ++h)
       if (const int j = reach.holders[h]; judged[j] && !done[j])
-        verdict[j] = judge(reports[j], EstimateFor(reach, v, j));
+        verdict[j] = judge(reports[j], EstimateFor(reach, v, j, comparable));
   }
 }
 
-std::optional<Finding> CheckWind(const ObservationStore& field, const Report& r) {
-  if (r.direction < 0 || r.direction > 15 || r.force < L::kWindMinForce) return std::nullopt;
+// Whether the field at a report is held up by reports on every side: the
+// reports with a pressure within reach leave no gap wider than the limit
+// around it. Each direction must have another within the limit's turn
+// after it; that is tested on the vectors themselves, without angles.
+bool Surrounded(const std::vector<Report>& reports, const Reach& reach, const Values& pressures, size_t self) {
+  static_assert(L::kWindMaxGap > 0 && L::kWindMaxGap <= 180, "a gap is tested as a turn of at most a half");
+  constexpr double kReach2 = L::kWindSupportRadius * L::kWindSupportRadius;
+  static const double cos_gap = std::cos(L::kWindMaxGap * kPi / 180), sin_gap = std::sin(L::kWindMaxGap * kPi / 180);
+  std::array<double, Reach::kKept> dx, dy;
+  int n = 0;
+  const Reach::Near& near = reach.near[self];
+  for (int k = 0; k < near.count && near.d2[k] <= kReach2; ++k) {
+    const int j = near.at[k];
+    if (!pressures.usable[j]) continue;
+    dx[n] = reports[j].x - reports[self].x;
+    dy[n] = reports[j].y - reports[self].y;
+    if (dx[n] != 0 || dy[n] != 0) ++n;
+  }
+  if (n < L::kMinNeighbours) return false;
+  for (int a = 0; a < n; ++a) {
+    // a turned by the limit: the last direction the next one may take.
+    const double ex = dx[a] * cos_gap - dy[a] * sin_gap, ey = dx[a] * sin_gap + dy[a] * cos_gap;
+    bool next = false;
+    for (int b = 0; b < n && !next; ++b) next = dx[a] * dy[b] - dy[a] * dx[b] > 0 && ex * dy[b] - ey * dx[b] <= 0;
+    if (!next) return false;
+  }
+  return true;
+}
+
+bool NearFront(const std::vector<Segment>& fronts, const Report& r) {
+  constexpr double kReach2 = L::kWindFrontDistance * L::kWindFrontDistance;
+  return std::any_of(fronts.begin(), fronts.end(),
+                     [&r](const Segment& s) { return SquaredDistanceToSegment(r.x, r.y, s) < kReach2; });
+}
+
+// A wind against the isobars, judged only where the field can tell one: not
+// on a summit, not by a front, not in a flat field, not where the reports
+// stand on one side only. The cheap questions come first.
+template <typename Supported>
+std::optional<Finding> CheckWind(const ObservationStore& field, const std::vector<Segment>& fronts, const Report& r,
+                                 Supported supported) {
+  if (r.direction < 0 || r.direction > 15 || r.force < L::kWindMinForce || r.mountain) return std::nullopt;
+  if (NearFront(fronts, r)) return std::nullopt;
   double east, north;
   if (!GradientAt(field, r.x, r.y, east, north)) return std::nullopt;
-  if (std::hypot(east, north) < L::kWindMinGradient) return std::nullopt;
+  if (east * east + north * north < L::kWindMinGradient * L::kWindMinGradient || !supported()) return std::nullopt;
   // Along the isobars with the low on the left, turned towards the low.
   const double to_east = -north, to_north = east;
   static const double cos_turn = std::cos(L::kWindTurn * kPi / 180), sin_turn = std::sin(L::kWindTurn * kPi / 180);
@@ -411,11 +513,23 @@ std::optional<Finding> CheckWind(const ObservationStore& field, const Report& r)
 }  // namespace
 
 std::vector<Finding> BuddyCheck(const ObservationStore& store) {
-  // The field comes from a copy: the check leaves the store, its point list
-  // and its grid (perhaps corrected by hand) as they are.
-  ObservationStore field = store;
-  ComputePressureField(field);
+  // The check leaves the store, its point list and its grid (perhaps
+  // corrected by hand) as they are. The field is the one the map shows when it was computed from these reports (any
+  // change of an entry invalidates it); else one computed on a copy, which
+  // is assigned into one kept from the last check, so that the names keep
+  // their storage: a fresh copy cost as much as the field itself.
+  const PointListLayout layout = LayoutOf(store);
+  const ObservationStore* computed = &store;
+  if (!store.FieldComputed() || store.KiatuTenSu != layout.ShipsEnd() + layout.items) {
+    static thread_local std::unique_ptr<ObservationStore> kept;
+    if (!kept) kept = std::make_unique<ObservationStore>();
+    *kept = store;
+    ComputePressureField(*kept);
+    computed = kept.get();
+  }
+  const ObservationStore& field = *computed;
   const std::vector<Report> reports = CollectReports(store, field);
+  const std::vector<Segment> fronts = FrontSegments(field);
   const size_t n = reports.size();
   const Reach reach(reports);
 
@@ -446,15 +560,18 @@ std::vector<Finding> BuddyCheck(const ObservationStore& store) {
       judge_temperature[i] = true;
     }
   }
-  std::vector<bool> alone(n, false);
-  JudgeInTurn(reports, reach, pressures, judge_pressure, JudgePressure, DescribePressure, pressure, &alone);
-  JudgeInTurn(reports, reach, temperatures, judge_temperature, JudgeTemperature, DescribeTemperature, temperature,
-              nullptr);
-  for (size_t i = 0; i < n; ++i) {
-    // Where too few reports stand around, the field there is the
-    // extrapolation's guess and tells no direction.
-    if (EstimateFor(reach, pressures, i).count >= L::kMinNeighbours) wind[i] = CheckWind(field, reports[i]);
-  }
+  std::vector<bool> alone(n, false), alone_temperature(n, false);
+  const auto any = [](int, int, double) { return true; };
+  JudgeInTurn(reports, reach, pressures, judge_pressure, JudgePressure, DescribePressure, any, pressure, alone);
+  static const double reach2 = L::kTemperatureRadius * L::kTemperatureRadius;
+  const auto same_climate = [&reports](int i, int j, double d2) {
+    return d2 <= reach2 && std::abs(reports[i].latitude - reports[j].latitude) <= L::kTemperatureLatitudes;
+  };
+  JudgeInTurn(reports, reach, temperatures, judge_temperature, JudgeTemperature, DescribeTemperature, same_climate,
+              temperature, alone_temperature);
+  for (size_t i = 0; i < n; ++i)
+    if (!alone[i])
+      wind[i] = CheckWind(field, fronts, reports[i], [&, i] { return Surrounded(reports, reach, pressures, i); });
 
   std::vector<Finding> out;
   Finding not_judged{FindingKind::NotJudged,
@@ -464,11 +581,16 @@ std::vector<Finding> BuddyCheck(const ObservationStore& store) {
                      "",
                      "",
                      "",
-                     "近くの報告が" + std::to_string(L::kMinNeighbours) + "つ未満"};
+                     "比べられる近くの報告が" + std::to_string(L::kMinNeighbours) + "つ未満"};
   for (size_t i = 0; i < n; ++i) {
     for (auto* f : {&pressure[i], &temperature[i], &weather[i], &wind[i]})
       if (*f) out.push_back(std::move(**f));
-    if (alone[i]) not_judged.name += (not_judged.name.empty() ? "" : "、") + NameOf(reports[i]);
+    // Each report once; the value in brackets when the other was judged.
+    const bool p = alone[i] && judge_pressure[i], t = alone_temperature[i] && judge_temperature[i];
+    if (!p && !t) continue;
+    std::string name = NameOf(reports[i]);
+    if (p != t && judge_pressure[i] && judge_temperature[i]) name += p ? "（気圧）" : "（気温）";
+    not_judged.name += (not_judged.name.empty() ? "" : "、") + name;
   }
   if (!not_judged.name.empty()) out.push_back(std::move(not_judged));
   return out;

@@ -566,9 +566,11 @@ struct Fields {
 };
 
 // The unit of a pressure as the broadcast reads it out or the manuscripts
-// write it ("hPa" in any case of its letters).
+// write it ("hPa" in any case of its letters), and the millibar of older
+// texts, which is the same number. Taken before any other unit, so that
+// "994mb" is never a number of metres.
 bool EatPressureUnit(std::string_view& s) {
-  if (Eat(s, "ヘクトパスカル")) return true;
+  if (Eat(s, "ヘクトパスカル") || Eat(s, "ミリバール") || Eat(s, "mbar") || Eat(s, "mb")) return true;
   if (s.size() >= 3 && (s[0] == 'h' || s[0] == 'H') && (s[1] == 'p' || s[1] == 'P') && (s[2] == 'a' || s[2] == 'A')) {
     s.remove_prefix(3);
     return true;
@@ -816,7 +818,12 @@ class Parser {
       std::string_view rest = text.substr(at + std::string_view("では").size());
       EatSeparators(rest);
       if (ReadFields(rest).problem.empty()) {
-        Review(ReviewKind::NotOnMap, "地図にない地点です（使いません）：" + Visible(text.substr(0, at)));
+        // A place with numbers in it is a position not understood, not a
+        // station's name ("北緯35.5度、東経140度では、…").
+        const std::string_view place = text.substr(0, at);
+        if (std::any_of(place.begin(), place.end(), IsDigit))
+          return NotUnderstood("位置がわかりません：" + Visible(place));
+        Review(ReviewKind::NotOnMap, "地図にない地点です（使いません）：" + Visible(place));
         return;
       }
     }

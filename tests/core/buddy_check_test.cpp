@@ -6,6 +6,8 @@
 #include <tuple>
 #include <variant>
 
+#include "engine/pressure_field.h"
+#include "store/bulletin_text.h"
 #include "store/codes.h"
 #include "store/file_io.h"
 #include "store/observation_file.h"
@@ -32,50 +34,93 @@ int Station(const ObservationStore& s, std::string_view name) {
   return 0;
 }
 
+// A bulletin in the published form, as "気象通報の文の読みこみ" enters it.
+ObservationStore FromText(const std::string& file) {
+  ObservationStore s;
+  auto read = ReadWholeFile(std::string(SORAZ_SOURCE_DIR) + "/" + file);
+  EXPECT_TRUE(std::holds_alternative<std::string>(read)) << file;
+  if (!std::holds_alternative<std::string>(read)) return s;
+  const BulletinText text = ParseBulletinText(std::get<std::string>(read));
+  for (const ReviewEntry& e : text.review) EXPECT_NE(e.kind, ReviewKind::NotUnderstood) << e.line << " " << e.text;
+  ApplyBulletinText(s, text);
+  return s;
+}
+
 using Key = std::tuple<FindingKind, std::string>;  // kind, name
 
-std::set<Key> Keys(const std::vector<Finding>& findings) {
+// The reports flagged; what was not judged is a note, not a flag.
+std::set<Key> Flags(const std::vector<Finding>& findings) {
   std::set<Key> keys;
-  for (const Finding& f : findings) keys.insert({f.kind, f.name});
+  for (const Finding& f : findings)
+    if (f.kind != FindingKind::NotJudged) keys.insert({f.kind, f.name});
   return keys;
+}
+
+std::string NotJudged(const std::vector<Finding>& findings) {
+  for (const Finding& f : findings)
+    if (f.kind == FindingKind::NotJudged) return f.name;
+  return "";
 }
 
 std::string Listed(const std::vector<Finding>& findings) { return "\n" + FormatFindings(findings); }
 
-// What the check finds in the samples as they are. Each is a true oddity of
-// the weather, not of the entry: 父島 lies far to the south of every
-// neighbour the check can reach, and keeps its subtropical winter.
-const std::set<Key> kWinterFindings = {{FindingKind::Temperature, "父島"}};
+// A June bulletin with the rainy-season front along 32°N: south-westerlies
+// south of it, easterlies under the Okhotsk high north of it, a weak field
+// over the continent.
+const char* const kJune = "tests/fixtures/JUNE.TXT";
 
-TEST(BuddyCheck, FullBulletinsWithoutSlipsGiveOnlyTheirExplainedFindings) {
-  const auto winter = BuddyCheck(Sample("WINTER.DAT"));
-  EXPECT_EQ(Keys(winter), kWinterFindings) << Listed(winter);
-  // The typhoon's centre is a real extreme: the stations around it, far
-  // below their other neighbours, are judged with it and pass.
-  const auto typhoon = BuddyCheck(Sample("TYPHOON.DAT"));
-  EXPECT_TRUE(typhoon.empty()) << Listed(typhoon);
+// Clean bulletins give no flag: not the typhoon's stations far below their
+// other neighbours, not the winds on either side of a front, not the
+// continent's winter cold nor the subtropical island's warmth.
+TEST(BuddyCheck, CleanBulletinsGiveNoFinding) {
+  for (const char* file : {"WINTER.DAT", "TYPHOON.DAT", "SPRING.DAT"}) {
+    const auto findings = BuddyCheck(Sample(file));
+    EXPECT_TRUE(Flags(findings).empty()) << file << Listed(findings);
+  }
+  const auto june = BuddyCheck(FromText(kJune));
+  EXPECT_TRUE(Flags(june).empty()) << Listed(june);
+
+  ObservationStore winter = Sample("WINTER.DAT");
+  winter.TenkiData[Station(winter, "ﾊﾊﾞﾛﾌｽｸ")][5] = -24;
+  winter.TenkiData[Station(winter, "父島")][5] = 17;
+  const auto findings = BuddyCheck(winter);
+  EXPECT_TRUE(Flags(findings).empty()) << Listed(findings);
+  // Neither has a neighbour of its climate: both are named, once, as not
+  // judged.
+  const std::string not_judged = NotJudged(findings);
+  for (const char* name : {"ﾊﾊﾞﾛﾌｽｸ（気温）", "父島（気温）"}) {
+    const std::size_t at = not_judged.find(name);
+    EXPECT_NE(at, std::string::npos) << name << Listed(findings);
+    EXPECT_EQ(not_judged.find(name, at + 1), std::string::npos) << name;
+  }
 }
 
+// The slips a listener makes are all still found, each where it was made.
 TEST(BuddyCheck, PlantedSlipsAreFlaggedAndNothingElse) {
   ObservationStore s = Sample("WINTER.DAT");
   const int osaka = Station(s, "大阪"), nemuro = Station(s, "根室"), sendai = Station(s, "仙台"),
-            kagoshima = Station(s, "鹿児島");
+            kagoshima = Station(s, "鹿児島"), maebashi = Station(s, "前橋");
   s.TenkiData[osaka][4] += 10;                     // a pressure 10 hPa off
-  const int nemuro_true = s.TenkiData[nemuro][4];  // read "96" as 1096 for 996
+  const int nemuro_true = s.TenkiData[nemuro][4];  // read "82" as 1082 for 982
   ASSERT_LT(nemuro_true, 1000);
   s.TenkiData[nemuro][4] = nemuro_true + 100;
   s.TenkiData[sendai][1] = (s.TenkiData[sendai][1] + 8) % 16;  // the wind turned round
   ASSERT_GE(s.TenkiData[sendai][2], BuddyCheckLimits::kWindMinForce);
   s.TenkiData[kagoshima][3] = 4;   // snow ...
   s.TenkiData[kagoshima][5] = 20;  // ... at 20 degrees
+  s.TenkiData[maebashi][5] = 23;   // "3" heard as "23"
 
   const auto findings = BuddyCheck(s);
-  std::set<Key> expected = kWinterFindings;
-  expected.insert({FindingKind::Pressure, "大阪"});
-  expected.insert({FindingKind::Shorthand, "根室"});
-  expected.insert({FindingKind::Wind, "仙台"});
-  expected.insert({FindingKind::Contradiction, "鹿児島"});
-  EXPECT_EQ(Keys(findings), expected) << Listed(findings);
+  const std::set<Key> expected = {{FindingKind::Pressure, "大阪"},
+                                  {FindingKind::Shorthand, "根室"},
+                                  {FindingKind::Wind, "仙台"},
+                                  {FindingKind::Contradiction, "鹿児島"},
+                                  {FindingKind::Temperature, "前橋"}};
+  EXPECT_EQ(Flags(findings), expected) << Listed(findings);
+  // The same against the field the map shows, once it is computed.
+  ObservationStore drawn = s;
+  ComputePressureField(drawn);
+  EXPECT_EQ(FormatFindings(BuddyCheck(drawn)), FormatFindings(findings));
 
   for (const Finding& f : findings) {
     EXPECT_EQ(f.report, ReportKind::Station);
@@ -89,6 +134,22 @@ TEST(BuddyCheck, PlantedSlipsAreFlaggedAndNothingElse) {
       EXPECT_NEAR(std::stod(f.expected), s.TenkiData[osaka][4] - 10, 4) << "the estimate leaves 大阪 out";
     }
   }
+}
+
+// Winds are judged where the field knows them: on either side of the June
+// front, but not on it, not on a summit and not at the network's edge.
+TEST(BuddyCheck, AWindIsJudgedOnlyWhereTheFieldKnowsIt) {
+  const ObservationStore june = FromText(kJune);
+  const auto turned = [&june](const char* name) {
+    ObservationStore s = june;
+    const int k = Station(s, name);
+    s.TenkiData[k][1] = (s.TenkiData[k][1] + 8) % 16;
+    return Flags(BuddyCheck(s)).count({FindingKind::Wind, s.TitenMei[k]}) == 1;
+  };
+  // South of the front (a south-westerly turned north-easterly) and north of it.
+  for (const char* name : {"那覇", "名瀬", "仙台", "函館"}) EXPECT_TRUE(turned(name)) << name;
+  // On the front, on the summit, at the edge of the network.
+  for (const char* name : {"福江", "室戸岬", "富士山", "マニラ"}) EXPECT_FALSE(turned(name)) << name;
 }
 
 TEST(BuddyCheck, ShipsAndCentresAreJudgedToo) {
@@ -114,13 +175,13 @@ TEST(BuddyCheck, ShipsAndCentresAreJudgedToo) {
 TEST(BuddyCheck, ATyphounCentreShieldsTheStationsNextToIt) {
   ObservationStore s = Sample("TYPHOON.DAT");
   const int naze = Station(s, "名瀬");
-  EXPECT_TRUE(BuddyCheck(s).empty());
+  EXPECT_TRUE(Flags(BuddyCheck(s)).empty());
   // Without the centre, 名瀬 stands far below every neighbour: it is the
   // centre that makes it plausible.
   for (int j = 0; j < s.GyogyouSu; ++j)
     if (s.GyogyouSyurui[j] == kTyphoon) s.GyogyouKiatu[j] = 0;
   const auto without = BuddyCheck(s);
-  EXPECT_TRUE(Keys(without).count({FindingKind::Pressure, s.TitenMei[naze]})) << Listed(without);
+  EXPECT_TRUE(Flags(without).count({FindingKind::Pressure, s.TitenMei[naze]})) << Listed(without);
 }
 
 TEST(BuddyCheck, SparseReportsAreNotJudgedAndTheListSaysSoOnce) {
@@ -135,7 +196,9 @@ TEST(BuddyCheck, SparseReportsAreNotJudgedAndTheListSaysSoOnce) {
   EXPECT_EQ(findings[0].kind, FindingKind::PressureRange);
   EXPECT_EQ(findings[0].name, "マニラ");
   EXPECT_EQ(findings[1].kind, FindingKind::NotJudged);
-  EXPECT_EQ(findings[1].name, "石垣島、稚内");
+  // Each once; マニラ's pressure was judged (it is out of range), its
+  // temperature not.
+  EXPECT_EQ(findings[1].name, "石垣島、稚内、マニラ（気温）");
   EXPECT_TRUE(BuddyCheck(ObservationStore()).empty());
 }
 
@@ -153,9 +216,10 @@ TEST(BuddyCheck, ChangesNothingInTheStore) {
 TEST(BuddyCheck, FormatsOneTabSeparatedLinePerFinding) {
   const std::vector<Finding> findings = {
       {FindingKind::Pressure, ReportKind::Station, 3, "気圧", "大阪", "1026", "1016.2", "周囲の報告より 9.8 hPa 高い"},
-      {FindingKind::NotJudged, ReportKind::Station, -1, "点検せず", "那覇", "", "", "近くの報告が3つ未満"}};
-  EXPECT_EQ(FormatFindings(findings),
-            "気圧\t大阪\t1026\t1016.2\t周囲の報告より 9.8 hPa 高い\n点検せず\t那覇\t\t\t近くの報告が3つ未満\n");
+      {FindingKind::NotJudged, ReportKind::Station, -1, "点検せず", "那覇", "", "", "比べられる近くの報告が3つ未満"}};
+  EXPECT_EQ(
+      FormatFindings(findings),
+      "気圧\t大阪\t1026\t1016.2\t周囲の報告より 9.8 hPa 高い\n点検せず\t那覇\t\t\t比べられる近くの報告が3つ未満\n");
   EXPECT_EQ(FormatFindings({}), "");
 }
 

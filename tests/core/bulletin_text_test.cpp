@@ -61,6 +61,9 @@ const StationCase kStationCases[] = {
     // Values beyond the entry windows' limits are brought to the limit.
     {"輪島では、北の風、風力15、雪、11ヘクトパスカル、マイナス45度。", 20, 0, 12, 4, 1011, -40},
     {"輪島では、北の風、風力5、雪、870ヘクトパスカル、45度。", 20, 0, 5, 4, 900, 40},
+    // The units of the manuscripts and of older texts.
+    {"輪島では、北の風、風力5、雪、1011hPa、0℃。", 20, 0, 5, 4, 1011, 0},
+    {"輪島では、北の風、風力5、雪、1011ミリバール、0°C。", 20, 0, 5, 4, 1011, 0},
 };
 
 TEST(BulletinText, StationSentencesGiveTheFieldsTypingWould) {
@@ -200,6 +203,7 @@ const BrokenCase kBrokenCases[] = {
     {"\n\n北緯200度、東経116度では、北の風、風力3、晴れ、13ヘクトパスカル。", ReviewKind::NotUnderstood, 3},
     {"北緯20度、東経116度70分では、北の風、風力3、晴れ、13ヘクトパスカル。", ReviewKind::NotUnderstood, 1},
     {"南緯10度、東経150度では、北の風、風力3、晴れ、13ヘクトパスカル。", ReviewKind::NotOnMap, 1},
+    {"北緯35.5度、東経140度では、北の風、風力3、晴れ、13ヘクトパスカル。", ReviewKind::NotUnderstood, 1},
     {"漁業気象。\n北緯40度、東経140度には、低気圧と高気圧があります。", ReviewKind::NotUnderstood, 2},
     {"漁業気象。\n中心から寒冷前線が北緯40度、東経140度にのびています。", ReviewKind::NotUnderstood, 2},
     {"漁業気象。寒冷前線が北緯40度、東経140度です。", ReviewKind::NotUnderstood, 1},
@@ -284,6 +288,9 @@ TEST(BulletinText, TyphoonParagraphWithHpaAndForecastCircles) {
   for (int forecast : {5, 6, 8}) EXPECT_TRUE(Reviewed(t, ReviewKind::NotUsed, forecast)) << forecast;
   for (const ReviewEntry& e : t.review) EXPECT_NE(e.kind, ReviewKind::NotUnderstood) << e.line << " " << e.text;
   EXPECT_EQ(t.sentences_used, 3);
+  // Millibars are hectopascals, never metres.
+  ExpectItems(ParseBulletinText("漁業気象。北緯40度、東経140度には、994mbの低気圧があります。"),
+              {{"低気圧", "", 40, 140, 994}});
 }
 
 TEST(BulletinText, OcclusionWithWarmAndColdFrontFromItsEnd) {
@@ -301,6 +308,12 @@ TEST(BulletinText, OcclusionWithWarmAndColdFrontFromItsEnd) {
                   {"寒冷前線", "", 45, 153, 0},
                   {"寒冷前線", "", 40, 150, 0},
                   {"寒冷前線", "", 36, 143, 0}});
+  // The rows the fishery window shows, as the user would have typed them.
+  ObservationStore store;
+  EXPECT_EQ(ApplyBulletinText(store, t).items,
+            (std::vector<std::string>{"  47 150  984 低気圧", "  47 150      中心から", "  45 153      閉塞前線",
+                                      "  45 153      そこから", "  42 158      温暖前線", "  45 153      寒冷前線",
+                                      "  40 150      寒冷前線", "  36 143      寒冷前線"}));
   // The same in two sentences.
   const BulletinText split = ParseBulletinText(
       "漁業気象。北緯47度、東経150度には、984hPaの低気圧があります。\n"
@@ -381,6 +394,7 @@ TEST(BulletinText, BrokenFisheryFragmentsEndWithAMessage) {
       // A number present but not understood becomes no value.
       "漁業気象。日本付近を通る1012の等圧線は、北緯40度、東経140度、北緯35度、東経135度を通っています。",
       "漁業気象。北緯29度、東経138度には、994の台風第10号があります。",
+      "漁業気象。北緯29度、東経138度には、994パスカルの台風第10号があります。",
       "漁業気象。北緯29度、東経138度には、994hPaの台風第10号と高気圧があります。",
       "漁業気象。北緯40度付近には、1020hPaの高気圧があります。",
       "漁業気象。寒冷前線が北緯40度、東経140度から北緯35度、東経135度、北緯30度、東経130度には、1020hPaの"

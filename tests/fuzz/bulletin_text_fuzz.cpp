@@ -8,17 +8,18 @@
 // nothing is applied from a text of which nothing was understood; every
 // sentence has its note and the review window shows no invisible character; the
 // store's counts stay within its tables; the saved file reads back; and a
-// transcription marked against itself scores every field.
+// transcription marked against itself scores every field; the data check
+// of the entries changes nothing and names rows that exist.
 #include <cstdint>
 #include <string>
 
+#include "engine/buddy_check.h"
 #include "fuzz_check.h"
 #include "map_drawing.h"
 #include "store/bulletin_text.h"
 #include "store/codes.h"
 #include "store/entry_rows.h"
 #include "store/observation_file.h"
-#include "store/text_rules.h"
 #include "store/transcription_check.h"
 
 namespace soraz {
@@ -28,6 +29,19 @@ bool PressureOk(int32_t p) { return p == 0 || (p >= kKiatuLimits.lower && p <= k
 bool PositionOk(int32_t latitude, int32_t longitude) {
   return latitude >= kHokuiLimits.lower && latitude <= kHokuiLimits.upper && longitude >= kToukeiLimits.lower &&
          longitude <= kToukeiLimits.upper;
+}
+
+// Every byte sequence a UTF-8 decoder takes without replacing anything.
+bool WellFormedUtf8(std::string_view s) {
+  for (std::size_t i = 0; i < s.size();) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    const int n = b < 0x80 ? 0 : (b >> 5) == 0x6 ? 1 : (b >> 4) == 0xE ? 2 : (b >> 3) == 0x1E ? 3 : -1;
+    if (n < 0 || (n > 0 && i + n >= s.size())) return false;
+    for (int k = 1; k <= n; ++k)
+      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
+    i += n + 1;
+  }
+  return true;
 }
 
 void CheckValues(const BulletinText& t) {
@@ -77,7 +91,7 @@ void CheckValues(const BulletinText& t) {
   // What the review window shows is text, with nothing in it that shows as
   // nothing.
   const std::string shown = ReviewText(t);
-  FUZZ_CHECK(ToShiftJis(shown).has_value() || FromShiftJis(shown) == std::nullopt);
+  FUZZ_CHECK(WellFormedUtf8(shown));
   for (std::string_view unseen : {"\u00a0", "\u200b", "\u3164", "\ufeff"})
     FUZZ_CHECK(shown.find(unseen) == std::string::npos);
 }
@@ -111,6 +125,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   const std::string saved = WriteObservationFile(store);
   FUZZ_CHECK(std::holds_alternative<ObservationFileData>(ParseObservationFile(saved)));
+  // The data check of what was read points and changes nothing; every
+  // finding names its report's row.
+  for (const Finding& f : BuddyCheck(store)) {
+    FUZZ_CHECK(!f.what.empty() && !f.reason.empty());
+    if (f.kind == FindingKind::NotJudged) continue;
+    const int rows = f.report == ReportKind::Station ? store.TitenSu
+                     : f.report == ReportKind::Ship  ? store.SenpakuSu
+                                                     : store.GyogyouSu;
+    FUZZ_CHECK(f.index >= 0 && f.index < rows);
+  }
+  FUZZ_CHECK(WriteObservationFile(store) == saved);
   DrawWholeMap(store);
   return 0;
 }

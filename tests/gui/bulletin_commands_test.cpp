@@ -165,7 +165,12 @@ TEST_F(BulletinCommands, ReadingTheTextGivesWhatTypingItGives) {
   // The next entry goes after the last report, as after typing.
   EXPECT_EQ(Find<ComboList>(w->kaiyou(), "KansokuData")->Selected(), 2);
   const std::string review = Shown(w->bulletinReview());
-  EXPECT_NE(review.find("17行目　進む速さ、進む向き"), std::string::npos) << review;
+  // Each sentence quoted beside its line, with what was done with it.
+  EXPECT_NE(review.find("17行目　「北緯45度、東経145度には、990ヘクトパスカルの低気圧があって、"
+                        "東へ毎時30キロで進んでいます」\n"
+                        "　　漁業気象の 1 行として入力します（低気圧）。進む速さ、進む向きは入力する所がありません"),
+            std::string::npos)
+      << review;
 }
 
 TEST_F(BulletinCommands, ATextWithNothingUnderstoodChangesNothingAndSaysSo) {
@@ -181,7 +186,7 @@ TEST_F(BulletinCommands, ATextWithNothingUnderstoodChangesNothingAndSaysSo) {
   EXPECT_NE(messages[0].text.find("何も変えていません。"), std::string::npos);
   EXPECT_EQ(messages[0].icon, MessageIcon::Warning);
   const std::string review = Shown(w->bulletinReview());
-  EXPECT_NE(review.find("1行目　わからない文です"), std::string::npos) << review;
+  EXPECT_NE(review.find("1行目　「あしたは晴れるでしょう」\n　　わからない文です"), std::string::npos) << review;
 }
 
 TEST_F(BulletinCommands, AFileThatCannotBeReadIsNamed) {

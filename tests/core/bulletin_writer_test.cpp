@@ -215,9 +215,11 @@ TEST(BulletinWriter, PublishedExcerptsWrittenAgainGiveTheSameEntries) {
   std::vector<std::string> texts(std::begin(kExcerpts), std::end(kExcerpts));
   for (const char* sample : {"WINTER", "TYPHOON", "SPRING"})
     texts.push_back(Bytes(std::string(SORAZ_SOURCE_DIR) + "/samples/" + sample + ".TXT"));
-  // The reader's fuzz seeds: published bulletins and broken pieces of them.
-  for (const auto& e : fs::directory_iterator(std::string(SORAZ_SOURCE_DIR) + "/tests/fuzz/corpus/bulletin_text"))
-    texts.push_back(Bytes(e.path()));
+  // The reader's fixtures and fuzz seeds: published bulletins and broken
+  // pieces of them.
+  for (const char* dir : {"/tests/fixtures", "/tests/fuzz/corpus/bulletin_text"})
+    for (const auto& e : fs::directory_iterator(std::string(SORAZ_SOURCE_DIR) + dir))
+      if (e.path().extension() == ".TXT") texts.push_back(Bytes(e.path()));
   int written = 0;
   for (const std::string& text : texts) {
     SCOPED_TRACE(text.substr(0, 120));

@@ -1,9 +1,9 @@
 #include "engine/svg_canvas.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <numbers>
 
 namespace soraz {
@@ -58,7 +58,8 @@ std::size_t WriteSvgNumber(double value, char* out) {
   // The value rounded to thousandths exactly as printf's "%.3f" rounds (the
   // decimal nearest to the binary value, ties to even), from the binary
   // value itself: value = mantissa * 2^exponent.
-  const uint64_t bits = std::bit_cast<uint64_t>(value);
+  uint64_t bits;
+  std::memcpy(&bits, &value, sizeof bits);  // emscripten's libc++ has no bit_cast
   const bool negative = bits >> 63;
   const int biased = static_cast<int>(bits >> 52 & 0x7FF);
   uint64_t mantissa = bits & ((uint64_t{1} << 52) - 1);

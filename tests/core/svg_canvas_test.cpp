@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <numbers>
 #include <random>
 #include <vector>
@@ -137,7 +137,9 @@ TEST(SvgNumber, RoundsAsPrintfDoes) {
   for (int i = 0; i < 2000; ++i) values.push_back(std::ldexp(std::round(pixels(random) * 16), -4 + i % 40));
   // Any bit pattern: every magnitude from the subnormals to the largest.
   for (int i = 0; i < 20000; ++i) {
-    const double v = std::bit_cast<double>(random());
+    const uint64_t bits = random();
+    double v;
+    std::memcpy(&v, &bits, sizeof v);
     if (std::isfinite(v)) values.push_back(v);
   }
   for (double v : values) ASSERT_EQ(SvgNumber(v), plain(v)) << v;

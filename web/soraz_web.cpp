@@ -61,6 +61,8 @@ std::string Json(std::string_view s) {
   }
   return out + "\"";
 }
+// Without it a literal would become a bool.
+std::string Json(const char* s) { return Json(std::string_view(s)); }
 std::string Json(bool b) { return b ? "true" : "false"; }
 std::string Json(int64_t n) { return std::to_string(n); }
 std::string Json(int n) { return std::to_string(n); }

@@ -74,6 +74,10 @@ test('a session read from a .DAT saves the desktop bytes, draws the same map and
   assert.strictEqual(native(['--dat', dat, file]).status, 0);
   assert.deepStrictEqual(Buffer.from(s.saveDat()), fs.readFileSync(dat));
   assert.strictEqual(s.state().unsaved, false);
+  assert.strictEqual(s.putStation(3, {direction: 0, force: '1', weather: 0, pressure: '1000', temperature: '1'}).ok, true);
+  assert.strictEqual(s.state().unsaved, true);
+  assert.strictEqual(s.undo(), true);
+  assert.strictEqual(s.state().unsaved, false);
   assert.ok(s.svg({style: 'jma'}) === nativeSvg(file, 'jma'));
   const text = path.join(samples, 'TYPHOON.TXT');
   const check = s.transcriptionCheck(fs.readFileSync(text));

@@ -118,6 +118,11 @@ Change BulletinSession::Clear() {
 
 ReadResult BulletinSession::Read(std::string_view bytes, const std::string& name) {
   ReadResult result;
+  if (bytes.size() > kMaxPageBytes) {
+    result.kind = EndsWithNoCase(name, ".TXT") ? "txt" : EndsWithNoCase(name, ".CNT") ? "cnt" : "dat";
+    result.message = Quoted(name) + "を読みこめませんでした。\n" + std::string(kTooLarge);
+    return result;
+  }
   if (EndsWithNoCase(name, ".TXT")) {
     result.kind = "txt";
     BulletinText text = ParseBulletinText(bytes);

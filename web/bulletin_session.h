@@ -48,6 +48,12 @@ struct FisheryTexts {
   std::string latitude, longitude, pressure, kind;
 };
 
+// The largest file or pasted text the page reads: every file of a bulletin
+// is a few kilobytes, and a phone's memory is not to be spent on a wrong
+// file.
+inline constexpr std::size_t kMaxPageBytes = 4 << 20;
+inline constexpr std::string_view kTooLarge = "ファイルが大きすぎます。";
+
 class BulletinSession {
  public:
   BulletinSession();

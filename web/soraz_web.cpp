@@ -8,6 +8,7 @@
 #include <emscripten/emscripten.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -220,6 +221,7 @@ EMSCRIPTEN_KEEPALIVE const char* soraz_constants() {
                                     .Text())
                   .Raw("layers", names(layers))
                   .Raw("limits", limits.Text())
+                  .Add("maxFileBytes", static_cast<int64_t>(kMaxPageBytes))
                   .Text());
 }
 
@@ -468,6 +470,8 @@ EMSCRIPTEN_KEEPALIVE const char* soraz_findings(int id, int as_text) {
 EMSCRIPTEN_KEEPALIVE const char* soraz_check(int id, const uint8_t* data, int size) {
   BulletinSession* s = SessionOf(id);
   if (!s) return NoSession();
+  if (static_cast<std::size_t>(std::max(size, 0)) > kMaxPageBytes)
+    return Give(Object().Add("ok", false).Add("message", std::string(kTooLarge)).Text());
   std::vector<ReviewEntry> review;
   auto published = PublishedEntries(Bytes(data, size), &review);
   if (auto* e = std::get_if<FileError>(&published))

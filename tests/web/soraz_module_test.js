@@ -152,6 +152,20 @@ test('a full table refuses the entry with the desktop message and changes nothin
   assert.strictEqual(bad.ok, false);
   assert.match(bad.message, /「nothing\.txt」には、気象通報の文として読めるところがありませんでした。/);
   assert.deepStrictEqual(s.state(), before);
+  const huge = new Uint8Array(Soraz.maxFileBytes + 1).fill(0x20);
+  const tooLarge = s.read(huge, 'HUGE.DAT');
+  assert.strictEqual(tooLarge.ok, false);
+  assert.strictEqual(tooLarge.message, '「HUGE.DAT」を読みこめませんでした。\nファイルが大きすぎます。');
+  assert.strictEqual(s.transcriptionCheck(huge).ok, false);
+  // A file cut short, named as what it is not, or not a bulletin at all.
+  const winter = fs.readFileSync(path.join(samples, 'WINTER.DAT'));
+  for (const [bytes, name] of [[winter.subarray(0, 500), 'CUT.DAT'], [winter, 'WINTER.CNT'],
+    [Uint8Array.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a]), 'PICTURE.DAT']]) {
+    const r = s.read(bytes, name);
+    assert.strictEqual(r.ok, false, name);
+    assert.ok(r.message.startsWith(`「${name}」を読みこめませんでした。\n`), r.message);
+  }
+  assert.deepStrictEqual(s.state(), before);
   s.dispose();
 });
 

@@ -219,6 +219,20 @@ std::optional<int32_t> Integer(std::string_view field) {
   return static_cast<int32_t>(v);
 }
 
+// A text the entries can hold: one Shift-JIS can write; a name or a kind
+// also one field of a file's line.
+bool Writable(const std::string& text, bool field) {
+  if (!ToShiftJis(text)) return false;
+  return !field || text.find_first_of(",\r\n") == std::string::npos;
+}
+
+bool KnownKind(std::string_view kind) {
+  if (kind == kFromCentre || kind == kFromThere) return true;
+  for (std::string_view k : kFisheryKinds)
+    if (k == kind) return true;
+  return false;
+}
+
 std::vector<std::string_view> Fields(std::string_view line) {
   std::vector<std::string_view> out;
   std::size_t start = 0;
@@ -281,17 +295,19 @@ std::unique_ptr<BulletinSession> BulletinSession::Restore(std::string_view text,
     std::vector<int32_t> v;
     if (f[0] == "S" && f.size() == 8 && ints(1, 5, v)) {
       auto name = Unhex(f[6]), row = Unhex(f[7]);
-      if (!name || !row || entries.stations.size() >= static_cast<std::size_t>(kCapacity)) return nullptr;
+      if (!name || !row || !Writable(*name, true) || !Writable(*row, false) ||
+          entries.stations.size() >= static_cast<std::size_t>(kCapacity))
+        return nullptr;
       entries.stations.push_back({*name, v[0], v[1], v[2], v[3], v[4]});
       station_rows.push_back(*row);
     } else if (f[0] == "P" && f.size() == 8 && ints(1, 6, v)) {
       auto row = Unhex(f[7]);
-      if (!row) return nullptr;
+      if (!row || !Writable(*row, false)) return nullptr;
       entries.ships.push_back({v[0], v[1], v[2], v[3], v[4], v[5]});
       ship_rows.push_back(*row);
     } else if (f[0] == "F" && f.size() == 6 && ints(1, 3, v)) {
       auto kind = Unhex(f[4]), row = Unhex(f[5]);
-      if (!kind || !row) return nullptr;
+      if (!kind || !row || !KnownKind(*kind) || !Writable(*row, false)) return nullptr;
       entries.items.push_back({*kind, v[0], v[1], v[2]});
       item_rows.push_back(*row);
     } else if (f[0] == "C" && f.size() == 2 && !field) {

@@ -79,6 +79,10 @@ test('a session read from a .DAT saves the desktop bytes, draws the same map and
   assert.strictEqual(s.undo(), true);
   assert.strictEqual(s.state().unsaved, false);
   assert.ok(s.svg({style: 'jma'}) === nativeSvg(file, 'jma'));
+  const cnt = path.join(work, 'again.CNT');
+  assert.strictEqual(native(['--cnt', cnt, '--interval', '4', file]).status, 0);
+  assert.deepStrictEqual(Buffer.from(s.saveCnt({interval: 4})), fs.readFileSync(cnt));
+  assert.throws(() => s.svg({interval: 99}), /interval/);
   const text = path.join(samples, 'TYPHOON.TXT');
   const check = s.transcriptionCheck(fs.readFileSync(text));
   assert.strictEqual(check.ok, true);

@@ -3,6 +3,8 @@
 # make install  installs Soraz under PREFIX (default /usr/local), DESTDIR honoured.
 # make deb   builds the Debian package in BUILD/.
 # make fuzz  runs every fuzz target for FUZZ_SECONDS (clang, sanitizers; build-fuzz/).
+# make serve-web  builds the browser edition and serves build-web/site on
+#                  127.0.0.1 (port WEB_PORT, default 8023), printing its address.
 # make test-arm64  cross-builds the core and its tests for arm64 and runs
 #                  them under qemu-user (installs its own packages).
 
@@ -17,7 +19,11 @@ FUZZ_JOBS ?= 1
 
 ARM64_BUILD ?= build-arm64
 
-.PHONY: run test test-arm64 build configure deps bench clean install deb fuzz
+# One fixed port by default: the browser keeps the entries and the offline
+# copy of the site per address, so the same address finds them again.
+WEB_PORT ?= 8023
+
+.PHONY: run test test-arm64 build configure deps bench clean install deb fuzz serve-web
 
 deps:
 	@./tools/install-deps
@@ -46,6 +52,10 @@ test-arm64:
 	  -DSORAZ_CORE_ONLY=ON -DSORAZ_GTEST_SOURCE=/usr/src/googletest
 	@cmake --build $(ARM64_BUILD) -j $(JOBS)
 	@cd $(ARM64_BUILD) && ctest --output-on-failure -j $(JOBS)
+
+serve-web:
+	@echo "Soraz in the browser: http://127.0.0.1:$(WEB_PORT)/  (Ctrl+C stops it)"
+	@/usr/bin/python3 -m http.server --bind 127.0.0.1 --directory build-web/site $(WEB_PORT)
 
 bench: build
 	@for b in $(BUILD)/bench/*_bench; do $$b; done

@@ -425,6 +425,13 @@
       }
       return;
     }
+    if (e.key === 'Escape' && !e.target.closest('dialog')) {
+      // もどる: the window gives the focus back to its tab, from where the
+      // cursor keys reach the other windows and Tab the map and the menus.
+      e.preventDefault();
+      $(w.spec.tab).focus();
+      return;
+    }
     if (e.altKey && !e.ctrlKey && e.key.length === 1) {
       const key = e.key.toLowerCase();
       const map = { n: 'Tugi', h: 'Setumei' };
@@ -913,7 +920,6 @@
       notice(`照合のエラー：「${name}」を読みこめませんでした。${r.message}`, 'error');
       return;
     }
-    $('SyougouScore').textContent = `${r.published} のうち ${r.right} が合っています。`;
     $('SyougouText').textContent = r.text;
     $('Syougou').hidden = false;
     $('Syougou').dataset.right = String(r.right);
@@ -1167,7 +1173,7 @@
       });
     }
     $('SyougouSave').addEventListener('click', () => {
-      download($('SyougouScore').textContent + '\n' + $('SyougouText').textContent, 'SYOUGOU.TXT', 'text/plain;charset=utf-8');
+      download($('SyougouText').textContent, 'SYOUGOU.TXT', 'text/plain;charset=utf-8');
     });
   }
 
@@ -1376,6 +1382,16 @@
     ]) {
       $(id).addEventListener('click', () => showWindow(name));
       $(kWindows[name].tab).addEventListener('click', () => showWindow(name));
+    }
+    const tabs = [...document.querySelectorAll('#entrytabs [role="tab"]')];
+    for (const [i, t] of tabs.entries()) {
+      t.addEventListener('keydown', (e) => {
+        const to = { ArrowRight: 1, ArrowLeft: tabs.length - 1 }[e.key];
+        if (to) {
+          e.preventDefault();
+          tabs[(i + to) % tabs.length].focus();
+        }
+      });
     }
     $('cmdUndo').addEventListener('click', () => undo(false));
     $('cmdRedo').addEventListener('click', () => undo(true));

@@ -1,0 +1,146 @@
+// The page on a phone, without a network, on paper and in two tabs.
+'use strict';
+
+const test = require('node:test');
+const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const path = require('node:path');
+const { execFileSync } = require('node:child_process');
+const s = require('./support');
+
+const kDat = path.join(s.kSamples, 'WINTER.DAT');
+
+async function openSample(page) {
+  await s.openFile(page, kDat);
+  await page.waitForFunction(() => Soraz.session.state().stations.some((x) => x.reported));
+}
+
+test('the page on devices', async (t) => {
+  const { browser, close } = await s.launch();
+  let server = await s.serve();
+  t.after(async () => {
+    await close();
+    await server.stop();
+  });
+
+  await t.test('a phone shows no sideways scrolling and a map at least 300 px wide', async () => {
+    const context = await browser.createBrowserContext();
+    const page = await s.openPage(browser, server.url, {
+      context,
+      viewport: { width: 390, height: 844, isMobile: true, hasTouch: true, deviceScaleFactor: 3 },
+    });
+    await openSample(page);
+    for (const window of ['Tenki1', 'Kaiyou1', 'Gyogyou']) {
+      await page.tap(`#tab${window}`);
+      const m = await page.evaluate(() => ({
+        scroll: document.documentElement.scrollWidth,
+        inner: window.innerWidth,
+        map: document.querySelector('#Picture1').getBoundingClientRect().width,
+        wide: [...document.querySelectorAll('body *')]
+          .filter((e) => e.getClientRects().length && e.getBoundingClientRect().right > window.innerWidth + 0.5)
+          .map((e) => e.id || e.tagName),
+      }));
+      assert.equal(m.inner, 390);
+      assert.ok(m.scroll <= 390, `${window}: page is ${m.scroll} px wide (${m.wide.join(', ')})`);
+      assert.ok(m.map >= 300, `map is ${m.map} px wide`);
+    }
+    // Every control a finger uses is at least 44 px high.
+    const small = await page.$$eval('#entrywindow button, #entrywindow select, #entrywindow input, #menubar summary', (l) =>
+      l.filter((e) => e.getClientRects().length && e.getBoundingClientRect().height < 44).map((e) => e.id || e.textContent),
+    );
+    assert.deepEqual(small, []);
+    await context.close();
+  });
+
+  await t.test('the printed page holds every station with its pressure in broadcast order', async () => {
+    const context = await browser.createBrowserContext();
+    const page = await s.openPage(browser, server.url, { context });
+    await openSample(page);
+    const stations = await page.evaluate(() => Soraz.session.state().stations);
+    // The browser's print dialog is Chromium's PDF here.
+    await page.evaluate(() => {
+      window.print = () => {};
+    });
+    const dir = s.tempDir();
+    for (const orientation of ['landscape', 'portrait']) {
+      await page.click('#cntFile summary');
+      await page.click('#cntPrint');
+      await page.$eval('#PrintMidasi', (e) => (e.value = '12月20日 18時'));
+      await page.click(`input[name="muki"][value="${orientation}"]`);
+      await page.click('#PrintGo');
+      await page.waitForFunction(() => document.querySelector('#printpage svg'));
+      const pdf = path.join(dir, `${orientation}.pdf`);
+      fs.writeFileSync(pdf, await page.pdf({ preferCSSPageSize: true, printBackground: true }));
+      const text = execFileSync('pdftotext', ['-layout', pdf, '-']).toString('utf8');
+      const info = execFileSync('pdfinfo', [pdf]).toString('utf8');
+      const [, w, h] = /Page size:\s+([\d.]+) x ([\d.]+)/.exec(info);
+      assert.equal(/Pages:\s+1\b/.test(info), true, `${orientation}: one page`);
+      assert.equal(Number(w) > Number(h), orientation === 'landscape', `${orientation}: ${w} x ${h}`);
+      assert.ok(text.includes('12月20日 18時'), 'the title line');
+      const lines = text.split('\n');
+      let at = 0;
+      for (const st of stations) {
+        const i = lines.findIndex((l, k) => k >= at && l.includes(st.name));
+        assert.ok(i >= 0, `${orientation}: ${st.name} after line ${at}`);
+        if (st.pressure && st.name !== '富士山') assert.ok(lines[i].includes(String(st.pressure)), `${st.name} ${st.pressure}: ${lines[i]}`);
+        at = i;
+      }
+    }
+    await context.close();
+  });
+
+  await t.test('a second tab does not overwrite the first one\'s work unnoticed', async () => {
+    const context = await browser.createBrowserContext();
+    const first = await s.openPage(browser, server.url, { context });
+    await openSample(first);
+    const kept = await first.evaluate(() => localStorage.getItem('soraz.entries.v1'));
+    const second = await s.openPage(browser, server.url, { context });
+    await second.waitForSelector('#notices > div');
+    assert.match(await second.$eval('#notices', (e) => e.textContent), /別のタブ/);
+    // An entry in the second tab goes nowhere until the tab takes over.
+    await second.focus('#KansokuData');
+    await second.keyboard.press('Home');
+    await second.keyboard.press('Tab');
+    await second.keyboard.press('Tab');
+    await second.keyboard.type('7');
+    for (let i = 0; i < 4; i++) await second.keyboard.press('Tab');
+    await second.keyboard.press('Enter');
+    assert.equal(await second.evaluate(() => Soraz.session.state().stations[0].force), 7);
+    assert.equal(await first.evaluate(() => localStorage.getItem('soraz.entries.v1')), kept);
+    assert.equal(await first.$$eval('#notices > div', (l) => l.length), 0);
+
+    // Taking over is said in the first tab, which then writes nothing.
+    const takeOver = await second.$$('xpath/.//button[contains(., "このタブで続ける")]');
+    await takeOver[0].click();
+    await first.waitForSelector('#notices > div');
+    assert.match(await first.$eval('#notices', (e) => e.textContent), /別のタブ/);
+    const taken = await first.evaluate(() => localStorage.getItem('soraz.entries.v1'));
+    assert.notEqual(taken, kept);
+    await first.evaluate(() => document.querySelector('#cntNew').click());
+    await first.click('#Kakunin2Ok');
+    assert.equal(await first.evaluate(() => localStorage.getItem('soraz.entries.v1')), taken);
+    await context.close();
+  });
+
+  await t.test('after the first visit the page works with the server stopped', async () => {
+    const context = await browser.createBrowserContext();
+    const page = await s.openPage(browser, server.url, { context });
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    await page.waitForFunction(() => navigator.serviceWorker.controller || true);
+    await openSample(page);
+    const map = await s.mapSvg(page);
+    const url = server.url;
+    await server.stop();
+    // Nothing answers at the address any more.
+    await assert.rejects(fetch(url));
+    await page.reload({ waitUntil: 'load' });
+    await s.waitReady(page);
+    assert.equal(await s.mapSvg(page), map);
+    const fresh = await context.newPage();
+    await fresh.goto(url, { waitUntil: 'load' });
+    await s.waitReady(fresh);
+    assert.equal(await fresh.evaluate(() => Soraz.loaded), true);
+    await context.close();
+    server = await s.serve();
+  });
+});

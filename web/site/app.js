@@ -73,7 +73,7 @@
   function showHelp(title, lines) {
     $('SetumeiTitle').textContent = title;
     $('SetumeiText').textContent = lines.join('\n');
-    $('Setumei').showModal();
+    $('SetumeiBox').showModal();
   }
 
   // ---- Entry windows ---------------------------------------------------------

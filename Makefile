@@ -3,6 +3,8 @@
 # make install  installs Soraz under PREFIX (default /usr/local), DESTDIR honoured.
 # make deb   builds the Debian package in BUILD/.
 # make fuzz  runs every fuzz target for FUZZ_SECONDS (clang, sanitizers; build-fuzz/).
+# make web   builds the browser edition: the core as WebAssembly in build-web/,
+#            the site in build-web/site/ (installs emscripten).
 # make serve-web  builds the browser edition and serves build-web/site on
 #                  127.0.0.1 (port WEB_PORT, default 8023), printing its address.
 # make test-arm64  cross-builds the core and its tests for arm64 and runs
@@ -18,12 +20,16 @@ FUZZ_SECONDS ?= 30
 FUZZ_JOBS ?= 1
 
 ARM64_BUILD ?= build-arm64
+WEB_BUILD ?= build-web
+# Debian's emcc runs its JavaScript parts with the node it finds, which needs
+# Debian's own modules (acorn) beside any other node.
+WEB_ENV = NODE_PATH=/usr/share/nodejs
 
 # One fixed port by default: the browser keeps the entries and the offline
 # copy of the site per address, so the same address finds them again.
 WEB_PORT ?= 8023
 
-.PHONY: run test test-arm64 build configure deps bench clean install deb fuzz serve-web
+.PHONY: run test test-arm64 web serve-web build configure deps bench clean install deb fuzz
 
 deps:
 	@./tools/install-deps
@@ -37,7 +43,7 @@ build: configure
 run: build
 	./$(BUILD)/soraz
 
-test: build
+test: build web
 	@cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
 install: build
@@ -53,9 +59,17 @@ test-arm64:
 	@cmake --build $(ARM64_BUILD) -j $(JOBS)
 	@cd $(ARM64_BUILD) && ctest --output-on-failure -j $(JOBS)
 
-serve-web:
+# The module, the site and the core's tests as WebAssembly, run under node
+# (its fetch would load the .wasm by URL; the files are read from disk).
+web:
+	@./tools/install-deps web
+	@$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release -DSORAZ_CORE_ONLY=ON \
+	  -DSORAZ_GTEST_SOURCE=/usr/src/googletest "-DCMAKE_CROSSCOMPILING_EMULATOR=node;--no-experimental-fetch" >/dev/null
+	@$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
+
+serve-web: web
 	@echo "Soraz in the browser: http://127.0.0.1:$(WEB_PORT)/  (Ctrl+C stops it)"
-	@/usr/bin/python3 -m http.server --bind 127.0.0.1 --directory build-web/site $(WEB_PORT)
+	@/usr/bin/python3 -m http.server --bind 127.0.0.1 --directory $(WEB_BUILD)/site $(WEB_PORT)
 
 bench: build
 	@for b in $(BUILD)/bench/*_bench; do $$b; done
@@ -68,4 +82,4 @@ fuzz:
 	@./tools/run-fuzz $(FUZZ_BUILD)/tests/fuzz/fuzz_targets.txt $(FUZZ_SECONDS) $(FUZZ_JOBS) $(FUZZ_BUILD)/fuzzing
 
 clean:
-	rm -rf $(BUILD) $(ARM64_BUILD)
+	rm -rf $(BUILD) $(ARM64_BUILD) $(WEB_BUILD)

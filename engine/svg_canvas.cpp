@@ -1,25 +1,110 @@
 #include "engine/svg_canvas.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
-#include <cstdio>
+#include <cstdint>
+#include <cstring>
 #include <numbers>
 
 namespace soraz {
 
+namespace {
+
+// The decimal digits of an unsigned integer, written backwards from `end`;
+// returns the first digit.
+char* DigitsBefore(char* end, uint64_t n) {
+  do {
+    *--end = static_cast<char>('0' + n % 10);
+    n /= 10;
+  } while (n != 0);
+  return end;
+}
+
+// The digits of mantissa * 2^shift, a double past 2^63 (so an integer, and
+// up to 309 digits), written backwards from `end` by long division.
+char* LargeDigitsBefore(char* end, uint64_t mantissa, int shift) {
+  uint32_t limbs[36] = {};  // little end first; 1024 bits
+  int count = shift / 32 + 3;
+  const int bit = shift % 32;
+  const uint64_t low = mantissa << bit, high = bit == 0 ? 0 : mantissa >> (64 - bit);
+  limbs[shift / 32] = static_cast<uint32_t>(low);
+  limbs[shift / 32 + 1] = static_cast<uint32_t>(low >> 32);
+  limbs[shift / 32 + 2] = static_cast<uint32_t>(high);
+  while (count > 0 && limbs[count - 1] == 0) --count;
+  while (count > 0) {
+    uint64_t rest = 0;
+    for (int k = count - 1; k >= 0; --k) {
+      const uint64_t cur = rest << 32 | limbs[k];
+      limbs[k] = static_cast<uint32_t>(cur / 1000000000);
+      rest = cur % 1000000000;
+    }
+    while (count > 0 && limbs[count - 1] == 0) --count;
+    // Nine digits a round, with their zeros except in front.
+    for (int d = 0; d < 9 && (count > 0 || rest != 0); ++d) {
+      *--end = static_cast<char>('0' + rest % 10);
+      rest /= 10;
+    }
+  }
+  return end;
+}
+
+}  // namespace
+
+std::size_t WriteSvgNumber(double value, char* out) {
+  if (!std::isfinite(value)) {
+    out[0] = '0';
+    return 1;
+  }
+  // The value rounded to thousandths exactly as printf's "%.3f" rounds (the
+  // decimal nearest to the binary value, ties to even), from the binary
+  // value itself: value = mantissa * 2^exponent.
+  uint64_t bits;
+  std::memcpy(&bits, &value, sizeof bits);  // emscripten's libc++ has no bit_cast
+  const bool negative = bits >> 63;
+  const int biased = static_cast<int>(bits >> 52 & 0x7FF);
+  uint64_t mantissa = bits & ((uint64_t{1} << 52) - 1);
+  if (biased != 0) mantissa |= uint64_t{1} << 52;
+  const int exponent = (biased == 0 ? 1 : biased) - 1075;
+
+  char buffer[kSvgNumberRoom];
+  char* const end = buffer + sizeof buffer;
+  char* first;
+  uint64_t fraction = 0;  // thousandths
+  if (exponent > 10) {
+    first = LargeDigitsBefore(end, mantissa, exponent);
+  } else if (exponent >= 0) {
+    first = DigitsBefore(end, mantissa << exponent);
+  } else {
+    const int shift = -exponent;
+    const uint64_t scaled = mantissa * 1000;  // below 2^63
+    uint64_t thousandths = 0;
+    // From 2^64 on, scaled stays below half of 2^shift: rounds to 0.
+    if (shift < 64) {
+      thousandths = scaled >> shift;
+      const uint64_t rest = scaled & ((uint64_t{1} << shift) - 1);
+      const uint64_t half = uint64_t{1} << (shift - 1);
+      if (rest > half || (rest == half && (thousandths & 1))) ++thousandths;
+    }
+    fraction = thousandths % 1000;
+    first = DigitsBefore(end, thousandths / 1000);
+  }
+  std::size_t n = 0;
+  // "-0" is written "0".
+  if (negative && (fraction != 0 || end - first > 1 || *first != '0')) out[n++] = '-';
+  for (const char* p = first; p < end; ++p) out[n++] = *p;
+  if (fraction != 0) {
+    out[n++] = '.';
+    for (uint64_t unit = 100; fraction != 0; unit /= 10) {
+      out[n++] = static_cast<char>('0' + fraction / unit);
+      fraction %= unit;
+    }
+  }
+  return n;
+}
+
 std::string SvgNumber(double value) {
-  if (!std::isfinite(value)) return "0";
-  // to_chars rounds exactly as printf's "%.3f" does (the nearest decimal,
-  // ties to even on the binary value) but without the locale and the
-  // format string, which took a quarter of a whole SVG run.
-  char buffer[400];  // room for the largest double in full
-  char* end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 3).ptr;
-  while (end[-1] == '0') --end;
-  if (end[-1] == '.') --end;
-  std::string s(buffer, end);
-  if (s == "-0") s = "0";
-  return s;
+  char buffer[kSvgNumberRoom];
+  return std::string(buffer, WriteSvgNumber(value, buffer));
 }
 
 std::string SvgColour(Colour c) {

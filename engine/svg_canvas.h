@@ -23,6 +23,7 @@
 // Clear() erases the drawing: the element list starts again.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -57,9 +58,14 @@ class SvgCanvas : public Canvas {
   std::vector<std::string> elements_;
 };
 
-// A coordinate as written: at most three fractional digits, trailing zeros
-// and a bare point dropped ("12", "12.5", "-0.125").
+// A coordinate as written: rounded to three fractional digits as printf's
+// "%.3f" rounds, trailing zeros and a bare point dropped ("12", "12.5",
+// "-0.125"), "-0" written "0", anything not finite "0".
 std::string SvgNumber(double value);
+// The same into `out`, which has room for kSvgNumberRoom characters; returns
+// how many were written. No locale, no allocation.
+inline constexpr std::size_t kSvgNumberRoom = 320;
+std::size_t WriteSvgNumber(double value, char* out);
 
 // "#rrggbb" of a 0x00BBGGRR colour.
 std::string SvgColour(Colour colour);

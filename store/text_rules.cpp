@@ -1,12 +1,13 @@
 #include "store/text_rules.h"
 
-#include <iconv.h>
-
-#include <cerrno>
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+
+#include "store/cp932_table.h"
 
 namespace soraz {
 
@@ -106,35 +107,78 @@ char32_t NextCodePoint(std::string_view s, std::size_t& i) {
   return cp;
 }
 
-std::optional<std::string> Convert(std::string_view in, const char* to, const char* from) {
-  iconv_t cd = iconv_open(to, from);
-  if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
-  std::string out;
-  out.resize(in.size() * 2 + 16);
-  char* src = const_cast<char*>(in.data());
-  std::size_t src_left = in.size();
-  char* dst = out.data();
-  std::size_t dst_left = out.size();
-  bool ok = true;
-  while (src_left > 0) {
-    if (iconv(cd, &src, &src_left, &dst, &dst_left) == static_cast<std::size_t>(-1)) {
-      if (errno == E2BIG) {
-        std::size_t used = dst - out.data();
-        out.resize(out.size() * 2);
-        dst = out.data() + used;
-        dst_left = out.size() - used;
-        continue;
-      }
-      ok = false;
-      break;
-    }
+// The code point of a strict UTF-8 sequence at `i` (no overlong forms, no
+// surrogates, nothing past U+10FFFF), advancing `i`; nullopt when malformed.
+std::optional<char32_t> StrictCodePoint(std::string_view s, std::size_t& i) {
+  const unsigned char c = static_cast<unsigned char>(s[i]);
+  if (c < 0x80) {
+    ++i;
+    return c;
   }
-  if (ok && iconv(cd, nullptr, nullptr, &dst, &dst_left) == static_cast<std::size_t>(-1)) ok = false;
-  std::size_t used = dst - out.data();
-  iconv_close(cd);
-  if (!ok) return std::nullopt;
-  out.resize(used);
-  return out;
+  int extra;
+  char32_t cp, lowest;
+  if (c >= 0xC2 && c <= 0xDF) {
+    extra = 1, cp = c & 0x1F, lowest = 0x80;
+  } else if (c >= 0xE0 && c <= 0xEF) {
+    extra = 2, cp = c & 0x0F, lowest = 0x800;
+  } else if (c >= 0xF0 && c <= 0xF4) {
+    extra = 3, cp = c & 0x07, lowest = 0x10000;
+  } else {
+    return std::nullopt;
+  }
+  if (s.size() - i <= static_cast<std::size_t>(extra)) return std::nullopt;
+  for (int k = 1; k <= extra; ++k) {
+    const unsigned char d = static_cast<unsigned char>(s[i + k]);
+    if ((d & 0xC0) != 0x80) return std::nullopt;
+    cp = (cp << 6) | (d & 0x3F);
+  }
+  if (cp < lowest || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return std::nullopt;
+  i += extra + 1;
+  return cp;
+}
+
+void AppendUtf8(std::string& out, char32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+// The Shift-JIS bytes of every code point of the basic plane, made once from
+// the reading tables and the exceptions.
+const std::array<uint16_t, 0x10000>& WritingTable() {
+  static const std::array<uint16_t, 0x10000> table = [] {
+    std::array<uint16_t, 0x10000> t;
+    t.fill(cp932::kNotWritten);
+    for (int b = 0; b < 256; ++b) {
+      const uint16_t cp = cp932::kSingle[b];
+      if (cp != cp932::kInvalid && cp != cp932::kLead && t[cp] == cp932::kNotWritten) t[cp] = static_cast<uint16_t>(b);
+    }
+    for (int l = 0; l < cp932::kLeadCount; ++l)
+      for (int k = 0; k < cp932::kTrailCount; ++k) {
+        const uint16_t cp = cp932::kPairs[l][k];
+        if (cp != cp932::kInvalid && t[cp] == cp932::kNotWritten)
+          t[cp] = static_cast<uint16_t>(cp932::LeadByte(l) << 8 | (cp932::kFirstTrail + k));
+      }
+    for (int e = 0; e < cp932::kExceptionCount; ++e)
+      if (cp932::kExceptions[e].code_point <= 0xFFFF) t[cp932::kExceptions[e].code_point] = cp932::kExceptions[e].bytes;
+    return t;
+  }();
+  return table;
+}
+
+uint16_t WrittenAs(char32_t cp) {
+  if (cp <= 0xFFFF) return WritingTable()[cp];
+  const cp932::Exception* end = cp932::kExceptions + cp932::kExceptionCount;
+  const cp932::Exception* e = std::lower_bound(cp932::kExceptions, end, cp,
+                                               [](const cp932::Exception& x, char32_t c) { return x.code_point < c; });
+  return e != end && e->code_point == cp ? e->bytes : cp932::kNotWritten;
 }
 
 }  // namespace
@@ -170,9 +214,39 @@ std::string PadLeft(std::string_view utf8, int width) {
 
 std::string NumberColumn(double value, int width) { return PadLeft(ShortNumber(value), width); }
 
-std::optional<std::string> ToShiftJis(std::string_view utf8) { return Convert(utf8, "CP932", "UTF-8"); }
+std::optional<std::string> ToShiftJis(std::string_view utf8) {
+  std::string out;
+  out.reserve(utf8.size());
+  std::size_t i = 0;
+  while (i < utf8.size()) {
+    const std::optional<char32_t> cp = StrictCodePoint(utf8, i);
+    if (!cp) return std::nullopt;
+    const uint16_t bytes = WrittenAs(*cp);
+    if (bytes == cp932::kNotWritten) return std::nullopt;
+    if (bytes == cp932::kDropped) continue;
+    if (bytes > 0xFF) out += static_cast<char>(bytes >> 8);
+    out += static_cast<char>(bytes & 0xFF);
+  }
+  return out;
+}
 
-std::optional<std::string> FromShiftJis(std::string_view sjis) { return Convert(sjis, "UTF-8", "CP932"); }
+std::optional<std::string> FromShiftJis(std::string_view sjis) {
+  std::string out;
+  out.reserve(sjis.size() * 3 / 2);
+  for (std::size_t i = 0; i < sjis.size(); ++i) {
+    uint16_t cp = cp932::kSingle[static_cast<unsigned char>(sjis[i])];
+    if (cp == cp932::kLead) {
+      const int lead = cp932::LeadIndex(static_cast<unsigned char>(sjis[i]));
+      if (++i == sjis.size()) return std::nullopt;
+      const int trail = static_cast<unsigned char>(sjis[i]) - cp932::kFirstTrail;
+      if (trail < 0 || trail >= cp932::kTrailCount) return std::nullopt;
+      cp = cp932::kPairs[lead][trail];
+    }
+    if (cp == cp932::kInvalid) return std::nullopt;
+    AppendUtf8(out, cp);
+  }
+  return out;
+}
 
 std::string Trim(std::string_view utf8) {
   std::size_t b = 0, e = utf8.size();

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <numbers>
 #include <random>
 #include <vector>
@@ -123,12 +124,27 @@ TEST(SvgNumber, RoundsAsPrintfDoes) {
     if (s.back() == '.') s.pop_back();
     return s == "-0" ? std::string("0") : s;
   };
-  std::vector<double> values = {0.0625, 0.1875, -0.0625, 2.5e-4, 1.0005, 635.0625, 1e300, -1e300, 4.9e-324};
+  std::vector<double> values = {0.0625,        0.1875,         -0.0625,  2.5e-4,     1.0005,
+                                635.0625,      1e300,          -1e300,   4.9e-324,   0.0005,
+                                0.00050000001, -0.0004999,     999.9995, 0x1p52 + 1, 0x1p53,
+                                0x1p63,        0x1p64 - 2048,  0x1p64,   0x1p100,    1.7976931348623157e308,
+                                -0x1p1023,     123456789.0625, 0.9995,   9.9995};
   std::mt19937_64 random(7);
   std::uniform_real_distribution<double> pixels(-1000, 1000);
   for (int i = 0; i < 20000; ++i) values.push_back(pixels(random));
-  for (int i = 0; i < 2000; ++i) values.push_back(std::round(pixels(random) * 8) / 8);  // eighths: ties
+  // Sixteenths end in an exact tie at the fourth digit (x.0625, x.1875, ...).
+  for (int i = 0; i < 4000; ++i) values.push_back(std::round(pixels(random) * 16) / 16);
+  for (int i = 0; i < 2000; ++i) values.push_back(std::ldexp(std::round(pixels(random) * 16), -4 + i % 40));
+  // Any bit pattern: every magnitude from the subnormals to the largest.
+  for (int i = 0; i < 20000; ++i) {
+    const uint64_t bits = random();
+    double v;
+    std::memcpy(&v, &bits, sizeof v);
+    if (std::isfinite(v)) values.push_back(v);
+  }
   for (double v : values) ASSERT_EQ(SvgNumber(v), plain(v)) << v;
+  EXPECT_EQ(SvgNumber(NAN), "0");
+  EXPECT_EQ(SvgNumber(-INFINITY), "0");
 }
 
 }  // namespace

@@ -1,0 +1,242 @@
+// window.Soraz: the core of Soraz in the page (see web/API.md). Loads the
+// emscripten glue soraz-core.js and soraz-core.wasm from the directory this
+// script came from, never from anywhere else. Under node, require() it: it
+// reads both files from its own directory with fs.
+(function (root) {
+  'use strict';
+
+  const isNode = typeof process === 'object' && process.versions && process.versions.node && typeof window === 'undefined';
+  let core = null;
+  let resolveReady, rejectReady;
+  const Soraz = {loaded: false};
+  Soraz.ready = new Promise((resolve, reject) => {
+    resolveReady = resolve;
+    rejectReady = reject;
+  });
+
+  function loaded() {
+    if (!core) throw new Error('Soraz is not loaded yet');
+    return core;
+  }
+
+  const encoder = new TextEncoder();
+  const decoder = new TextDecoder();
+
+  function bytesOf(x) {
+    if (typeof x === 'string') return encoder.encode(x);
+    if (x instanceof Uint8Array) return x;
+    if (x instanceof ArrayBuffer) return new Uint8Array(x);
+    if (ArrayBuffer.isView(x)) return new Uint8Array(x.buffer, x.byteOffset, x.byteLength);
+    throw new TypeError('bytes must be a Uint8Array, an ArrayBuffer or a string');
+  }
+
+  // The last result of the module as bytes (a copy: the next call reuses it).
+  function resultBytes(pointer) {
+    const size = core._soraz_result_size();
+    return core.HEAPU8.slice(pointer, pointer + size);
+  }
+  function resultText(pointer) {
+    const size = core._soraz_result_size();
+    return decoder.decode(core.HEAPU8.subarray(pointer, pointer + size));
+  }
+  function resultJson(pointer) {
+    const value = JSON.parse(resultText(pointer));
+    if (value && typeof value === 'object' && !Array.isArray(value) && typeof value.error === 'string' &&
+        Object.keys(value).length <= 2 && !('ok' in value)) {
+      const e = new Error(value.error);
+      if (value.kind) e.kind = value.kind;
+      throw e;
+    }
+    return value;
+  }
+
+  // Calls `name` with the bytes copied into the module's memory first.
+  function withBytes(bytes, call) {
+    const b = bytesOf(bytes);
+    const pointer = core._malloc(Math.max(b.length, 1));
+    core.HEAPU8.set(b, pointer);
+    try {
+      return call(pointer, b.length);
+    } finally {
+      core._free(pointer);
+    }
+  }
+
+  function call(name, types, args) {
+    return core.ccall(name, 'number', types, args);
+  }
+
+  function str(x, what) {
+    if (x === undefined || x === null) return '';
+    if (typeof x === 'number') return String(x);
+    if (typeof x !== 'string') throw new TypeError(what + ' must be a string');
+    return x;
+  }
+
+  function mapArgs(options) {
+    const o = options || {};
+    const style = o.style === undefined ? 'classic' : o.style;
+    const interval = o.interval === undefined ? 2 : Number(o.interval);
+    const layers = o.layers === undefined ? '' : Array.isArray(o.layers) ? o.layers.join(',') : String(o.layers);
+    return [String(style), interval, layers];
+  }
+  const mapTypes = ['string', 'number', 'string'];
+
+  function renderSync(bytes, options) {
+    loaded();
+    if (!options || typeof options.name !== 'string') throw new TypeError('options.name is required');
+    const svg = withBytes(bytes, (p, n) =>
+      call('soraz_render', ['string', 'number', 'number'].concat(mapTypes), [options.name, p, n].concat(mapArgs(options))));
+    const text = resultText(svg);
+    if (text.startsWith('{')) resultJson(svg);  // throws the message
+    return text;
+  }
+
+  class Session {
+    constructor() {
+      this.id = loaded()._soraz_session_new();
+    }
+    dispose() {
+      core._soraz_session_free(this.id);
+    }
+    state() {
+      return resultJson(call('soraz_state', ['number'], [this.id]));
+    }
+    get change() {
+      return this.state().change;
+    }
+    putStation(selected, r) {
+      return resultJson(call('soraz_put_station', ['number', 'number', 'number', 'string', 'number', 'string', 'string'],
+        [this.id, selected, r.direction, str(r.force, 'force'), r.weather, str(r.pressure, 'pressure'),
+          str(r.temperature, 'temperature')]));
+    }
+    putShip(selected, r) {
+      return resultJson(call('soraz_put_ship',
+        ['number', 'number', 'string', 'string', 'number', 'string', 'number', 'string'],
+        [this.id, selected, str(r.latitude, 'latitude'), str(r.longitude, 'longitude'), r.direction,
+          str(r.force, 'force'), r.weather, str(r.pressure, 'pressure')]));
+    }
+    putFishery(selected, r) {
+      return resultJson(call('soraz_put_fishery', ['number', 'number', 'string', 'string', 'string', 'string'],
+        [this.id, selected, str(r.latitude, 'latitude'), str(r.longitude, 'longitude'), str(r.pressure, 'pressure'),
+          str(r.kind, 'kind')]));
+    }
+    addMarker(selected, marker) {
+      return resultJson(call('soraz_add_marker', ['number', 'number', 'string'], [this.id, selected, str(marker, 'marker')]));
+    }
+    deleteShip(selected) {
+      return resultJson(call('soraz_delete_ship', ['number', 'number'], [this.id, selected]));
+    }
+    deleteFishery(selected) {
+      return resultJson(call('soraz_delete_fishery', ['number', 'number'], [this.id, selected]));
+    }
+    clear() {
+      return resultJson(call('soraz_clear', ['number'], [this.id]));
+    }
+    undo() {
+      return core._soraz_undo(this.id) === 1;
+    }
+    redo() {
+      return core._soraz_redo(this.id) === 1;
+    }
+    read(bytes, name) {
+      return withBytes(bytes, (p, n) =>
+        resultJson(call('soraz_read', ['number', 'string', 'number', 'number'], [this.id, str(name, 'name'), p, n])));
+    }
+    saveDat() {
+      return resultBytes(call('soraz_save_dat', ['number'], [this.id]));
+    }
+    saveCnt(options) {
+      const p = call('soraz_save_cnt', ['number'].concat(mapTypes), [this.id].concat(mapArgs(options)));
+      const b = resultBytes(p);
+      if (b[0] === 0x7b) resultJson(p);  // "{": the options' message
+      return b;
+    }
+    svg(options) {
+      const p = call('soraz_svg', ['number'].concat(mapTypes), [this.id].concat(mapArgs(options)));
+      const text = resultText(p);
+      if (text.startsWith('{')) resultJson(p);
+      return text;
+    }
+    chartPageSvg(options) {
+      const o = options || {};
+      const portrait = o.orientation === 'portrait' ? 1 : 0;
+      if (o.orientation !== undefined && o.orientation !== 'portrait' && o.orientation !== 'landscape')
+        throw new TypeError('orientation must be "portrait" or "landscape"');
+      const p = call('soraz_chart_page', ['number'].concat(mapTypes, ['number', 'string', 'number']),
+        [this.id].concat(mapArgs(o), [portrait, str(o.title, 'title'), o.blank ? 1 : 0]));
+      const text = resultText(p);
+      if (text.startsWith('{')) resultJson(p);
+      return text;
+    }
+    findings() {
+      return resultJson(call('soraz_findings', ['number', 'number'], [this.id, 0]));
+    }
+    findingsText() {
+      return resultText(call('soraz_findings', ['number', 'number'], [this.id, 1]));
+    }
+    transcriptionCheck(bytes) {
+      return withBytes(bytes, (p, n) => resultJson(call('soraz_check', ['number', 'number', 'number'], [this.id, p, n])));
+    }
+  }
+
+  Soraz.render = (bytes, options) => Soraz.ready.then(() => renderSync(bytes, options));
+  Soraz.renderSync = renderSync;
+  Soraz.newSession = () => new Session();
+  Soraz.boxLeave = (box, text, maeText) =>
+    resultJson(loaded().ccall('soraz_box_leave', 'number', ['string', 'string', 'string'], [box, str(text, 'text'), str(maeText, 'maeText')]));
+  Soraz.keyPasses = (box, ch) => {
+    const r = loaded().ccall('soraz_key_passes', 'number', ['string', 'number'], [box, String(ch).codePointAt(0)]);
+    if (r < 0) throw new Error('no box ' + box);
+    return r === 1;
+  };
+
+  function started(module) {
+    core = module;
+    const constants = resultJson(core._soraz_constants());
+    Soraz.codes = constants.codes;
+    Soraz.layers = constants.layers;
+    Soraz.limits = constants.limits;
+    Soraz.session = new Session();
+    Soraz.loaded = true;
+    resolveReady(Soraz);
+    return Soraz.ready;
+  }
+
+  let loading = null;
+  if (isNode) {
+    const fs = require('fs');
+    const path = require('path');
+    Soraz.load = (dir) => {
+      if (loading) return loading;
+      const from = dir || __dirname;
+      const factory = require(path.join(from, 'soraz-core.js'));
+      loading = factory({wasmBinary: fs.readFileSync(path.join(from, 'soraz-core.wasm'))})
+        .then(started, (e) => { rejectReady(e); return Soraz.ready; });
+      return loading;
+    };
+    module.exports = Soraz;
+    // Loaded on first use when no other directory is named at once.
+    setImmediate(() => { if (!loading) Soraz.load(); });
+  } else {
+    const here = document.currentScript ? document.currentScript.src : location.href;
+    const base = here.slice(0, here.lastIndexOf('/') + 1);
+    const start = () => {
+      if (typeof root.SorazCore !== 'function') {
+        rejectReady(new Error('soraz-core.js did not define SorazCore'));
+        return;
+      }
+      root.SorazCore({locateFile: (file) => base + file}).then(started, rejectReady);
+    };
+    if (typeof root.SorazCore === 'function') {
+      start();
+    } else {
+      const script = document.createElement('script');
+      script.src = base + 'soraz-core.js';
+      script.onload = start;
+      script.onerror = () => rejectReady(new Error('soraz-core.js could not be loaded'));
+      document.head.appendChild(script);
+    }
+    root.Soraz = Soraz;
+  }
+})(typeof window !== 'undefined' ? window : globalThis);

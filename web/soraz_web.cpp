@@ -1,0 +1,487 @@
+// The browser edition's entry point: bytes and options in, bytes out. The
+// page's script (web/soraz.js) calls these functions; every rule behind them
+// is the core's, called as soraz-render and the entry windows call it.
+//
+// A function returns a pointer to its result and leaves the result's length
+// for soraz_result_size(); the result stays valid until the next call. Texts
+// are UTF-8; structured results are JSON.
+#include <emscripten/emscripten.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/buddy_check.h"
+#include "engine/chart_page.h"
+#include "engine/map_commands.h"
+#include "engine/recording_canvas.h"
+#include "engine/svg_canvas.h"
+#include "engine/tee_canvas.h"
+#include "render/picture.h"
+#include "render/render.h"
+#include "render/render_options.h"
+#include "store/codes.h"
+#include "store/entry_rows.h"
+#include "store/file_io.h"
+#include "store/isobar_file.h"
+#include "store/transcription_check.h"
+#include "web/bulletin_session.h"
+
+namespace soraz {
+namespace {
+
+std::string result;
+
+const char* Give(std::string bytes) {
+  result = std::move(bytes);
+  return result.data();
+}
+
+// ---- JSON -------------------------------------------------------------------
+
+std::string Json(std::string_view s) {
+  std::string out = "\"";
+  for (char ch : s) {
+    const unsigned char c = static_cast<unsigned char>(ch);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += ch;
+    } else if (c < 0x20) {
+      static const char kHex[] = "0123456789abcdef";
+      out += "\\u00";
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    } else {
+      out += ch;
+    }
+  }
+  return out + "\"";
+}
+std::string Json(bool b) { return b ? "true" : "false"; }
+std::string Json(int64_t n) { return std::to_string(n); }
+std::string Json(int n) { return std::to_string(n); }
+
+class Object {
+ public:
+  template <typename T>
+  Object& Add(const char* key, const T& value) {
+    return Raw(key, Json(value));
+  }
+  Object& Raw(const char* key, const std::string& json) {
+    text_ += (text_.empty() ? "{" : ",") + Json(std::string_view(key)) + ":" + json;
+    return *this;
+  }
+  std::string Text() const { return text_.empty() ? "{}" : text_ + "}"; }
+
+ private:
+  std::string text_;
+};
+
+template <typename Range, typename F>
+std::string Array(const Range& range, F each) {
+  std::string out = "[";
+  for (const auto& x : range) out += (out.size() > 1 ? "," : "") + each(x);
+  return out + "]";
+}
+
+std::string Error(const std::string& message) { return Object().Add("error", message).Text(); }
+
+std::string ChangeJson(const Change& c) {
+  Object o;
+  o.Add("ok", c.ok);
+  if (c.ok) {
+    o.Add("changed", true).Add("index", c.index).Add("selected", c.selected);
+  } else if (!c.message.empty()) {
+    o.Add("message", c.message).Add("title", c.title);
+  }
+  return o.Text();
+}
+
+std::string ReviewJson(const std::vector<ReviewEntry>& review) {
+  return Array(review, [](const ReviewEntry& e) { return Object().Add("line", e.line).Add("text", e.text).Text(); });
+}
+
+// ---- Drawing ------------------------------------------------------------------
+
+struct MapOptions {
+  ChartStyle style = ChartStyle::Classic;
+  double interval = 2;
+  MapLayers layers;
+};
+
+// The options as soraz-render reads them, so that a wrong one gets its
+// message; nullopt after the message.
+std::optional<MapOptions> ReadMapOptions(const char* style, double interval, const char* layers, std::string& message) {
+  std::vector<std::string> args = {"--svg", "x.svg", "--style", style, "--interval"};
+  std::ostringstream number;
+  number.precision(17);
+  number << interval;
+  args.push_back(number.str());
+  if (layers != nullptr && *layers != '\0') {
+    args.push_back("--layers");
+    args.push_back(layers);
+  }
+  args.push_back("x.DAT");
+  std::ostringstream err;
+  std::optional<RenderOptions> o = ParseArguments(args, err);
+  if (!o) {
+    message = err.str();
+    return std::nullopt;
+  }
+  MapOptions m;
+  m.style = o->style;
+  m.interval = o->interval;
+  m.layers = MapLayers{o->layers.count("map") > 0, o->layers.count("isobars") > 0, o->layers.count("symbols") > 0,
+                       o->layers.count("winds") > 0, o->layers.count("fronts") > 0};
+  return m;
+}
+
+// The store with the map drawn onto `canvas` as soraz-render draws it.
+ObservationStore DrawMap(const BulletinSession& session, const MapOptions& o, Canvas& target) {
+  ObservationStore store = session.Counted();
+  store.SetInterval(o.interval);
+  store.Style = o.style;
+  target.SetBackColour(store.IroSettei[1]);
+  TeeCanvas canvas({&target});
+  canvas.SetForeColour(store.IroSettei[2]);
+  canvas.SyncColours();
+  DrawWholeMap(store, canvas, o.layers, session.FieldFromFile());
+  return store;
+}
+
+std::map<int, std::unique_ptr<BulletinSession>> sessions;
+int next_session = 1;
+
+BulletinSession* SessionOf(int id) {
+  auto it = sessions.find(id);
+  return it == sessions.end() ? nullptr : it->second.get();
+}
+
+const char* NoSession() { return Give(Error("no such session")); }
+
+std::string_view Bytes(const uint8_t* data, int size) {
+  return std::string_view(reinterpret_cast<const char*>(data), size > 0 ? static_cast<std::size_t>(size) : 0);
+}
+
+const NumericLimits* BoxLimits(std::string_view box) {
+  if (box == "Huuryoku") return &kHuuryokuLimits;
+  if (box == "Kiatu") return &kKiatuLimits;
+  if (box == "Ondo") return &kOndoLimits;
+  if (box == "Hokui") return &kHokuiLimits;
+  if (box == "Toukei") return &kToukeiLimits;
+  return nullptr;
+}
+
+const char* kFindingKinds[] = {"pressure",    "shorthand",     "pressureRange", "wind",
+                               "temperature", "contradiction", "notJudged"};
+const char* kReportKinds[] = {"station", "ship", "fishery"};
+
+}  // namespace
+}  // namespace soraz
+
+using namespace soraz;
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE int soraz_result_size() { return static_cast<int>(result.size()); }
+
+// {codes, layers, limits}
+EMSCRIPTEN_KEEPALIVE const char* soraz_constants() {
+  auto names = [](const auto& list) { return Array(list, [](std::string_view s) { return Json(s); }); };
+  std::vector<std::string_view> stations;
+  for (const StationEntry& s : kStations) stations.push_back(s.name);
+  const std::vector<std::string_view> markers = {kFromCentre, kFromThere};
+  // In drawing order, as --layers names them.
+  const std::vector<std::string_view> layers = {"map", "isobars", "symbols", "winds", "fronts"};
+  Object limits;
+  for (const char* box : {"Huuryoku", "Kiatu", "Ondo", "Hokui", "Toukei"}) {
+    const NumericLimits* l = BoxLimits(box);
+    limits.Raw(box, Object()
+                        .Add("lower", l->lower)
+                        .Add("upper", l->upper)
+                        .Add("pressureShorthand", l->pressure_shorthand)
+                        .Add("signedKeys", l->signed_keys)
+                        .Text());
+  }
+  return Give(Object()
+                  .Raw("codes", Object()
+                                    .Raw("directions", names(kDirectionNames))
+                                    .Raw("weathers", names(kWeatherNames))
+                                    .Raw("fisheryKinds", names(kFisheryKinds))
+                                    .Raw("markers", names(markers))
+                                    .Raw("stations", names(stations))
+                                    .Text())
+                  .Raw("layers", names(layers))
+                  .Raw("limits", limits.Text())
+                  .Text());
+}
+
+// soraz-render itself on the module's own file system: the SVG it writes,
+// or {"error"} with its messages.
+EMSCRIPTEN_KEEPALIVE const char* soraz_render(const char* name, const uint8_t* data, int size, const char* style,
+                                              double interval, const char* layers) {
+  std::string base = name;
+  if (auto slash = base.find_last_of("/\\"); slash != std::string::npos) base = base.substr(slash + 1);
+  if (base.empty()) base = "input.DAT";
+  ::mkdir("/soraz", 0700);
+  const std::string input = "/soraz/" + base, output = "/soraz/map.svg";
+  if (auto e = SaveAtomically(input, std::string(Bytes(data, size)))) return Give(Error(e->message));
+  std::vector<std::string> args = {"--svg", output, "--style", style};
+  std::ostringstream number;
+  number.precision(17);
+  number << interval;
+  args.insert(args.end(), {"--interval", number.str()});
+  if (layers != nullptr && *layers != '\0') args.insert(args.end(), {"--layers", layers});
+  args.push_back(input);
+  std::ostringstream out, err;
+  const int status = RenderMain(args, out, err, nullptr);
+  std::remove(input.c_str());
+  if (status != 0) {
+    std::remove(output.c_str());
+    std::string message = err.str();
+    // The page names the file itself; the temporary place says nothing.
+    for (std::size_t at; (at = message.find(input)) != std::string::npos;) message.replace(at, input.size(), base);
+    return Give(Object().Add("error", message).Add("kind", status == 2 ? "options" : "input").Text());
+  }
+  auto svg = ReadWholeFile(output);
+  std::remove(output.c_str());
+  if (auto* e = std::get_if<FileError>(&svg)) return Give(Error(e->message));
+  return Give(std::move(std::get<std::string>(svg)));
+}
+
+EMSCRIPTEN_KEEPALIVE const char* soraz_box_leave(const char* box, const char* text, const char* mae) {
+  const NumericLimits* l = BoxLimits(box);
+  if (!l) return Give(Error(std::string("no box ") + box));
+  const LeftBox left = NumericBoxLeave(text, mae, *l);
+  return Give(Object().Add("text", left.text).Add("value", left.value).Text());
+}
+
+// 1 passes, 0 not, -1 no such box.
+EMSCRIPTEN_KEEPALIVE int soraz_key_passes(const char* box, int code_point) {
+  const NumericLimits* l = BoxLimits(box);
+  return l ? NumericKeyPasses(static_cast<char32_t>(code_point), *l) : -1;
+}
+
+EMSCRIPTEN_KEEPALIVE int soraz_session_new() {
+  sessions[next_session] = std::make_unique<BulletinSession>();
+  return next_session++;
+}
+
+EMSCRIPTEN_KEEPALIVE void soraz_session_free(int id) { sessions.erase(id); }
+
+EMSCRIPTEN_KEEPALIVE const char* soraz_state(int id) {
+  BulletinSession* s = SessionOf(id);
+  if (!s) return NoSession();
+  const ObservationStore& st = s->Store();
+  std::string stations = "[";
+  for (std::size_t i = 0; i < s->StationRows().size() && i < kCapacity; ++i) {
+    const auto& d = st.TenkiData[i];
+    stations += (i ? "," : "") + Object()
+                                     .Add("name", st.TitenMei[i])
+                                     .Add("direction", d[field::kDirection])
+                                     .Add("force", d[field::kForce])
+                                     .Add("weather", d[field::kWeather])
+                                     .Add("pressure", d[field::kPressure])
+                                     .Add("temperature", d[field::kTemperature])
+                                     .Add("reported", StationReported(d))
+                                     .Add("row", s->StationRows()[i])
+                                     .Text();
+  }
+  stations += "]";
+  std::string ships = "[";
+  for (std::size_t k = 0; k < s->ShipRows().size() && k < kCapacity; ++k) {
+    const auto& d = st.SenpakuData[k];
+    ships += (k ? "," : "") + Object()
+                                  .Add("latitude", st.SenpakuIti[k][field::kLatitude])
+                                  .Add("longitude", st.SenpakuIti[k][field::kLongitude])
+                                  .Add("direction", d[field::kDirection])
+                                  .Add("force", d[field::kForce])
+                                  .Add("weather", d[field::kWeather])
+                                  .Add("pressure", d[field::kPressure])
+                                  .Add("row", s->ShipRows()[k])
+                                  .Text();
+  }
+  ships += "]";
+  std::string items = "[";
+  for (std::size_t k = 0; k < s->FisheryRows().size() && k < kCapacity; ++k)
+    items += (k ? "," : "") + Object()
+                                  .Add("kind", st.GyogyouSyurui[k])
+                                  .Add("latitude", st.GyogyouIti[k][field::kLatitude])
+                                  .Add("longitude", st.GyogyouIti[k][field::kLongitude])
+                                  .Add("pressure", st.GyogyouKiatu[k])
+                                  .Add("row", s->FisheryRows()[k])
+                                  .Text();
+  items += "]";
+  return Give(Object()
+                  .Raw("stations", stations)
+                  .Raw("ships", ships)
+                  .Raw("fishery", items)
+                  .Add("change", static_cast<int64_t>(s->ChangeNumber()))
+                  .Add("unsaved", s->Unsaved())
+                  .Add("canUndo", s->CanUndo())
+                  .Add("canRedo", s->CanRedo())
+                  .Text());
+}
+
+EMSCRIPTEN_KEEPALIVE const char* soraz_put_station(int id, int selected, int direction, const char* force, int weather,
+                                                   const char* pressure, const char* temperature) {
+  BulletinSession* s = SessionOf(id);
+  if (!s) return NoSession();
+  if (DirectionName(direction).empty() || WeatherName(weather).empty()) return Give(Error("no such code"));
+  return Give(ChangeJson(s->PutStation(selected, {direction, weather, force, pressure, temperature})));
+}
+
+EMSCRIPTEN_KEEPALIVE const char* soraz_put_ship(int id, int selected, const char* latitude, const char* longitude,
+                                                int direction, const char* force, int weather, const char* pressure) {
+  BulletinSession* s = SessionOf(id);
+  if (!s) return NoSession();
+  if (DirectionName(direction).empty() || WeatherName(weather).empty()) return Give(Error("no such code"));
+  return Give(ChangeJson(s->PutShip(selected, {latitude, longitude, direction, weather, force, pressure})));
+}
+
+EMSCRIPTEN_KEEPALIVE const char* soraz_put_fishery(int id, int selected, const char* latitude, const char* longitude,
+                                                   const char* pressure, const char* kind) {
+  BulletinSession* s = SessionOf(id);
+  if (!s) return NoSession();
+  bool known = false;
+  for (std::string_view k : kFisheryKinds) known = known || k == kind;
+  if (!known) return Give(Error(std::string("no fishery kind ") + kind));
+  return Give(ChangeJson(s->PutFishery(selected, {latitude, longitude, pressure, kind})));
+}
+
+EMSCRIPTEN_KEEPALIVE const char* soraz_add_marker(int id, int selected, const char* marker) {
+  BulletinSession* s = SessionOf(id);
+  if (!s) return NoSession();
+  if (marker != kFromCentre && marker != kFromThere) return Give(Error(std::string("no marker ") + marker));
+  return Give(ChangeJson(s->AddMarker(selected, marker)));
+}
+
+EMSCRIPTEN_KEEPALIVE const char* soraz_delete_ship(int id, int selected) {
+  BulletinSession* s = SessionOf(id);
+  return s ? Give(ChangeJson(s->DeleteShip(selected))) : NoSession();
+}
+
+EMSCRIPTEN_KEEPALIVE const char* soraz_delete_fishery(int id, int selected) {
+  BulletinSession* s = SessionOf(id);
+  return s ? Give(ChangeJson(s->DeleteFishery(selected))) : NoSession();
+}
+
+EMSCRIPTEN_KEEPALIVE const char* soraz_clear(int id) {
+  BulletinSession* s = SessionOf(id);
+  return s ? Give(ChangeJson(s->Clear())) : NoSession();
+}
+
+// 1 done, 0 nothing to undo or redo, -1 no such session.
+EMSCRIPTEN_KEEPALIVE int soraz_undo(int id) {
+  BulletinSession* s = SessionOf(id);
+  return s ? s->Undo() : -1;
+}
+EMSCRIPTEN_KEEPALIVE int soraz_redo(int id) {
+  BulletinSession* s = SessionOf(id);
+  return s ? s->Redo() : -1;
+}
+
+EMSCRIPTEN_KEEPALIVE const char* soraz_read(int id, const char* name, const uint8_t* data, int size) {
+  BulletinSession* s = SessionOf(id);
+  if (!s) return NoSession();
+  const ReadResult r = s->Read(Bytes(data, size), name);
+  Object o;
+  o.Add("ok", r.ok).Add("kind", r.kind);
+  if (!r.ok) o.Add("message", r.message);
+  o.Raw("review", ReviewJson(r.review));
+  return Give(o.Text());
+}
+
+EMSCRIPTEN_KEEPALIVE const char* soraz_save_dat(int id) {
+  BulletinSession* s = SessionOf(id);
+  return s ? Give(s->SaveDat()) : NoSession();
+}
+
+// The isobar file of the field the map shows (computed as drawing it does).
+EMSCRIPTEN_KEEPALIVE const char* soraz_save_cnt(int id, const char* style, double interval, const char* layers) {
+  BulletinSession* s = SessionOf(id);
+  if (!s) return NoSession();
+  std::string message;
+  auto o = ReadMapOptions(style, interval, layers, message);
+  if (!o) return Give(Error(message));
+  NullCanvas nothing;
+  return Give(WriteIsobarFile(DrawMap(*s, *o, nothing)));
+}
+
+EMSCRIPTEN_KEEPALIVE const char* soraz_svg(int id, const char* style, double interval, const char* layers) {
+  BulletinSession* s = SessionOf(id);
+  if (!s) return NoSession();
+  std::string message;
+  auto o = ReadMapOptions(style, interval, layers, message);
+  if (!o) return Give(Error(message));
+  SvgCanvas svg;
+  const ObservationStore store = DrawMap(*s, *o, svg);
+  return Give(svg.Document(kPictureWidth, kPictureHeight, store.IroSettei[1]));
+}
+
+EMSCRIPTEN_KEEPALIVE const char* soraz_chart_page(int id, const char* style, double interval, const char* layers,
+                                                  int portrait, const char* title, int blank) {
+  BulletinSession* s = SessionOf(id);
+  if (!s) return NoSession();
+  std::string message;
+  auto o = ReadMapOptions(style, interval, layers, message);
+  if (!o) return Give(Error(message));
+  RecordingCanvas map;
+  const ObservationStore store = DrawMap(*s, *o, map);
+  // A4 less 10 mm each side, in points, as the PDF page.
+  constexpr double kMm = 72 / 25.4;
+  const double long_side = (297 - 20) * kMm, short_side = (210 - 20) * kMm;
+  ChartPageSetup setup;
+  setup.width = portrait ? short_side : long_side;
+  setup.height = portrait ? long_side : short_side;
+  setup.title = title;
+  setup.blank = blank != 0;
+  SvgCanvas page;
+  page.SetBackColour(Rgb(255, 255, 255));
+  DrawChartPage(
+      store, setup, [&](Canvas& c) { Replay(map.primitives, c); }, page);
+  return Give(
+      page.Document(static_cast<int>(setup.width + 0.5), static_cast<int>(setup.height + 0.5), Rgb(255, 255, 255)));
+}
+
+EMSCRIPTEN_KEEPALIVE const char* soraz_findings(int id, int as_text) {
+  BulletinSession* s = SessionOf(id);
+  if (!s) return NoSession();
+  const std::vector<Finding> findings = BuddyCheck(s->Counted());
+  if (as_text) return Give(FormatFindings(findings));
+  return Give(Array(findings, [](const Finding& f) {
+    return Object()
+        .Add("kind", kFindingKinds[static_cast<int>(f.kind)])
+        .Add("report", kReportKinds[static_cast<int>(f.report)])
+        .Add("index", f.index)
+        .Add("what", f.what)
+        .Add("name", f.name)
+        .Add("value", f.value)
+        .Add("expected", f.expected)
+        .Add("reason", f.reason)
+        .Text();
+  }));
+}
+
+EMSCRIPTEN_KEEPALIVE const char* soraz_check(int id, const uint8_t* data, int size) {
+  BulletinSession* s = SessionOf(id);
+  if (!s) return NoSession();
+  std::vector<ReviewEntry> review;
+  auto published = PublishedEntries(Bytes(data, size), &review);
+  if (auto* e = std::get_if<FileError>(&published))
+    return Give(Object().Add("ok", false).Add("message", e->message).Text());
+  const CheckResult r = CheckTranscription(EntriesOfStore(s->Counted()), std::get<CheckEntries>(published));
+  return Give(Object()
+                  .Add("ok", true)
+                  .Add("text", CheckReport(r))
+                  .Add("right", r.right)
+                  .Add("published", r.published)
+                  .Raw("review", ReviewJson(review))
+                  .Text());
+}
+
+}  // extern "C"

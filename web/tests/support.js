@@ -108,8 +108,14 @@ async function openPage(browser, url, { viewport, context } = {}) {
     if (m.type() === 'error') errors.push(m.text());
   });
   const downloads = await fsp.mkdtemp(path.join(os.tmpdir(), 'soraz-downloads-'));
-  const cdp = await page.createCDPSession();
-  await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads, eventsEnabled: true });
+  // Downloads are a setting of the browser context the page is in.
+  const cdp = await browser.target().createCDPSession();
+  const contextId = page.browserContext().id;
+  await cdp.send('Browser.setDownloadBehavior', {
+    behavior: 'allow',
+    downloadPath: downloads,
+    ...(contextId ? { browserContextId: contextId } : {}),
+  });
   await page.goto(url, { waitUntil: 'load' });
   await waitReady(page);
   page.downloads = downloads;

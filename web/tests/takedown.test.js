@@ -120,6 +120,17 @@ function entries(st) {
   return { stations: st.stations, ships: st.ships, fishery: st.fishery };
 }
 
+// The fields alone: a row typed reads as the desktop's window writes it
+// when the report is entered, which is not the layout of a row read from a
+// file.
+// The summit reads no pressure on air, and its box keeps the one typed
+// before it; the file never holds the summit's pressure.
+function fields(st) {
+  const bare = (list) => list.map(({ row, ...rest }) => rest);
+  const stations = bare(st.stations).map((x) => (x.name === '富士山' ? { ...x, pressure: null } : x));
+  return { stations, ships: bare(st.ships), fishery: bare(st.fishery) };
+}
+
 test('the take-down in the page', async (t) => {
   const server = await s.serve();
   const { browser, close } = await s.launch();
@@ -156,7 +167,7 @@ test('the take-down in the page', async (t) => {
     const before = Number(await typed.$eval('#Picture1', (e) => e.dataset.drawn));
     await typeBulletin(typed, bulletin);
     const st = await s.state(typed);
-    assert.deepEqual(entries(st), entries(stateOfFile));
+    assert.deepEqual(fields(st), fields(stateOfFile));
     assert.equal(await s.mapSvg(typed), mapOfFile);
     // Every entry redrew the map, not only the last.
     const after = Number(await typed.$eval('#Picture1', (e) => e.dataset.drawn));
@@ -169,20 +180,25 @@ test('the take-down in the page', async (t) => {
     const dir = s.tempDir();
     s.render(['--dat', path.join(dir, 'w.DAT'), kSample]);
     const desktop = fs.readFileSync(path.join(dir, 'w.DAT'));
-    const fromTyped = await s.downloaded(typed, () => typed.click('#cntSave'));
+    const save = (page) => async () => {
+      await page.click('#cntFile summary');
+      await page.click('#cntSave');
+    };
+    const fromTyped = await s.downloaded(typed, save(typed));
     assert.ok(fromTyped.bytes.equals(desktop), 'typed bulletin saved differs from soraz-render --dat');
-    const fromFile = await s.downloaded(opened, () => opened.click('#cntSave'));
+    const fromFile = await s.downloaded(opened, save(opened));
     assert.ok(fromFile.bytes.equals(desktop), 'opened file saved differs');
     assert.match(fromFile.name, /\.DAT$/);
   });
 
   await t.test('a reload keeps the entries', async () => {
-    const rows = await typed.$$eval('#KansokuData li', (l) => l.map((e) => e.textContent));
     await typed.reload({ waitUntil: 'load' });
     await s.waitReady(typed);
+    // What comes back is what reading the saved file gives, rows and all.
     assert.deepEqual(entries(await s.state(typed)), entries(stateOfFile));
     assert.equal(await s.mapSvg(typed), mapOfFile);
-    assert.deepEqual(await typed.$$eval('#KansokuData li', (l) => l.map((e) => e.textContent)), rows);
+    const rows = (page) => page.$$eval('#KansokuData li', (l) => l.map((e) => e.textContent));
+    assert.deepEqual(await rows(typed), await rows(opened));
   });
 
   await t.test('Ctrl+Z takes the last entry back and Ctrl+Y puts it again', async () => {

@@ -64,10 +64,11 @@ test('files in the page', async (t) => {
     assert.match(shown, /石垣島　風力 5（入力）／4（発表）/);
 
     // And against the .DAT of the same bulletin, opened as a file.
+    await page.$eval('#SyougouText', (e) => (e.textContent = ''));
     await page.click('#cntInput summary');
     await page.click('#cntSyougou');
     await (await page.$('#FileMei')).uploadFile(kDat);
-    await page.waitForFunction((before) => document.querySelector('#SyougouText').textContent !== before, {}, shown);
+    await page.waitForFunction(() => document.querySelector('#SyougouText').textContent !== '');
     assert.equal(await page.$eval('#SyougouText', (e) => e.textContent), s.render(['--check', kDat, slips]).toString('utf8'));
     assert.deepEqual(page.errors, []);
   });

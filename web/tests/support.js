@@ -145,7 +145,7 @@ async function downloaded(page, action, timeout = 10000) {
 
 // soraz-render's output of one run, as bytes.
 function render(args) {
-  return execFileSync(kRender, args, { maxBuffer: 64 * 1024 * 1024 });
+  return execFileSync(kRender, args, { maxBuffer: 64 * 1024 * 1024, stdio: ['ignore', 'pipe', 'pipe'] });
 }
 
 function tempDir() {

@@ -674,8 +674,7 @@
   const tabId = Math.random().toString(36).slice(2) + Date.now().toString(36);
   let storageOk = true;
   let storageWarned = false;
-  let writer = true;
-  let channel = null;
+  let writer = false;
 
   function storageProblem(e) {
     storageOk = false;
@@ -726,7 +725,6 @@
       storageProblem(e);
       return;
     }
-    if (channel) channel.postMessage({ type: 'saved', tab: tabId });
   }
 
   function persistView() {
@@ -789,35 +787,34 @@
     return true;
   }
 
-  function setupTabs() {
-    if (!('BroadcastChannel' in window)) {
-      // Without the channel the storage event still tells of another tab's writes.
-      window.addEventListener('storage', (e) => {
-        if (e.key === kStoreKey && writer) otherTabWrote();
-      });
-      return;
-    }
-    channel = new BroadcastChannel('soraz');
-    channel.addEventListener('message', (e) => {
-      const m = e.data || {};
-      if (m.tab === tabId) return;
-      if (m.type === 'hello' && writer) channel.postMessage({ type: 'here', tab: tabId });
-      else if (m.type === 'here' && writer && !helloAnswered) {
-        helloAnswered = true;
-        becomeReader('このページは別のタブでも開いています。このタブでの入力は保存されません。');
-      } else if (m.type === 'takeover' && writer) {
-        becomeReader('別のタブが入力を引きつぎました。このタブでの入力は保存されません。');
-      } else if (m.type === 'saved' && writer) {
-        otherTabWrote();
-      }
-    });
-    channel.postMessage({ type: 'hello', tab: tabId });
-  }
-  let helloAnswered = false;
+  // One tab at a time writes the entries: it holds the lock of the page's
+  // storage. A tab that finds the lock taken says so and writes nothing;
+  // taking over steals the lock, and the tab that loses it is told.
+  const kLock = 'soraz.entries.writer';
   let readerNotice = null;
 
-  function otherTabWrote() {
-    becomeReader('別のタブで入力が保存されました。このタブでの入力は保存されません。');
+  function claimWriter(steal) {
+    if (!navigator.locks) {
+      // Without locks the storage event still tells of another tab's writes.
+      window.addEventListener('storage', (e) => {
+        if (e.key === kStoreKey && writer) becomeReader('別のタブで入力が保存されました。このタブでの入力は保存されません。');
+      });
+      return Promise.resolve(true);
+    }
+    return new Promise((resolve) => {
+      navigator.locks
+        .request(kLock, steal ? { steal: true } : { ifAvailable: true }, (lock) => {
+          if (!lock) {
+            resolve(false);
+            return undefined;
+          }
+          resolve(true);
+          return new Promise(() => {});
+        })
+        .catch(() => {
+          if (writer) becomeReader('別のタブが入力を引きつぎました。このタブでの入力は保存されません。');
+        });
+    });
   }
 
   function becomeReader(text) {
@@ -827,23 +824,21 @@
     readerNotice = notice(text, 'error', [
       [
         '保存された入力を読みこむ',
-        () => {
-          if (restoreStored()) {
-            refreshAll();
-          }
-          takeOver();
+        async () => {
+          if (restoreStored()) refreshAll();
+          await takeOver();
         },
       ],
       ['このタブで続ける', takeOver],
     ]);
   }
 
-  function takeOver() {
-    writer = true;
-    document.body.dataset.writer = 'true';
+  async function takeOver() {
     if (readerNotice) readerNotice.remove();
     readerNotice = null;
-    if (channel) channel.postMessage({ type: 'takeover', tab: tabId });
+    await claimWriter(true);
+    writer = true;
+    document.body.dataset.writer = 'true';
     persist();
   }
 
@@ -1452,8 +1447,13 @@
     setupPictures();
     setupChecks();
     setupListening();
-    setupTabs();
     const restored = restoreStored();
+    if (await claimWriter(false)) {
+      writer = true;
+      document.body.dataset.writer = 'true';
+    } else {
+      becomeReader('このページは別のタブでも開いています。このタブでの入力は保存されません。');
+    }
     savedChange = restored ? savedChange : session.state().change;
     showWindow('Tenki1', false);
     refreshAll();

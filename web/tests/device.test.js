@@ -71,7 +71,7 @@ test('the page on devices', async (t) => {
       await page.waitForFunction(() => document.querySelector('#printpage svg'));
       const pdf = path.join(dir, `${orientation}.pdf`);
       fs.writeFileSync(pdf, await page.pdf({ preferCSSPageSize: true, printBackground: true }));
-      const text = execFileSync('pdftotext', ['-layout', pdf, '-']).toString('utf8');
+      const text = execFileSync('pdftotext', ['-raw', pdf, '-']).toString('utf8');
       const info = execFileSync('pdfinfo', [pdf]).toString('utf8');
       const [, w, h] = /Page size:\s+([\d.]+) x ([\d.]+)/.exec(info);
       assert.equal(/Pages:\s+1\b/.test(info), true, `${orientation}: one page`);
@@ -116,8 +116,11 @@ test('the page on devices', async (t) => {
     assert.match(await first.$eval('#notices', (e) => e.textContent), /別のタブ/);
     const taken = await first.evaluate(() => localStorage.getItem('soraz.entries.v1'));
     assert.notEqual(taken, kept);
-    await first.evaluate(() => document.querySelector('#cntNew').click());
+    await first.bringToFront();
+    await first.click('#cntInput summary');
+    await first.click('#cntNew');
     await first.click('#Kakunin2Ok');
+    await first.waitForFunction(() => !Soraz.session.state().stations.some((x) => x.reported));
     assert.equal(await first.evaluate(() => localStorage.getItem('soraz.entries.v1')), taken);
     await context.close();
   });
@@ -126,7 +129,8 @@ test('the page on devices', async (t) => {
     const context = await browser.createBrowserContext();
     const page = await s.openPage(browser, server.url, { context });
     await page.evaluate(() => navigator.serviceWorker.ready);
-    await page.waitForFunction(() => navigator.serviceWorker.controller || true);
+    // The worker has cached the site and taken the page over.
+    await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
     await openSample(page);
     const map = await s.mapSvg(page);
     const url = server.url;

@@ -89,6 +89,7 @@ async function launch() {
     args,
     userDataDir: profile,
     defaultViewport: { width: 1280, height: 900 },
+    protocolTimeout: 60000,
   });
   const close = async () => {
     await browser.close().catch(() => {});

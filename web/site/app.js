@@ -891,7 +891,7 @@
     const titles = { dat: '観測データ読みこみのエラー', cnt: '等圧線データ読みこみのエラー', txt: '気象通報の文の読みこみのエラー' };
     const r = session.read(bytes, name);
     if (!r.ok) {
-      notice(`${titles[ext] || '読みこみのエラー'}：「${name}」を読みこめませんでした。${r.message}`, 'error');
+      notice(`${titles[ext] || '読みこみのエラー'}\n${r.message}`, 'error');
       return false;
     }
     if (r.kind === 'dat') lastDatName = name;
@@ -912,7 +912,7 @@
   function checkAgainst(bytes, name) {
     const r = session.transcriptionCheck(bytes);
     if (!r.ok) {
-      notice(`照合のエラー：「${name}」を読みこめませんでした。${r.message}`, 'error');
+      notice(`照合のエラー\n${r.message}`, 'error');
       return;
     }
     $('SyougouText').textContent = r.text;
@@ -1106,15 +1106,12 @@
       doubtful === 0
         ? '周囲と合わない報告はありません。'
         : `周囲と合わない報告が ${doubtful} 件あります。行を選ぶと入力の窓で直せます。`;
-    const head = el('li', { class: 'head', role: 'presentation', text: ['項目', '報告', '入力', '周囲から', '理由'].join('　') });
+    const cells = (texts) => texts.map((t) => el('span', { text: t }));
+    const head = el('li', { class: 'head', role: 'presentation' }, cells(['項目', '報告', '入力', '周囲から', '理由']));
     list.replaceChildren(
       head,
       ...findings.map((f, i) => {
-        const li = el('li', {
-          role: 'option',
-          id: 'finding-' + i,
-          text: [f.what, f.name, f.value, f.expected, f.reason].join('　'),
-        });
+        const li = el('li', { role: 'option', id: 'finding-' + i }, cells([f.what, f.name, f.value, f.expected, f.reason]));
         li.dataset.i = String(i);
         li.addEventListener('click', () => chooseFinding(f, li));
         return li;
@@ -1154,6 +1151,10 @@
       if (e.key === 'ArrowDown' || e.key === 'ArrowUp') {
         e.preventDefault();
         list._at = Math.max(0, Math.min(n - 1, list._at + (e.key === 'ArrowDown' ? 1 : -1)));
+        markFinding();
+      } else if ((e.key === 'Home' || e.key === 'End') && n) {
+        e.preventDefault();
+        list._at = e.key === 'Home' ? 0 : n - 1;
         markFinding();
       } else if (e.key === 'Enter' && list._at >= 0) {
         e.preventDefault();

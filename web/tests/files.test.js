@@ -102,6 +102,50 @@ test('files in the page', async (t) => {
     }
   });
 
+  await t.test('データの点検 lists the desktop\'s findings and choosing one goes to its row', async () => {
+    const page = await s.openPage(browser, server.url);
+    await s.openFile(page, kDat);
+    await page.waitForFunction(() => Soraz.session.state().stations.some((x) => x.reported));
+    // A pressure heard wrong at 那覇 (row 1): 1041 for 1021.
+    await page.focus('#KansokuData');
+    await page.keyboard.press('Home');
+    await page.keyboard.press('ArrowDown');
+    await page.keyboard.press('Tab');
+    for (let i = 0; i < 3; i++) await page.keyboard.press('Tab');
+    await page.keyboard.type('41');
+    await page.keyboard.press('Tab');
+    await page.keyboard.press('Tab');
+    await page.keyboard.press('Enter');
+    assert.equal(await page.evaluate(() => Soraz.session.state().stations[1].pressure), 1041);
+
+    const saved = await s.downloaded(page, async () => {
+      await page.click('#cntFile summary');
+      await page.click('#cntSave');
+    });
+    const file = path.join(dir, 'NAHA.DAT');
+    fs.writeFileSync(file, saved.bytes);
+    const desktop = s.render(['--inspect', file]).toString('utf8').trimEnd().split('\n');
+
+    await page.click('#cntInput summary');
+    await page.click('#cntTenken');
+    await page.waitForSelector('#Tenken:not([hidden])');
+    const shown = await page.$$eval('#lstTenken > li[role="option"]', (l) =>
+      l.map((li) => [...li.children].map((c) => c.textContent).join('\t')),
+    );
+    assert.deepEqual(shown, desktop);
+    const at = shown.findIndex((l) => l.includes('那覇') && l.includes('1041'));
+    assert.ok(at >= 0, shown.join('\n'));
+
+    // Keyboard: the list has the focus; the cursor keys walk it, Return chooses.
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'lstTenken');
+    await page.keyboard.press('Home');
+    for (let i = 0; i < at; i++) await page.keyboard.press('ArrowDown');
+    await page.keyboard.press('Enter');
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'KansokuData');
+    assert.equal(await page.$eval('#entrywindow .entry', (e) => e.id), 'Tenki1');
+    assert.equal(await page.$eval('#KansokuData li[aria-selected="true"]', (e) => e.dataset.i), '1');
+  });
+
   await t.test('the map as SVG and as PNG at 1x and 2x', async () => {
     const page = await s.openPage(browser, server.url);
     await s.openFile(page, kDat);

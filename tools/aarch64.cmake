@@ -1,7 +1,8 @@
 # Cross build for 64-bit ARM with Debian's g++-aarch64-linux-gnu; the test
 # programs run under qemu-user with the cross C library (make test-arm64).
-# Shift-JIS goes through iconv, whose CP932 module the cross library lacks:
-# it comes from the arm64 C library of Debian's multiarch (libc6:arm64).
+# The test of the built-in Shift-JIS table compares it with iconv's CP932,
+# which the cross library lacks: it comes from the arm64 C library of
+# Debian's multiarch (libc6:arm64).
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR aarch64)
 set(CMAKE_C_COMPILER aarch64-linux-gnu-gcc)

@@ -3,16 +3,17 @@
 // desktop does when the user presses the button of the same name, through
 // the core's entry rules; the page only shows the result.
 //
-// The state sits behind this one class so that it can become the shared
-// bulletin model once that exists, without the page noticing.
+// The entries, their rows, undo and redo are the bulletin model's; this
+// class adds what the desktop's windows add to it: which row a button acts
+// on, the row texts of what was typed, and the messages.
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "store/bulletin_model.h"
 #include "store/bulletin_text.h"
 #include "store/observation_store.h"
 
@@ -47,23 +48,27 @@ struct FisheryTexts {
   std::string latitude, longitude, pressure, kind;
 };
 
+// The largest file or pasted text the page reads: every file of a bulletin
+// is a few kilobytes, and a phone's memory is not to be spent on a wrong
+// file.
+inline constexpr std::size_t kMaxPageBytes = 4 << 20;
+inline constexpr std::string_view kTooLarge = "ファイルが大きすぎます。";
+
 class BulletinSession {
  public:
   BulletinSession();
 
-  const ObservationStore& Store() const { return now_.store; }
-  const std::vector<std::string>& StationRows() const { return now_.stations; }
-  const std::vector<std::string>& ShipRows() const { return now_.ships; }
-  const std::vector<std::string>& FisheryRows() const { return now_.items; }
-  // Whether the field of the map is the one an isobar file brought.
-  bool FieldFromFile() const { return now_.field_from_file; }
+  const BulletinModel& Model() const { return model_; }
+  const ObservationStore& Store() const { return model_.store(); }
+  // Whether the store's field is the one an isobar file brought for the
+  // entries as they stand.
+  bool FieldFromFile() const { return model_.FieldCurrent(); }
 
-  // Which state the entries are in: every change makes a new number, undo
-  // and redo bring back the number of the state they return to.
-  uint64_t ChangeNumber() const { return now_.id; }
-  bool Unsaved() const { return now_.id != saved_id_; }
-  bool CanUndo() const { return !undo_.empty(); }
-  bool CanRedo() const { return !redo_.empty(); }
+  // Raised by every change, undo and redo; never goes back.
+  uint64_t ChangeNumber() const { return model_.Change(); }
+  bool Unsaved() const { return model_.Unsaved(); }
+  bool CanUndo() const { return model_.CanUndo(); }
+  bool CanRedo() const { return model_.CanRedo(); }
 
   Change PutStation(int selected, const StationTexts& t);
   Change PutShip(int selected, const ShipTexts& t);
@@ -76,36 +81,20 @@ class BulletinSession {
   // `name` tells the kind by its extension, as soraz-render's input.
   ReadResult Read(std::string_view bytes, const std::string& name);
 
-  // The files as the desktop saves them; saving the observations counts as
-  // saved.
+  // The observation file as the desktop saves it; then counts as saved.
   std::string SaveDat();
-  std::string SaveCnt() const;
 
-  // The store as the drawing, the checks and the files see it: the counts
-  // those of the lists, the field computed when the map needs one.
-  ObservationStore Counted() const;
+  // A copy of the store for drawing and the checks, which write into it.
+  ObservationStore Counted() const { return model_.store(); }
 
-  bool Undo();
-  bool Redo();
-
-  // Steps kept back; older ones are forgotten.
-  static constexpr std::size_t kUndoSteps = 200;
+  bool Undo() { return model_.Undo(); }
+  bool Redo() { return model_.Redo(); }
 
  private:
-  struct State {
-    ObservationStore store;
-    std::vector<std::string> stations, ships, items;
-    bool field_from_file = false;
-    uint64_t id = 0;
-  };
-  // Before a change: the state as it stands becomes an undo step.
-  void Record();
-  void Changed();
-  bool HasRoom(int ships, int items, Change& refused) const;
+  Change Refused(EditResult r) const;
 
-  State now_;
-  std::deque<State> undo_, redo_;
-  uint64_t last_id_ = 0, saved_id_ = 0;
+  ObservationStore store_;
+  BulletinModel model_;
 };
 
 }  // namespace soraz

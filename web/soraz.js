@@ -197,6 +197,7 @@
     Soraz.codes = constants.codes;
     Soraz.layers = constants.layers;
     Soraz.limits = constants.limits;
+    Soraz.maxFileBytes = constants.maxFileBytes;
     Soraz.session = new Session();
     Soraz.loaded = true;
     resolveReady(Soraz);

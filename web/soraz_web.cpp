@@ -8,6 +8,7 @@
 #include <emscripten/emscripten.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -24,6 +25,7 @@
 #include "render/picture.h"
 #include "render/render.h"
 #include "render/render_options.h"
+#include "store/bulletin_model.h"
 #include "store/codes.h"
 #include "store/entry_rows.h"
 #include "store/file_io.h"
@@ -61,6 +63,8 @@ std::string Json(std::string_view s) {
   }
   return out + "\"";
 }
+// Without it a literal would become a bool.
+std::string Json(const char* s) { return Json(std::string_view(s)); }
 std::string Json(bool b) { return b ? "true" : "false"; }
 std::string Json(int64_t n) { return std::to_string(n); }
 std::string Json(int n) { return std::to_string(n); }
@@ -217,6 +221,7 @@ EMSCRIPTEN_KEEPALIVE const char* soraz_constants() {
                                     .Text())
                   .Raw("layers", names(layers))
                   .Raw("limits", limits.Text())
+                  .Add("maxFileBytes", static_cast<int64_t>(kMaxPageBytes))
                   .Text());
 }
 
@@ -276,46 +281,41 @@ EMSCRIPTEN_KEEPALIVE void soraz_session_free(int id) { sessions.erase(id); }
 EMSCRIPTEN_KEEPALIVE const char* soraz_state(int id) {
   BulletinSession* s = SessionOf(id);
   if (!s) return NoSession();
-  const ObservationStore& st = s->Store();
-  std::string stations = "[";
-  for (std::size_t i = 0; i < s->StationRows().size() && i < kCapacity; ++i) {
-    const auto& d = st.TenkiData[i];
-    stations += (i ? "," : "") + Object()
-                                     .Add("name", st.TitenMei[i])
-                                     .Add("direction", d[field::kDirection])
-                                     .Add("force", d[field::kForce])
-                                     .Add("weather", d[field::kWeather])
-                                     .Add("pressure", d[field::kPressure])
-                                     .Add("temperature", d[field::kTemperature])
-                                     .Add("reported", StationReported(d))
-                                     .Add("row", s->StationRows()[i])
-                                     .Text();
-  }
-  stations += "]";
-  std::string ships = "[";
-  for (std::size_t k = 0; k < s->ShipRows().size() && k < kCapacity; ++k) {
-    const auto& d = st.SenpakuData[k];
-    ships += (k ? "," : "") + Object()
-                                  .Add("latitude", st.SenpakuIti[k][field::kLatitude])
-                                  .Add("longitude", st.SenpakuIti[k][field::kLongitude])
-                                  .Add("direction", d[field::kDirection])
-                                  .Add("force", d[field::kForce])
-                                  .Add("weather", d[field::kWeather])
-                                  .Add("pressure", d[field::kPressure])
-                                  .Add("row", s->ShipRows()[k])
-                                  .Text();
-  }
-  ships += "]";
-  std::string items = "[";
-  for (std::size_t k = 0; k < s->FisheryRows().size() && k < kCapacity; ++k)
-    items += (k ? "," : "") + Object()
-                                  .Add("kind", st.GyogyouSyurui[k])
-                                  .Add("latitude", st.GyogyouIti[k][field::kLatitude])
-                                  .Add("longitude", st.GyogyouIti[k][field::kLongitude])
-                                  .Add("pressure", st.GyogyouKiatu[k])
-                                  .Add("row", s->FisheryRows()[k])
-                                  .Text();
-  items += "]";
+  const BulletinModel& m = s->Model();
+  std::string stations = Array(m.stations(), [](const StationLine& l) {
+    const StationReport& r = l.report;
+    return Object()
+        .Add("name", l.name)
+        .Add("direction", r.direction)
+        .Add("force", r.force)
+        .Add("weather", r.weather)
+        .Add("pressure", r.pressure)
+        .Add("temperature", r.temperature)
+        .Add("reported", r.force != 0 || r.pressure != 0 || r.temperature != 0)
+        .Add("row", l.row)
+        .Text();
+  });
+  std::string ships = Array(m.ships(), [](const ShipLine& l) {
+    const ShipReport& r = l.report;
+    return Object()
+        .Add("latitude", r.latitude)
+        .Add("longitude", r.longitude)
+        .Add("direction", r.direction)
+        .Add("force", r.force)
+        .Add("weather", r.weather)
+        .Add("pressure", r.pressure)
+        .Add("row", l.row)
+        .Text();
+  });
+  std::string items = Array(m.items(), [](const FisheryLine& l) {
+    return Object()
+        .Add("kind", l.kind)
+        .Add("latitude", l.latitude)
+        .Add("longitude", l.longitude)
+        .Add("pressure", l.pressure)
+        .Add("row", l.row)
+        .Text();
+  });
   return Give(Object()
                   .Raw("stations", stations)
                   .Raw("ships", ships)
@@ -470,6 +470,8 @@ EMSCRIPTEN_KEEPALIVE const char* soraz_findings(int id, int as_text) {
 EMSCRIPTEN_KEEPALIVE const char* soraz_check(int id, const uint8_t* data, int size) {
   BulletinSession* s = SessionOf(id);
   if (!s) return NoSession();
+  if (static_cast<std::size_t>(std::max(size, 0)) > kMaxPageBytes)
+    return Give(Object().Add("ok", false).Add("message", std::string(kTooLarge)).Text());
   std::vector<ReviewEntry> review;
   auto published = PublishedEntries(Bytes(data, size), &review);
   if (auto* e = std::get_if<FileError>(&published))

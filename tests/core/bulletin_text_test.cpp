@@ -12,8 +12,6 @@
 namespace soraz {
 namespace {
 
-constexpr int kNone = -999;  // the field is not checked
-
 // One station sentence and the station fields it must give.
 struct StationCase {
   const char* text;

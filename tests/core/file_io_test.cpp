@@ -45,6 +45,15 @@ class FileIo : public ::testing::Test {
 
   // Root passes the folders' permission checks.
   static bool PermissionsApply() { return ::geteuid() != 0; }
+  // The WebAssembly build runs its tests under node on the machine's files
+  // through emscripten's emulation of POSIX, which has no named pipes to
+  // open, no hard links, a rename that does not refuse a non-empty folder,
+  // and leaves a file behind when a name is too long.
+#ifdef __EMSCRIPTEN__
+  static constexpr bool kEmulatedFiles = true;
+#else
+  static constexpr bool kEmulatedFiles = false;
+#endif
 
   fs::path dir_;
 };
@@ -71,6 +80,7 @@ TEST_F(FileIo, ReadingSaysWhatIsWrong) {
       {PathOf("PIPE.DAT"), "普通のファイルではないので読みこめません。"},
   };
   for (const auto& c : cases) {
+    if (kEmulatedFiles && c.path == PathOf("PIPE.DAT")) continue;  // no pipes there
     auto read = ReadWholeFile(c.path);
     ASSERT_TRUE(std::holds_alternative<FileError>(read)) << c.path;
     EXPECT_EQ(std::get<FileError>(read).message, c.message) << c.path;
@@ -101,6 +111,7 @@ TEST_F(FileIo, SavingKeepsTheReplacedFilesPermissionsAndFollowsALink) {
 }
 
 TEST_F(FileIo, AFailedSaveKeepsTheOldFileAndLeavesNoTemporaryFile) {
+  if (kEmulatedFiles) GTEST_SKIP() << "emulated files: a name too long leaves its temporary file";
   Put("A.DAT", "precious");
   // A name so long that no temporary name fits beside it: the save fails
   // before the target is touched, for root as for anyone.
@@ -192,6 +203,7 @@ TEST_F(FileIo, TwoPhasesReplaceEveryFileOrNone) {
 }
 
 TEST_F(FileIo, ARenameThatFailsPutsTheFilesBeforeItBack) {
+  if (kEmulatedFiles) GTEST_SKIP() << "emulated files: a rename over a folder does not fail";
   Put("A.SVG", "old a");
   Put("B.CNT", "old b");
   TwoPhaseSave save;
@@ -210,6 +222,7 @@ TEST_F(FileIo, ARenameThatFailsPutsTheFilesBeforeItBack) {
 }
 
 TEST_F(FileIo, OneFileCannotBePreparedTwice) {
+  if (kEmulatedFiles) GTEST_SKIP() << "emulated files: no hard links";
   Put("A.SVG", "old");
   fs::create_hard_link(dir_ / "A.SVG", dir_ / "HARD.SVG");
   fs::create_symlink(dir_ / "A.SVG", dir_ / "LINK.SVG");

@@ -1,0 +1,204 @@
+// The bulletin model: the one owner of what the listener took down. It keeps
+// the station reports, the ship reports and the fishery items as typed lists
+// (a list's length is its count), each beside the row text the entry windows
+// list for it, and changes them only through its operations. Every operation
+// checks the tables' limits, keeps the engine's arrays of the observation
+// store in step, raises the change number, is one step of undo and tells the
+// listeners (the entry windows, the check, anything else that shows the
+// entries).
+//
+// The observation store stays what the engine and the file formats read; the
+// model writes its reports into it, and the store's settings (interval,
+// colours, style, the field) are not the model's. No Qt: the desktop windows
+// and the browser edition build on the same model.
+//
+// Names: a station report is a "station", a ship or buoy report a "ship", an
+// item of the fishery bulletin an "item"; a row is its text in the lists.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "store/observation_entry.h"
+#include "store/observation_store.h"
+
+namespace soraz {
+
+struct BulletinText;
+struct ObservationFileData;
+
+struct StationLine {
+  std::string name;
+  StationReport report;
+  std::string row;
+};
+
+struct ShipLine {
+  ShipReport report;
+  std::string row;
+};
+
+struct FisheryLine {
+  std::string kind;  // one of kFisheryKinds, or a marker word
+  int32_t latitude = 0;
+  int32_t longitude = 0;
+  int32_t pressure = 0;  // hPa; 0 for a front point and a marker
+  std::string row;
+};
+
+// The lists themselves: what one undo step restores.
+struct BulletinLists {
+  std::vector<StationLine> stations;
+  std::vector<ShipLine> ships;
+  std::vector<FisheryLine> items;
+};
+
+enum class EditResult {
+  Done,
+  NoSuchRow,   // nothing changed
+  TablesFull,  // the tables cannot take one more ship or item; nothing changed
+  Refused,     // the entry does not fit where it was asked for (a marker without its low)
+};
+
+class BulletinModel {
+ public:
+  // The store's present reports become the model's; the store must outlive
+  // the model.
+  explicit BulletinModel(ObservationStore& store);
+  BulletinModel(const BulletinModel&) = delete;
+  BulletinModel& operator=(const BulletinModel&) = delete;
+
+  // ---- Reading ----------------------------------------------------------
+  const std::vector<StationLine>& stations() const { return lists_.stations; }
+  const std::vector<ShipLine>& ships() const { return lists_.ships; }
+  const std::vector<FisheryLine>& items() const { return lists_.items; }
+  const BulletinLists& lists() const { return lists_; }
+  // The engine's arrays, always in step with the lists.
+  const ObservationStore& store() const { return store_; }
+  // The store for what is not the model's: the engine's field, point list
+  // and settings. Reports written here directly go around the model; the
+  // next full write (undo, clear, read) replaces them.
+  ObservationStore& engine() { return store_; }
+
+  // Raised by every change of the lists, undo and redo included; never goes
+  // back. Caches key on it.
+  uint64_t Change() const { return change_; }
+
+  // ---- Limits -----------------------------------------------------------
+  // Whether the tables and the pressure point list can take `ships` reports
+  // and `items` items beside the stations.
+  bool HasRoom(int ships, int items) const;
+
+  // ---- Operations (each one undo step; nothing changes when refused) ------
+  // Station i's report and row.
+  EditResult PutStation(int i, const StationReport& report, std::string row);
+  // Ship t replaced, or appended when t is the count.
+  EditResult PutShip(int t, const ShipReport& report, std::string row);
+  EditResult DeleteShip(int k);
+  // Item t replaced, or appended when t is the count, with the markers'
+  // rules: right after a marker a front point turns the marker into the
+  // front's first point (its row keeps the marker word), anything else
+  // takes the marker's place.
+  EditResult EnterItem(int t, const FisheryLine& item);
+  // A marker ("中心から" after a low, "そこから" after a low or a front point)
+  // at t, at the place of the item before it.
+  EditResult AddMarker(int t, std::string_view marker, std::string row);
+  EditResult DeleteItem(int k);
+  // Every report and item gone: stations without values (rows their bare
+  // names), no ships, no items; the field and its work grid cleared.
+  void Clear();
+  // An observation file read completely: its stations, ships and items
+  // replace the entries, and the state counts as saved.
+  void ReadFile(const ObservationFileData& data);
+  // A bulletin text read: the stations it names get its values, the ship and
+  // fishery lists are replaced when it has any. False, changing nothing,
+  // when the tables cannot take its ships and items.
+  bool ReadText(const BulletinText& text);
+  // Negative codes (nothing chosen in a list) become 0, as a saved file has
+  // them; the same entries, so neither a step nor a change.
+  void NormaliseNegatives();
+
+  // ---- Row texts --------------------------------------------------------
+  // The rows as a window rebuilds them when it is loaded afresh: stations by
+  // their bare names, the first `rebuilt` of them with their values; ships
+  // and items from their values. Only the texts change.
+  void RebuildStationRows(int rebuilt);
+  void RebuildShipRows();
+  void RebuildItemRows();
+
+  // ---- Writers that went around the model -----------------------------
+  // The store's arrays were written directly (an old caller, a test): its
+  // reports become the model's, with rows rebuilt. Not an undo step.
+  void AdoptStore();
+  // A station, ship or item written into the store's arrays directly, taken
+  // into the lists with this row: station i, or the ship or item after the
+  // last. False when there is no room.
+  bool AdoptStation(int i, std::string row);
+  bool AdoptShip(std::string row);
+  bool AdoptItem(std::string row);
+
+  // ---- Undo -------------------------------------------------------------
+  static constexpr int kUndoSteps = 200;
+  bool CanUndo() const { return !undo_.empty(); }
+  bool CanRedo() const { return !redo_.empty(); }
+  bool Undo();
+  bool Redo();
+
+  // ---- Saved or not -----------------------------------------------------
+  // The entries now are those last saved or read.
+  void MarkSaved() { saved_state_ = state_; }
+  bool Unsaved() const { return state_ != saved_state_; }
+
+  // ---- The field as a cache of the entries ----------------------------
+  // The grid in the store was computed (or given by an isobar file) for the
+  // entries as they are now. A hand correction of the grid keeps it; any
+  // change of the entries ends it.
+  void FieldMadeNow() { field_change_ = change_; }
+  void ForgetField();
+  bool FieldCurrent() const { return field_change_ == change_ && store_.FieldComputed(); }
+
+  // ---- Listeners --------------------------------------------------------
+  // Called after every change of the lists or their rows.
+  int Listen(std::function<void()> listener);
+  void Unlisten(int id);
+
+ private:
+  struct Step {
+    BulletinLists lists;
+    uint64_t state;
+  };
+  // Before a change: the present lists become an undo step.
+  void Remember();
+  // After a change: the arrays written, the change raised, the listeners told.
+  void Changed();
+  void WriteStations();
+  void WriteShips();
+  void WriteItems();
+  void WriteAll();
+  void Notify();
+
+  ObservationStore& store_;
+  BulletinLists lists_;
+  std::vector<Step> undo_;
+  std::vector<Step> redo_;
+  uint64_t change_ = 1;
+  uint64_t field_change_ = 0;
+  // Which entries these are: a new value for every change, the old one back
+  // with undo, so "unsaved" follows the entries and not the history.
+  uint64_t state_ = 1;
+  uint64_t next_state_ = 2;
+  uint64_t saved_state_ = 1;
+  int next_listener_ = 1;
+  std::vector<std::pair<int, std::function<void()>>> listeners_;
+};
+
+// What reading the file the model would save gives: a fresh store with only
+// the entries, negatives as a saved file has them. The check reads this, so
+// it judges exactly the file "気象観測データ保存" writes.
+ObservationStore StoreAsSaved(const BulletinModel& model);
+
+}  // namespace soraz

@@ -1,0 +1,187 @@
+// The WebAssembly module as the page uses it, under node: Soraz.render gives
+// soraz-render's SVG byte for byte, and the session gives the desktop's
+// files and answers.
+//   SORAZ_SITE    the built site (build-web/site)
+//   SORAZ_RENDER  the native soraz-render
+//   SORAZ_SOURCE  the source tree (samples/)
+'use strict';
+const test = require('node:test');
+const assert = require('node:assert');
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
+const {execFileSync, spawnSync} = require('node:child_process');
+
+const site = process.env.SORAZ_SITE;
+const renderer = process.env.SORAZ_RENDER;
+const samples = path.join(process.env.SORAZ_SOURCE, 'samples');
+const Soraz = require(path.join(site, 'soraz.js'));
+const work = fs.mkdtempSync(path.join(os.tmpdir(), 'soraz-web-'));
+process.on('exit', () => fs.rmSync(work, {recursive: true, force: true}));
+
+function native(args) {
+  const r = spawnSync(renderer, args, {encoding: 'buffer'});
+  return {status: r.status, out: r.stdout, err: r.stderr.toString()};
+}
+function nativeSvg(file, style) {
+  const out = path.join(work, 'native.svg');
+  const r = native(['--svg', out, '--style', style, file]);
+  assert.strictEqual(r.status, 0, r.err);
+  return fs.readFileSync(out, 'utf8');
+}
+
+// The samples, and an isobar file made from one of them.
+function inputs() {
+  const files = fs.readdirSync(samples).filter((f) => /\.(DAT|TXT)$/.test(f)).map((f) => path.join(samples, f));
+  const cnt = path.join(work, 'SPRING.CNT');
+  assert.strictEqual(native(['--cnt', cnt, path.join(samples, 'SPRING.DAT')]).status, 0);
+  return files.concat([cnt]);
+}
+
+test('Soraz.render writes what soraz-render --svg writes, in both styles', async () => {
+  await Soraz.ready;
+  const files = inputs();
+  assert.ok(files.some((f) => f.endsWith('.TXT')) && files.some((f) => f.endsWith('.CNT')));
+  for (const file of files)
+    for (const style of ['classic', 'jma']) {
+      const svg = await Soraz.render(fs.readFileSync(file), {name: path.basename(file), style});
+      assert.ok(svg === nativeSvg(file, style), `${path.basename(file)} ${style}`);
+    }
+});
+
+test('Soraz.render refuses what soraz-render refuses, with its message', async () => {
+  await Soraz.ready;
+  const cut = fs.readFileSync(path.join(samples, 'WINTER.DAT')).subarray(0, 300);
+  const file = path.join(work, 'CUT.DAT');
+  fs.writeFileSync(file, cut);
+  const r = native(['--svg', path.join(work, 'cut.svg'), file]);
+  assert.notStrictEqual(r.status, 0);
+  await assert.rejects(Soraz.render(cut, {name: 'CUT.DAT'}), (e) => {
+    assert.strictEqual(e.kind, 'input');
+    assert.strictEqual(e.message, r.err.split(file).join('CUT.DAT'));
+    return true;
+  });
+  await assert.rejects(Soraz.render(cut, {name: 'CUT.DAT', style: 'bold'}), (e) => e.kind === 'options');
+});
+
+test('a session read from a .DAT saves the desktop bytes, draws the same map and checks as soraz-render', async () => {
+  await Soraz.ready;
+  const file = path.join(samples, 'TYPHOON.DAT');
+  const s = Soraz.newSession();
+  const read = s.read(fs.readFileSync(file), 'TYPHOON.DAT');
+  assert.strictEqual(read.ok, true, read.message);
+  const dat = path.join(work, 'again.DAT');
+  assert.strictEqual(native(['--dat', dat, file]).status, 0);
+  assert.deepStrictEqual(Buffer.from(s.saveDat()), fs.readFileSync(dat));
+  assert.strictEqual(s.state().unsaved, false);
+  assert.strictEqual(s.putStation(3, {direction: 0, force: '1', weather: 0, pressure: '1000', temperature: '1'}).ok, true);
+  assert.strictEqual(s.state().unsaved, true);
+  assert.strictEqual(s.undo(), true);
+  assert.strictEqual(s.state().unsaved, false);
+  assert.ok(s.svg({style: 'jma'}) === nativeSvg(file, 'jma'));
+  const text = path.join(samples, 'TYPHOON.TXT');
+  const check = s.transcriptionCheck(fs.readFileSync(text));
+  assert.strictEqual(check.ok, true);
+  assert.strictEqual(check.text, native([file, '--check', text]).out.toString());
+  const inspected = native([file, '--inspect']).out.toString();
+  assert.strictEqual(s.findingsText(), inspected);
+  const findings = s.findings();
+  assert.strictEqual(findings.length, inspected.split('\n').length - 1);
+  for (const f of findings) {
+    assert.match(f.kind, /^(pressure|shorthand|pressureRange|wind|temperature|contradiction|notJudged)$/);
+    assert.match(f.report, /^(station|ship|fishery)$/);
+  }
+  s.dispose();
+});
+
+test('entries follow the desktop rules, and undo brings back every earlier state byte for byte', async () => {
+  await Soraz.ready;
+  const s = Soraz.newSession();
+  const states = [Buffer.from(s.saveDat())];
+  // "5" in the pressure box is 1005 once the box is left.
+  const left = Soraz.boxLeave('Kiatu', '5', '1013');
+  assert.deepStrictEqual(left, {text: '1005', value: 1005});
+  assert.deepStrictEqual(Soraz.boxLeave('Huuryoku', '15', '0'), {text: '12', value: 12});
+  const put = s.putStation(0, {direction: 3, force: '4', weather: 1, pressure: left.text, temperature: '-2'});
+  assert.deepStrictEqual([put.ok, put.index, put.selected], [true, 0, 1]);
+  const first = s.state().stations[0];
+  assert.deepStrictEqual([first.pressure, first.temperature, first.reported], [1005, -2, true]);
+  states.push(Buffer.from(s.saveDat()));
+  assert.strictEqual(s.putShip(-1, {latitude: '30', longitude: '140', direction: 0, force: '5', weather: 3,
+    pressure: '1002'}).ok, true);
+  states.push(Buffer.from(s.saveDat()));
+  assert.strictEqual(s.putFishery(-1, {latitude: '35', longitude: '150', pressure: '992', kind: '低気圧'}).ok, true);
+  assert.strictEqual(s.addMarker(0, '中心から').ok, true);
+  assert.strictEqual(s.putFishery(1, {latitude: '33', longitude: '152', pressure: '', kind: '寒冷前線'}).ok, true);
+  assert.deepStrictEqual(s.state().fishery.map((f) => f.kind), ['低気圧', '寒冷前線', '寒冷前線']);
+  states.push(Buffer.from(s.saveDat()));
+  assert.strictEqual(s.clear().ok, true);
+  assert.strictEqual(s.state().ships.length, 0);
+  states.push(Buffer.from(s.saveDat()));
+  assert.strictEqual(s.read(fs.readFileSync(path.join(samples, 'SPRING.TXT')), 'SPRING.TXT').ok, true);
+  const afterText = Buffer.from(s.saveDat());
+  // Back through the read, the clear, the three fishery steps, the ship, the station.
+  const back = [states[4], states[3], null, null, states[2], states[1], states[0]];
+  for (const expected of back) {
+    assert.strictEqual(s.undo(), true);
+    if (expected) assert.deepStrictEqual(Buffer.from(s.saveDat()), expected);
+  }
+  assert.strictEqual(s.undo(), false);
+  while (s.redo());
+  assert.deepStrictEqual(Buffer.from(s.saveDat()), afterText);
+  s.dispose();
+});
+
+test('a full table refuses the entry with the desktop message and changes nothing', async () => {
+  await Soraz.ready;
+  const s = Soraz.newSession();
+  let refused = null;
+  for (let i = 0; i < 60 && !refused; ++i) {
+    const c = s.putShip(s.state().ships.length - 1,
+      {latitude: '30', longitude: '140', direction: 0, force: '5', weather: 3, pressure: '1002'});
+    if (!c.ok) refused = c;
+  }
+  assert.ok(refused, 'the ship table never filled');
+  assert.match(refused.message, /^これ以上は入力できません。/);
+  assert.strictEqual(refused.title, '注　意');
+  const before = s.state();
+  assert.strictEqual(s.putShip(before.ships.length - 1, {latitude: '1', longitude: '1', direction: 0, force: '1',
+    weather: 0, pressure: '1000'}).ok, false);
+  assert.deepStrictEqual(s.state(), before);
+  const bad = s.read('ＸＹＺ', 'nothing.txt');
+  assert.strictEqual(bad.ok, false);
+  assert.match(bad.message, /「nothing\.txt」には、気象通報の文として読めるところがありませんでした。/);
+  assert.deepStrictEqual(s.state(), before);
+  const huge = new Uint8Array(Soraz.maxFileBytes + 1).fill(0x20);
+  const tooLarge = s.read(huge, 'HUGE.DAT');
+  assert.strictEqual(tooLarge.ok, false);
+  assert.strictEqual(tooLarge.message, '「HUGE.DAT」を読みこめませんでした。\nファイルが大きすぎます。');
+  assert.strictEqual(s.transcriptionCheck(huge).ok, false);
+  // A file cut short, named as what it is not, or not a bulletin at all.
+  const winter = fs.readFileSync(path.join(samples, 'WINTER.DAT'));
+  for (const [bytes, name] of [[winter.subarray(0, 500), 'CUT.DAT'], [winter, 'WINTER.CNT'],
+    [Uint8Array.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a]), 'PICTURE.DAT']]) {
+    const r = s.read(bytes, name);
+    assert.strictEqual(r.ok, false, name);
+    assert.ok(r.message.startsWith(`「${name}」を読みこめませんでした。\n`), r.message);
+  }
+  assert.deepStrictEqual(s.state(), before);
+  s.dispose();
+});
+
+test('the chart page holds every station in broadcast order', async () => {
+  await Soraz.ready;
+  const s = Soraz.newSession();
+  assert.strictEqual(s.read(fs.readFileSync(path.join(samples, 'WINTER.DAT')), 'WINTER.DAT').ok, true);
+  for (const orientation of ['landscape', 'portrait']) {
+    const page = s.chartPageSvg({orientation, title: '12月20日 12時'});
+    assert.match(page, orientation === 'landscape' ? /width="785" height="539"/ : /width="539" height="785"/);
+    let at = 0;
+    for (const name of Soraz.codes.stations) {
+      const found = page.indexOf('>' + name + '<', at);
+      assert.ok(found > at, name);
+      at = found;
+    }
+  }
+  s.dispose();
+});

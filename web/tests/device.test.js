@@ -10,6 +10,25 @@ const s = require('./support');
 
 const kDat = path.join(s.kSamples, 'WINTER.DAT');
 
+// A mono 8 kHz WAV of silence, `seconds` long.
+function silentWav(seconds) {
+  const data = 8000 * 2 * seconds;
+  const b = Buffer.alloc(44 + data);
+  b.write('RIFF', 0, 'latin1');
+  b.writeUInt32LE(36 + data, 4);
+  b.write('WAVEfmt ', 8, 'latin1');
+  b.writeUInt32LE(16, 16);
+  b.writeUInt16LE(1, 20);
+  b.writeUInt16LE(1, 22);
+  b.writeUInt32LE(8000, 24);
+  b.writeUInt32LE(16000, 28);
+  b.writeUInt16LE(2, 32);
+  b.writeUInt16LE(16, 34);
+  b.write('data', 36, 'latin1');
+  b.writeUInt32LE(data, 40);
+  return b;
+}
+
 async function openSample(page) {
   await s.openFile(page, kDat);
   await page.waitForFunction(() => Soraz.session.state().stations.some((x) => x.reported));
@@ -122,6 +141,62 @@ test('the page on devices', async (t) => {
     await first.click('#Kakunin2Ok');
     await first.waitForFunction(() => !Soraz.session.state().stations.some((x) => x.reported));
     assert.equal(await first.evaluate(() => localStorage.getItem('soraz.entries.v1')), taken);
+    await context.close();
+  });
+
+  await t.test('a recording plays under the entries with F5 to F8 and the buttons', async () => {
+    const context = await browser.createBrowserContext();
+    const page = await s.openPage(browser, server.url, { context });
+    const dir = s.tempDir();
+    const wav = path.join(dir, '20261220-1600.wav');
+    fs.writeFileSync(wav, silentWav(30));
+    await (await page.$('#RokuonFile')).uploadFile(wav);
+    await page.waitForFunction(() => document.querySelector('#Player').duration > 29);
+    const player = () =>
+      page.$eval('#Player', (p) => ({ paused: p.paused, at: p.currentTime, rate: p.playbackRate, pitch: p.preservesPitch }));
+
+    // The keys work while an entry box has the focus, which keeps it and
+    // its text.
+    await page.focus('#Kiatu');
+    await page.keyboard.press('F5');
+    await page.waitForFunction(() => !document.querySelector('#Player').paused);
+    await page.keyboard.press('F5');
+    assert.equal((await player()).paused, true);
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'Kiatu');
+    assert.equal(await page.$eval('#Kiatu', (e) => e.value), '1013');
+
+    await page.$eval('#Player', (p) => (p.currentTime = 10));
+    await page.keyboard.press('F6');
+    assert.equal((await player()).at, 5);
+    await page.keyboard.press('F7');
+    await page.keyboard.press('F7');
+    assert.equal((await player()).at, 15);
+    // Marks: stations from 15 s, ships from 20 s; a mark set again moves.
+    await page.keyboard.press('F8');
+    await page.click('#cmdSusumu5');
+    await page.click('#cmdKugiri');
+    await page.$eval('#Player', (p) => (p.currentTime = 22));
+    await page.waitForFunction(() => /船舶の報告/.test(document.querySelector('#Bubun').textContent));
+    assert.deepEqual(await page.$$eval('#Kugiri li', (l) => l.map((e) => e.textContent)), ['各地の天気　0:15', '船舶の報告　0:20']);
+    await page.$eval('#Player', (p) => (p.currentTime = 12));
+    await page.keyboard.press('F8');
+    assert.deepEqual(await page.$$eval('#Kugiri li', (l) => l.map((e) => e.textContent)), ['各地の天気　0:12', '船舶の報告　0:20']);
+
+    for (const rate of ['0.75', '1.25', '1']) {
+      await page.select('#Hayasa', rate);
+      const p = await player();
+      assert.equal(p.rate, Number(rate));
+      assert.equal(p.pitch, true);
+    }
+
+    // Recording from the microphone ends in a file the user gets.
+    await page.click('#cmdRokuon');
+    await page.waitForFunction(() => !document.querySelector('#cmdTeisi').disabled);
+    await new Promise((r) => setTimeout(r, 1500));
+    const rec = await s.downloaded(page, () => page.click('#cmdTeisi'));
+    assert.match(rec.name, /^\d{8}-\d{4}\.(ogg|webm|m4a)$/);
+    assert.ok(rec.bytes.length > 1000, `${rec.bytes.length} bytes`);
+    assert.deepEqual(page.errors, []);
     await context.close();
   });
 

@@ -80,6 +80,9 @@ async function launch() {
     '--disable-component-update',
     '--disable-sync',
     '--disable-dev-shm-usage',
+    // A microphone that plays a tone and needs no one to allow it.
+    '--use-fake-device-for-media-stream',
+    '--use-fake-ui-for-media-stream',
     `--user-data-dir=${profile}`,
   ];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');

@@ -189,6 +189,15 @@ test('the take-down in the page', async (t) => {
     const fromFile = await s.downloaded(opened, save(opened));
     assert.ok(fromFile.bytes.equals(desktop), 'opened file saved differs');
     assert.match(fromFile.name, /\.DAT$/);
+
+    // The isobar file of the field the map shows, as the desktop saves it.
+    s.render(['--cnt', path.join(dir, 'w.CNT'), kSample]);
+    const cnt = await s.downloaded(typed, async () => {
+      await typed.click('#cntFile summary');
+      await typed.click('#cntTSave');
+    });
+    assert.match(cnt.name, /\.CNT$/);
+    assert.ok(cnt.bytes.equals(fs.readFileSync(path.join(dir, 'w.CNT'))), 'isobar file differs from soraz-render --cnt');
   });
 
   await t.test('a reload keeps the entries', async () => {

@@ -144,6 +144,47 @@ test('the page on devices', async (t) => {
     await context.close();
   });
 
+  await t.test('storage full is said once and the page works on; a new bulletin asks first', async () => {
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
+    await page.evaluateOnNewDocument(() => {
+      Storage.prototype.setItem = function () {
+        throw new DOMException('full', 'QuotaExceededError');
+      };
+    });
+    await page.goto(server.url, { waitUntil: 'load' });
+    await s.waitReady(page);
+    await openSample(page);
+    const mapOfFile = await s.mapSvg(page);
+    for (const force of ['3', '8']) {
+      await page.focus('#KansokuData');
+      await page.keyboard.press('Home');
+      await page.keyboard.press('Tab');
+      await page.keyboard.press('Tab');
+      await page.keyboard.type(force);
+      for (let i = 0; i < 4; i++) await page.keyboard.press('Tab');
+      await page.keyboard.press('Enter');
+      assert.equal(await page.evaluate(() => Soraz.session.state().stations[0].force), Number(force));
+    }
+    const notices = await page.$$eval('#notices > div', (l) => l.map((e) => e.textContent));
+    assert.equal(notices.length, 1, notices.join('\n'));
+    assert.match(notices[0], /いっぱい/);
+    assert.notEqual(await s.mapSvg(page), mapOfFile);
+
+    // データを消す asks; cancelling keeps every entry.
+    const before = await s.state(page);
+    await page.click('#cntInput summary');
+    await page.click('#cntNew');
+    assert.match(await page.$eval('#Kakunin2Text', (e) => e.textContent), /消えますよｏｋ？/);
+    await page.click('#Kakunin2Cancel');
+    assert.deepEqual((await s.state(page)).stations, before.stations);
+    await page.click('#cntInput summary');
+    await page.click('#cntNew');
+    await page.click('#Kakunin2Ok');
+    assert.equal((await s.state(page)).stations.some((x) => x.reported), false);
+    await context.close();
+  });
+
   await t.test('a recording plays under the entries with F5 to F8 and the buttons', async () => {
     const context = await browser.createBrowserContext();
     const page = await s.openPage(browser, server.url, { context });

@@ -270,12 +270,20 @@
         if (i >= 0) selectRow(w, i, false);
       });
       search.addEventListener('keydown', (e) => {
-        if (e.key === 'Enter') {
+        if (e.isComposing) return;
+        if (e.key === 'Enter' || (e.key === 'Tab' && !e.shiftKey)) {
+          // The station chosen, its report comes next.
           e.preventDefault();
+          e.stopPropagation();
           w.controls.Huukou.focus();
+        } else if (e.key === 'Escape' || (e.key === 'Tab' && e.shiftKey)) {
+          e.preventDefault();
+          e.stopPropagation();
+          w.controls.KansokuData.focus();
         }
       });
       extra.append(search);
+      w.controls.TitenKensaku = search;
     }
     const kansokubi = el('input', {
       id: 'kansokubi',
@@ -339,8 +347,6 @@
   }
 
   function setupRows(w, rows) {
-    let typed = '';
-    let typedAt = 0;
     rows.addEventListener('click', (e) => {
       const li = e.target.closest('li');
       if (li) selectRow(w, Number(li.dataset.i), true);
@@ -356,14 +362,16 @@
       } else if (e.key === 'Enter' && w.name === 'Tenki1') {
         e.preventDefault();
         w.controls.Huukou.focus();
-      } else if (w.name === 'Tenki1' && e.key.length === 1 && !e.ctrlKey && !e.altKey && !e.metaKey) {
-        // Type-ahead on the station names, as the desktop list has it.
-        const now = Date.now();
-        typed = now - typedAt > 1000 ? e.key : typed + e.key;
-        typedAt = now;
-        const i = findStation(typed);
-        if (i >= 0) selectRow(w, i, true);
-        e.preventDefault();
+      } else if (w.name === 'Tenki1' && e.key.length === 1 && e.key !== ' ' && !e.ctrlKey && !e.altKey && !e.metaKey) {
+        // Type-ahead on the station names, as the desktop list has it. The
+        // names are Japanese, so the typing goes on in the name box, where an
+        // input method can compose; the key itself lands there too.
+        const search = w.controls.TitenKensaku;
+        search.value = '';
+        search.focus();
+      } else if (e.key === 'Process' && w.name === 'Tenki1') {
+        w.controls.TitenKensaku.value = '';
+        w.controls.TitenKensaku.focus();
       }
     });
   }

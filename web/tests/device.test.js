@@ -68,6 +68,31 @@ test('the page on devices', async (t) => {
       l.filter((e) => e.getClientRects().length && e.getBoundingClientRect().height < 44).map((e) => e.id || e.textContent),
     );
     assert.deepEqual(small, []);
+
+    // Two fingers spread on the map zoom it; the drawing stays vector.
+    const box = await page.$eval('#Picture1', (e) => {
+      e.scrollIntoView();
+      const r = e.getBoundingClientRect();
+      return { x: r.left + r.width / 2, y: r.top + r.height / 2 };
+    });
+    const cdp = await page.createCDPSession();
+    const touch = (type, d) =>
+      cdp.send('Input.dispatchTouchEvent', {
+        type,
+        touchPoints:
+          type === 'touchEnd'
+            ? []
+            : [
+                { x: box.x - d, y: box.y, id: 1 },
+                { x: box.x + d, y: box.y, id: 2 },
+              ],
+      });
+    await touch('touchStart', 20);
+    for (const d of [40, 60, 80]) await touch('touchMove', d);
+    await touch('touchEnd', 0);
+    const width = await page.$eval('#mapcontent svg', (e) => Number(e.getAttribute('viewBox').split(' ')[2]));
+    assert.ok(width < 635 / 2, `the map shows ${width} of its 635 units across`);
+    assert.equal(await page.evaluate(() => document.documentElement.scrollWidth), 390);
     await context.close();
   });
 

@@ -210,6 +210,25 @@ test('the take-down in the page', async (t) => {
     assert.deepEqual(await rows(typed), await rows(opened));
   });
 
+  await t.test('typing a name selects its station, whatever the width of its characters', async () => {
+    const page = await s.openPage(browser, server.url, { context: await browser.createBrowserContext() });
+    const names = await page.evaluate(() => Soraz.codes.stations);
+    const selected = () => page.$eval('#KansokuData li[aria-selected="true"]', (e) => Number(e.dataset.i));
+    await page.focus('#KansokuData');
+    // A key with a character (a kana keyboard's, or the first of an input
+    // method's) goes on in the name box and selects as the name grows.
+    const cdp = await page.createCDPSession();
+    for (const type of ['keyDown', 'keyUp']) await cdp.send('Input.dispatchKeyEvent', { type, key: '鹿', text: type === 'keyDown' ? '鹿' : undefined });
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'TitenKensaku');
+    assert.equal(await selected(), names.indexOf('鹿児島'));
+    // The table keeps half-width kana; a full-width name finds it.
+    await page.$eval('#TitenKensaku', (e) => (e.value = ''));
+    await page.keyboard.type('ハバロ');
+    assert.equal(await selected(), names.findIndex((n) => n.normalize('NFKC') === 'ハバロフスク'));
+    await page.keyboard.press('Enter');
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'Huukou');
+  });
+
   await t.test('Ctrl+Z takes the last entry back and Ctrl+Y puts it again', async () => {
     const page = await s.openPage(browser, server.url, { context: await browser.createBrowserContext() });
     const empty = await s.mapSvg(page);

@@ -246,7 +246,10 @@
     const setumei = el('button', { type: 'button', id: 'Setumei', text: '説明', tabindex: '-1', title: 'Alt+H' });
     setumei.addEventListener('click', () => showHelp(spec.help[0], spec.help[1]));
     w.controls.Setumei = setumei;
-    bar.append(setumei);
+    const modoru = el('button', { type: 'button', id: 'Modoru', text: 'もどる', tabindex: '-1', title: 'Alt+M, Esc' });
+    modoru.addEventListener('click', () => $(spec.tab).focus());
+    w.controls.Modoru = modoru;
+    bar.append(setumei, modoru);
     root.append(bar);
 
     const rows = el('ul', { id: 'KansokuData', class: 'rows', role: 'listbox', tabindex: '0', 'aria-label': spec.caption });
@@ -442,7 +445,7 @@
     }
     if (e.altKey && !e.ctrlKey && e.key.length === 1) {
       const key = e.key.toLowerCase();
-      const map = { n: 'Tugi', h: 'Setumei' };
+      const map = { n: 'Tugi', h: 'Setumei', m: 'Modoru' };
       for (const [id, , k] of w.spec.buttons) map[k] = id;
       if (map[key] && w.controls[map[key]]) {
         e.preventDefault();
@@ -1066,6 +1069,7 @@
     });
     $('cntCopy').addEventListener('click', copyMap);
     $('cntPrint').addEventListener('click', () => openPrint(false));
+    $('cntPrintBlank').addEventListener('click', () => openPrint(true));
     $('PrintDialog').addEventListener('close', () => {
       const d = $('PrintDialog');
       if (d.returnValue !== 'print') return;
@@ -1084,6 +1088,7 @@
       ]);
       setStatus('天気図をコピーしました。');
     } catch (e) {
+      console.warn('copy:', e);
       notice('このブラウザでは天気図をコピーできませんでした。「天気図を画像で保存」を使ってください。', 'error');
     }
   }

@@ -272,6 +272,11 @@ test('the page on devices', async (t) => {
     await page.evaluate(() => navigator.serviceWorker.ready);
     // The worker has cached the site and taken the page over.
     await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
+    // And the browser would install it on a home screen.
+    const cdp = await page.createCDPSession();
+    const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
+    // (A context of its own counts as incognito, which is the test's doing.)
+    assert.deepEqual(installabilityErrors.filter((e) => e.errorId !== 'in-incognito'), []);
     await openSample(page);
     const map = await s.mapSvg(page);
     const url = server.url;

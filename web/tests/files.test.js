@@ -147,7 +147,9 @@ test('files in the page', async (t) => {
   });
 
   await t.test('the map as SVG and as PNG at 1x and 2x', async () => {
-    const page = await s.openPage(browser, server.url);
+    const context = await browser.createBrowserContext();
+    await context.overridePermissions(server.url.replace(/\/$/, ''), ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
+    const page = await s.openPage(browser, server.url, { context });
     await s.openFile(page, kDat);
     await page.waitForFunction(() => Soraz.session.state().stations.some((x) => x.reported));
     const expected = path.join(dir, 'w.svg');
@@ -169,5 +171,21 @@ test('files in the page', async (t) => {
       assert.equal(png.readUInt32BE(16), 635 * scale);
       assert.equal(png.readUInt32BE(20), 425 * scale);
     }
+
+    // 天気図をコピー: the picture at 2x for pasting, the SVG as its text.
+    // The clipboard takes only from the page in front.
+    await page.bringToFront();
+    await page.click('#cntFile summary');
+    await page.click('#cntCopy');
+    await page.waitForFunction(() => document.querySelector('#status').textContent === '天気図をコピーしました。' || document.querySelector('#notices > div'), { timeout: 5000 });
+    assert.deepEqual(await page.$$eval('#notices > div', (l) => l.map((e) => e.textContent)), [], page.errors.join('; '));
+    const copied = await page.evaluate(async () => {
+      const [item] = await navigator.clipboard.read();
+      const picture = await createImageBitmap(await item.getType('image/png'));
+      return { types: item.types, w: picture.width, h: picture.height, text: await (await item.getType('text/plain')).text() };
+    });
+    assert.deepEqual([copied.w, copied.h], [1270, 850]);
+    assert.equal(copied.text, fs.readFileSync(expected, 'utf8'));
+    await context.close();
   });
 });

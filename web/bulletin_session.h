@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +34,8 @@ struct ReadResult {
   std::string kind;  // "dat", "cnt", "txt"
   std::string message;
   std::vector<ReviewEntry> review;
+  // A text: the sentences it was read from and the reports they gave.
+  int sentences = 0, stations = 0, ships = 0, items = 0;
 };
 
 struct StationTexts {
@@ -66,7 +69,7 @@ class BulletinSession {
 
   // Raised by every change, undo and redo; never goes back.
   uint64_t ChangeNumber() const { return model_.Change(); }
-  bool Unsaved() const { return model_.Unsaved(); }
+  bool Unsaved() const { return model_.Unsaved() || restored_unsaved_; }
   bool CanUndo() const { return model_.CanUndo(); }
   bool CanRedo() const { return model_.CanRedo(); }
 
@@ -90,11 +93,22 @@ class BulletinSession {
   bool Undo() { return model_.Undo(); }
   bool Redo() { return model_.Redo(); }
 
+  // Everything the page keeps across a reload, as text: the lists with
+  // their rows, whether they were saved, the field an isobar file brought.
+  // Not the undo steps. Neither counts as a save.
+  std::string Snapshot() const;
+  // A session made from a snapshot; nullptr, with the reason, when the text
+  // is not one whole snapshot.
+  static std::unique_ptr<BulletinSession> Restore(std::string_view snapshot, std::string& why);
+
  private:
   Change Refused(EditResult r) const;
 
   ObservationStore store_;
   BulletinModel model_;
+  // Restored from the snapshot of entries never saved: unsaved until the
+  // next save or read of an observation file, whatever undo does.
+  bool restored_unsaved_ = false;
 };
 
 }  // namespace soraz

@@ -143,6 +143,13 @@
       return withBytes(bytes, (p, n) =>
         resultJson(call('soraz_read', ['number', 'string', 'number', 'number'], [this.id, str(name, 'name'), p, n])));
     }
+    snapshot() {
+      return resultText(call('soraz_snapshot', ['number'], [this.id]));
+    }
+    restore(text) {
+      return withBytes(str(text, 'snapshot'), (p, n) =>
+        resultJson(call('soraz_restore', ['number', 'number', 'number'], [this.id, p, n])));
+    }
     saveDat() {
       return resultBytes(call('soraz_save_dat', ['number'], [this.id]));
     }
@@ -191,6 +198,28 @@
     return r === 1;
   };
 
+  function marksText(marks) {
+    if (!Array.isArray(marks)) throw new TypeError('marks must be an array');
+    return marks.map((m) => `${Math.trunc(Number(m.positionMs))} ${Number(m.section)}`).join(';');
+  }
+  Soraz.readMarks = (bytes) =>
+    withBytes(bytes, (p, n) => resultJson(loaded().ccall('soraz_read_marks', 'number', ['number', 'number'], [p, n])));
+  Soraz.writeMarks = (marks) => {
+    const p = loaded().ccall('soraz_write_marks', 'number', ['string'], [marksText(marks)]);
+    const b = resultBytes(p);
+    if (b[0] === 0x7b) resultJson(p);
+    return b;
+  };
+  Soraz.markNext = (marks, positionMs) =>
+    resultJson(loaded().ccall('soraz_mark_next', 'number', ['string', 'number'], [marksText(marks), positionMs]));
+  Soraz.sectionAt = (marks, positionMs) => {
+    const r = loaded().ccall('soraz_section_at', 'number', ['string', 'number'], [marksText(marks), positionMs]);
+    if (r === -2) throw new TypeError('marks must be [{positionMs, section}] with sections 0 to 2');
+    return r < 0 ? null : r;
+  };
+  Soraz.marksPathFor = (recording) =>
+    resultJson(loaded().ccall('soraz_marks_path', 'number', ['string'], [str(recording, 'recording')])).path;
+
   function started(module) {
     core = module;
     const constants = resultJson(core._soraz_constants());
@@ -198,6 +227,7 @@
     Soraz.layers = constants.layers;
     Soraz.limits = constants.limits;
     Soraz.maxFileBytes = constants.maxFileBytes;
+    Soraz.sections = constants.sections;
     Soraz.session = new Session();
     Soraz.loaded = true;
     resolveReady(Soraz);

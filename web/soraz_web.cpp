@@ -25,6 +25,7 @@
 #include "render/picture.h"
 #include "render/render.h"
 #include "render/render_options.h"
+#include "store/broadcast_marks.h"
 #include "store/bulletin_model.h"
 #include "store/codes.h"
 #include "store/entry_rows.h"
@@ -222,6 +223,7 @@ EMSCRIPTEN_KEEPALIVE const char* soraz_constants() {
                   .Raw("layers", names(layers))
                   .Raw("limits", limits.Text())
                   .Add("maxFileBytes", static_cast<int64_t>(kMaxPageBytes))
+                  .Raw("sections", names(kSectionNames))
                   .Text());
 }
 
@@ -393,7 +395,102 @@ EMSCRIPTEN_KEEPALIVE const char* soraz_read(int id, const char* name, const uint
   o.Add("ok", r.ok).Add("kind", r.kind);
   if (!r.ok) o.Add("message", r.message);
   o.Raw("review", ReviewJson(r.review));
+  if (r.kind == "txt") {
+    // The first line of the desktop's review window.
+    o.Add("summary", std::to_string(r.sentences) + " の文から入力しました（各地の天気 " + std::to_string(r.stations) +
+                         "、船舶の報告 " + std::to_string(r.ships) + "、漁業気象 " + std::to_string(r.items) +
+                         " 行）。");
+    o.Add("sentences", r.sentences).Add("stations", r.stations).Add("ships", r.ships).Add("items", r.items);
+  }
   return Give(o.Text());
+}
+
+EMSCRIPTEN_KEEPALIVE const char* soraz_snapshot(int id) {
+  BulletinSession* s = SessionOf(id);
+  return s ? Give(s->Snapshot()) : NoSession();
+}
+
+// The session `id` becomes the snapshot's; unchanged when it is not one.
+EMSCRIPTEN_KEEPALIVE const char* soraz_restore(int id, const uint8_t* data, int size) {
+  if (!SessionOf(id)) return NoSession();
+  std::string why;
+  std::unique_ptr<BulletinSession> restored = BulletinSession::Restore(Bytes(data, size), why);
+  if (!restored) return Give(Object().Add("ok", false).Add("message", why).Text());
+  sessions[id] = std::move(restored);
+  return Give(Object().Add("ok", true).Text());
+}
+
+}  // extern "C"
+
+// ---- The broadcast marks beside a recording -------------------------------
+
+namespace soraz {
+namespace {
+
+// "ms section;ms section" from the page, as the core's marks.
+std::optional<SectionMarks> MarksOf(std::string_view text) {
+  SectionMarks marks;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find(';', start);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string item(text.substr(start, end - start));
+    long long ms = 0;
+    int section = -1, used = 0;
+    if (std::sscanf(item.c_str(), "%lld %d%n", &ms, &section, &used) != 2 || used != static_cast<int>(item.size()) ||
+        section < 0 || section > 2)
+      return std::nullopt;
+    marks.push_back({ms, static_cast<Section>(section)});
+    start = end + 1;
+  }
+  return marks;
+}
+
+std::string MarksJson(const SectionMarks& marks) {
+  return Array(marks, [](const SectionMark& m) {
+    return Object()
+        .Add("positionMs", static_cast<int64_t>(m.position_ms))
+        .Add("section", static_cast<int>(m.section))
+        .Add("name", SectionName(m.section))
+        .Text();
+  });
+}
+
+}  // namespace
+}  // namespace soraz
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE const char* soraz_read_marks(const uint8_t* data, int size) {
+  auto marks = ReadMarks(Bytes(data, size));
+  if (auto* e = std::get_if<FileError>(&marks))
+    return Give(Object().Add("ok", false).Add("message", e->message).Text());
+  return Give(Object().Add("ok", true).Raw("marks", MarksJson(std::get<SectionMarks>(marks))).Text());
+}
+
+EMSCRIPTEN_KEEPALIVE const char* soraz_write_marks(const char* marks) {
+  auto m = MarksOf(marks);
+  return Give(m ? WriteMarks(*m) : Error("marks must be [{positionMs, section}] with sections 0 to 2"));
+}
+
+EMSCRIPTEN_KEEPALIVE const char* soraz_mark_next(const char* marks, double position_ms) {
+  auto m = MarksOf(marks);
+  if (!m) return Give(Error("marks must be [{positionMs, section}] with sections 0 to 2"));
+  const Section s = MarkNextSection(*m, static_cast<int64_t>(position_ms));
+  return Give(Object().Raw("marks", MarksJson(*m)).Add("section", static_cast<int>(s)).Text());
+}
+
+// The part a position lies in, -1 before the first mark; -2 for wrong marks.
+EMSCRIPTEN_KEEPALIVE int soraz_section_at(const char* marks, double position_ms) {
+  auto m = MarksOf(marks);
+  if (!m) return -2;
+  auto s = SectionAt(*m, static_cast<int64_t>(position_ms));
+  return s ? static_cast<int>(*s) : -1;
+}
+
+EMSCRIPTEN_KEEPALIVE const char* soraz_marks_path(const char* recording) {
+  auto p = MarksPathFor(recording);
+  return Give(p ? Object().Add("path", *p).Text() : Object().Raw("path", "null").Text());
 }
 
 EMSCRIPTEN_KEEPALIVE const char* soraz_save_dat(int id) {

@@ -79,6 +79,10 @@ test('a session read from a .DAT saves the desktop bytes, draws the same map and
   assert.strictEqual(s.undo(), true);
   assert.strictEqual(s.state().unsaved, false);
   assert.ok(s.svg({style: 'jma'}) === nativeSvg(file, 'jma'));
+  const cnt = path.join(work, 'again.CNT');
+  assert.strictEqual(native(['--cnt', cnt, '--interval', '4', file]).status, 0);
+  assert.deepStrictEqual(Buffer.from(s.saveCnt({interval: 4})), fs.readFileSync(cnt));
+  assert.throws(() => s.svg({interval: 99}), /interval/);
   const text = path.join(samples, 'TYPHOON.TXT');
   const check = s.transcriptionCheck(fs.readFileSync(text));
   assert.strictEqual(check.ok, true);
@@ -155,7 +159,7 @@ test('a full table refuses the entry with the desktop message and changes nothin
   const huge = new Uint8Array(Soraz.maxFileBytes + 1).fill(0x20);
   const tooLarge = s.read(huge, 'HUGE.DAT');
   assert.strictEqual(tooLarge.ok, false);
-  assert.strictEqual(tooLarge.message, '「HUGE.DAT」を読みこめませんでした。\nファイルが大きすぎます。');
+  assert.strictEqual(tooLarge.message, '「HUGE.DAT」を読みこめませんでした。\r\nファイルが大きすぎます。');
   assert.strictEqual(s.transcriptionCheck(huge).ok, false);
   // A file cut short, named as what it is not, or not a bulletin at all.
   const winter = fs.readFileSync(path.join(samples, 'WINTER.DAT'));
@@ -163,10 +167,66 @@ test('a full table refuses the entry with the desktop message and changes nothin
     [Uint8Array.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a]), 'PICTURE.DAT']]) {
     const r = s.read(bytes, name);
     assert.strictEqual(r.ok, false, name);
-    assert.ok(r.message.startsWith(`「${name}」を読みこめませんでした。\n`), r.message);
+    assert.ok(r.message.startsWith(`「${name}」を読みこめませんでした。\r\n`), r.message);
   }
   assert.deepStrictEqual(s.state(), before);
   s.dispose();
+});
+
+test('a snapshot brings back the entries, their rows, the field and whether they were saved', async () => {
+  await Soraz.ready;
+  const s = Soraz.newSession();
+  const text = s.read(fs.readFileSync(path.join(samples, 'SPRING.TXT')), 'SPRING.TXT');
+  assert.match(text.summary, /^\d+ の文から入力しました（各地の天気 \d+、船舶の報告 \d+、漁業気象 \d+ 行）。$/);
+  assert.strictEqual(s.putShip(-1, {latitude: '31', longitude: '141', direction: 2, force: '3', weather: 1,
+    pressure: '1008'}).ok, true);
+  const last = s.state().fishery.length - 1;
+  s.addMarker(last, s.state().fishery[last].kind === '低気圧' ? '中心から' : 'そこから');
+  const before = s.state();
+  const snapshot = s.snapshot();
+  const dat = Buffer.from(s.saveDat());
+  const svg = s.svg();
+  const r = Soraz.newSession();
+  assert.deepStrictEqual(r.restore(snapshot), {ok: true});
+  const after = r.state();
+  for (const list of ['stations', 'ships', 'fishery']) assert.deepStrictEqual(after[list], before[list], list);
+  assert.strictEqual(after.unsaved, true);
+  assert.deepStrictEqual(Buffer.from(r.saveDat()), dat);
+  assert.ok(r.svg() === svg);
+  assert.strictEqual(r.state().unsaved, false);
+  // A field read from a .CNT comes back with the entries.
+  const cnt = path.join(work, 'FIELD.CNT');
+  assert.strictEqual(native(['--cnt', cnt, path.join(samples, 'WINTER.DAT')]).status, 0);
+  assert.strictEqual(r.read(fs.readFileSync(cnt), 'FIELD.CNT').ok, true);
+  const withField = r.svg();
+  const again = Soraz.newSession();
+  assert.deepStrictEqual(again.restore(r.snapshot()), {ok: true});
+  assert.strictEqual(again.state().unsaved, false);
+  assert.ok(again.svg() === withField);
+  // Anything but a whole snapshot changes nothing.
+  const kept = again.state();
+  for (const broken of ['', snapshot.slice(0, -4), snapshot.replace('S ', 'S x'), snapshot.replace('\nP ', '\nP 1 ')]) {
+    const result = again.restore(broken);
+    assert.strictEqual(result.ok, false, JSON.stringify(broken.slice(0, 40)));
+    assert.strictEqual(result.message, '保存しておいた入力の内容が壊れています。');
+  }
+  assert.deepStrictEqual(again.state(), kept);
+  for (const x of [s, r, again]) x.dispose();
+});
+
+test('the broadcast marks are read, written and moved as on the desktop', async () => {
+  await Soraz.ready;
+  let marks = [];
+  for (const ms of [1000, 60000, 120000]) marks = Soraz.markNext(marks, ms).marks;
+  assert.deepStrictEqual(marks.map((m) => [m.positionMs, m.name]),
+    [[1000, '各地の天気'], [60000, '船舶の報告'], [120000, '漁業気象']]);
+  assert.strictEqual(Soraz.sectionAt(marks, 500), null);
+  assert.strictEqual(Soraz.sectionAt(marks, 61000), 1);
+  const bytes = Soraz.writeMarks(marks);
+  assert.deepStrictEqual(Soraz.readMarks(bytes), {ok: true, marks});
+  assert.strictEqual(Soraz.readMarks('12 nothing\r\n').ok, false);
+  assert.strictEqual(Soraz.marksPathFor('20261220-0900.ogg'), '20261220-0900.marks.txt');
+  assert.strictEqual(Soraz.marksPathFor('.ogg'), null);
 });
 
 test('the chart page holds every station in broadcast order', async () => {

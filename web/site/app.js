@@ -27,8 +27,6 @@
   let Soraz = null;
   let session = null;
   const view = { style: 'classic', interval: 2, layers: null, zoom: 1, cx: 317.5, cy: 212.5 };
-  // Change number at the last save or read of a file, for "データを消す".
-  let savedChange = 0;
   let lastDatName = 'TENKIZU.DAT';
 
   // ---- Messages --------------------------------------------------------------
@@ -422,6 +420,7 @@
     fillRows(active, session.state());
     entryMessage('');
     if (focus) active.cycle[0].focus();
+    persist();
   }
 
   function windowKey(w, e) {
@@ -699,31 +698,16 @@
     );
   }
 
-  function toBase64(bytes) {
-    let s = '';
-    for (let i = 0; i < bytes.length; i += 0x8000) s += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
-    return btoa(s);
-  }
-  function fromBase64(text) {
-    const s = atob(text);
-    const b = new Uint8Array(s.length);
-    for (let i = 0; i < s.length; i++) b[i] = s.charCodeAt(i);
-    return b;
-  }
-
-  function persist(state) {
+  function persist() {
     if (!writer || !session) return;
-    state = state || session.state();
     let record;
     try {
       record = JSON.stringify({
-        tab: tabId,
         at: Date.now(),
-        change: state.change,
-        unsaved: state.change !== savedChange,
         kansokubi: windows.Tenki1 ? windows.Tenki1.controls.kansokubi.value : '',
-        dat: toBase64(session.saveDat()),
+        window: active ? active.name : 'Tenki1',
         name: lastDatName,
+        snapshot: session.snapshot(),
       });
     } catch (e) {
       notice('入力を保存できませんでした。' + e.message, 'error');
@@ -734,7 +718,6 @@
       storageOk = true;
     } catch (e) {
       storageProblem(e);
-      return;
     }
   }
 
@@ -783,19 +766,18 @@
     }
   }
 
+  // The entries as they were, without undo steps; what was unsaved stays so.
   function restoreStored() {
     const rec = loadStored();
-    if (!rec || !rec.dat) return false;
-    const r = session.read(fromBase64(rec.dat), rec.name && /\.dat$/i.test(rec.name) ? rec.name : 'TENKIZU.DAT');
+    if (!rec || typeof rec.snapshot !== 'string') return null;
+    const r = session.restore(rec.snapshot);
     if (!r.ok) {
       notice('前の入力を読みもどせませんでした。' + r.message, 'error');
-      return false;
+      return null;
     }
-    lastDatName = rec.name || lastDatName;
-    // What was unsaved before the reload is still unsaved.
-    savedChange = rec.unsaved ? -1 : session.state().change;
+    if (typeof rec.name === 'string') lastDatName = rec.name;
     if (rec.kansokubi) for (const w of Object.values(windows)) w.controls.kansokubi.value = rec.kansokubi;
-    return true;
+    return rec;
   }
 
   // One tab at a time writes the entries: it holds the lock of the page's
@@ -906,17 +888,18 @@
       return false;
     }
     if (r.kind === 'dat') lastDatName = name;
-    savedChange = session.state().change;
-    if (r.kind === 'txt') showReview(r.review || []);
-    if (r.notes && r.notes.length) notice(r.notes.join('\n'));
+    if (r.kind === 'txt') showReview(r);
     setStatus(`「${name}」を読みこみました。`);
     refreshAll();
     return true;
   }
 
-  function showReview(review) {
-    const lines = review.map((e) => (e.line > 0 ? `${e.line}行目　` : '') + e.text);
-    $('KakuninText').textContent = lines.length ? lines.join('\n') : '使わなかった文はありません。';
+  // The desktop's review window: the summary line, then what was not used.
+  function showReview(r) {
+    const lines = (r.review || []).map((e) => (e.line > 0 ? `${e.line}行目　` : '') + e.text);
+    const summary = (r.summary || '').replace(/\r?\n$/, '');
+    $('KakuninText').textContent =
+      (summary ? summary + '\n' : '') + (lines.length ? lines.join('\n') : '使わなかった文はありません。');
     $('Kakunin').hidden = false;
   }
 
@@ -926,7 +909,10 @@
       notice(`照合のエラー\n${r.message}`, 'error');
       return;
     }
-    $('SyougouText').textContent = r.text;
+    // As the desktop's window: what the published text said that has no
+    // place in the entries comes after the report.
+    const review = (r.review || []).map((e) => (e.line > 0 ? `${e.line}行目　` : '') + e.text);
+    $('SyougouText').textContent = r.text + (review.length ? '\n発表の文で使わなかったところ\n' + review.join('\n') + '\n' : '');
     $('Syougou').hidden = false;
     $('Syougou').dataset.right = String(r.right);
     $('Syougou').dataset.published = String(r.published);
@@ -955,11 +941,10 @@
     $('cntSave').addEventListener('click', () => {
       const name = /\.dat$/i.test(lastDatName) ? lastDatName : 'TENKIZU.DAT';
       download(session.saveDat(), name, 'application/octet-stream');
-      savedChange = session.state().change;
       persist();
     });
     $('cntTSave').addEventListener('click', () => {
-      download(session.saveCnt(), lastDatName.replace(/\.[^.]*$/, '') + '.CNT', 'application/octet-stream');
+      download(session.saveCnt({ interval: view.interval }), lastDatName.replace(/\.[^.]*$/, '') + '.CNT', 'application/octet-stream');
     });
     $('cntBunPaste').addEventListener('click', () => {
       $('BunText').value = '';
@@ -1188,9 +1173,12 @@
 
   // ---- Listening -------------------------------------------------------------
 
-  const kParts = ['各地の天気', '船舶の報告', '漁業気象'];
+  // The marks of the parts: the module's rule and file, kept in the
+  // browser's storage under the recording's name as well, so marks set on a
+  // phone survive a reload without a file.
   let marks = [];
   let recordingName = '';
+  let recordingFile = null;
 
   function fmt(t) {
     if (!isFinite(t)) t = 0;
@@ -1199,10 +1187,13 @@
     return `${m}:${String(s).padStart(2, '0')}`;
   }
 
-  function partAt(ms) {
-    let part = -1;
-    for (const m of marks) if (m.ms <= ms) part = m.part;
-    return part;
+  function partName(section) {
+    return Soraz.sections[section];
+  }
+
+  function showPart() {
+    const p = Soraz.sectionAt(marks, Math.round($('Player').currentTime * 1000));
+    $('Bubun').textContent = p === null ? '' : `いま再生しているのは「${partName(p)}」です。`;
   }
 
   function showMarks() {
@@ -1210,29 +1201,19 @@
     $('Kugiri').replaceChildren(
       ...marks.map((m) => {
         const li = el('li');
-        const b = el('button', { type: 'button', text: `${kParts[m.part]}　${fmt(m.ms / 1000)}` });
+        const b = el('button', { type: 'button', text: `${partName(m.section)}　${fmt(m.positionMs / 1000)}` });
         b.addEventListener('click', () => {
-          player.currentTime = m.ms / 1000;
+          player.currentTime = m.positionMs / 1000;
         });
         li.append(b);
         return li;
       }),
     );
-    const p = partAt(player.currentTime * 1000);
-    $('Bubun').textContent = p >= 0 ? `いま再生しているのは「${kParts[p]}」です。` : '';
+    $('cmdKugiriSave').disabled = !marks.length;
+    showPart();
   }
 
-  // The mark key: the part after the one playing starts here; a part marked
-  // again moves, so a mark set at the wrong place is put right by marking
-  // it once more.
-  function markHere() {
-    const ms = Math.round($('Player').currentTime * 1000);
-    const now = partAt(ms);
-    const part = Math.min(now + 1, kParts.length - 1);
-    marks = marks.filter((m) => m.part !== part);
-    marks.push({ ms, part });
-    marks.sort((a, b) => a.ms - b.ms);
-    showMarks();
+  function keepMarks() {
     try {
       const all = JSON.parse(localStorage.getItem(kMarksKey) || '{}');
       all[recordingName] = marks;
@@ -1242,22 +1223,47 @@
     }
   }
 
-  function openRecording(file) {
+  function markHere() {
+    marks = Soraz.markNext(marks, Math.round($('Player').currentTime * 1000)).marks;
+    showMarks();
+    keepMarks();
+  }
+
+  function keptMarks(name) {
+    try {
+      const kept = JSON.parse(localStorage.getItem(kMarksKey) || '{}')[name];
+      // Only marks the module takes back as they are.
+      if (Array.isArray(kept)) {
+        const r = Soraz.readMarks(Soraz.writeMarks(kept));
+        if (r.ok) return r.marks;
+      }
+    } catch (e) {
+      // Nothing kept, or not readable: no marks.
+    }
+    return [];
+  }
+
+  async function openRecording(file, marksFile) {
     const player = $('Player');
     if (player.src) URL.revokeObjectURL(player.src);
     recordingName = file.name;
+    recordingFile = file;
     player.src = URL.createObjectURL(file);
     player.preservesPitch = true;
     player.playbackRate = Number($('Hayasa').value);
     $('RokuonMei').textContent = file.name;
     $('Housou').hidden = false;
-    try {
-      marks = (JSON.parse(localStorage.getItem(kMarksKey) || '{}')[file.name] || []).filter(
-        (m) => Number.isFinite(m.ms) && kParts[m.part],
-      );
-    } catch (e) {
-      marks = [];
+    marks = keptMarks(file.name);
+    if (marksFile) {
+      const r = marksFile.size > kMaxFileBytes ? { ok: false, message: 'ファイルが大きすぎます。' } : Soraz.readMarks(new Uint8Array(await marksFile.arrayBuffer()));
+      if (r.ok) {
+        marks = r.marks.map(({ positionMs, section }) => ({ positionMs, section }));
+        keepMarks();
+      } else {
+        notice(`「${marksFile.name}」の区切りを読みこめませんでした。${r.message}`, 'error');
+      }
     }
+    marks = marks.map(({ positionMs, section }) => ({ positionMs, section }));
     showMarks();
   }
 
@@ -1285,8 +1291,16 @@
       $('cmdSaisei').focus();
     });
     $('RokuonFile').addEventListener('change', () => {
-      const f = $('RokuonFile').files[0];
-      if (f) openRecording(f);
+      // The recording, and its marks file when chosen with it.
+      const files = [...$('RokuonFile').files];
+      const marksFile = files.find((f) => /\.marks\.txt$/i.test(f.name));
+      const audio = files.find((f) => f !== marksFile);
+      if (audio) openRecording(audio, marksFile);
+      else if (marksFile && recordingName) openRecording(recordingFile, marksFile);
+    });
+    $('cmdKugiriSave').addEventListener('click', () => {
+      const name = Soraz.marksPathFor(recordingName) || 'KUGIRI.marks.txt';
+      download(Soraz.writeMarks(marks), name, 'text/plain');
     });
     player.addEventListener('error', () => {
       if (player.src) notice(`「${recordingName}」は再生できませんでした。このブラウザで再生できる音声ファイルではありません。`, 'error');
@@ -1306,8 +1320,7 @@
     player.addEventListener('timeupdate', () => {
       pos.value = String(player.currentTime);
       $('Jikan').textContent = `${fmt(player.currentTime)} / ${fmt(player.duration)}`;
-      const p = partAt(player.currentTime * 1000);
-      $('Bubun').textContent = p >= 0 ? `いま再生しているのは「${kParts[p]}」です。` : '';
+      showPart();
     });
     pos.addEventListener('input', () => {
       player.currentTime = Number(pos.value);
@@ -1436,7 +1449,7 @@
     );
     window.addEventListener('beforeunload', (e) => {
       // Storage keeps the entries; only without it would closing lose them.
-      if (!storageOk && session && session.state().change !== savedChange) {
+      if (!storageOk && session && session.state().unsaved) {
         e.preventDefault();
         e.returnValue = '';
       }
@@ -1468,8 +1481,7 @@
     } else {
       becomeReader('このページは別のタブでも開いています。このタブでの入力は保存されません。');
     }
-    savedChange = restored ? savedChange : session.state().change;
-    showWindow('Tenki1', false);
+    showWindow(restored && kWindows[restored.window] ? restored.window : 'Tenki1', false);
     refreshAll();
     setStatus(restored ? '前の入力を読みもどしました。' : '');
     document.body.dataset.ready = 'true';

@@ -10,6 +10,11 @@ const s = require('./support');
 
 const kDat = path.join(s.kSamples, 'WINTER.DAT');
 
+// Shift-JIS bytes of a text, as latin1 characters.
+function sjis(text) {
+  return execFileSync('iconv', ['-f', 'UTF-8', '-t', 'CP932'], { input: text }).toString('latin1');
+}
+
 // A mono 8 kHz WAV of silence, `seconds` long.
 function silentWav(seconds) {
   const data = 8000 * 2 * seconds;
@@ -247,6 +252,17 @@ test('the page on devices', async (t) => {
     await page.$eval('#Player', (p) => (p.currentTime = 12));
     await page.keyboard.press('F8');
     assert.deepEqual(await page.$$eval('#Kugiri li', (l) => l.map((e) => e.textContent)), ['各地の天気　0:12', '船舶の報告　0:20']);
+
+    // The marks file beside the recording, as the desktop writes it, and
+    // read back with the recording.
+    const marksFile = await s.downloaded(page, () => page.click('#cmdKugiriSave'));
+    assert.equal(marksFile.name, '20261220-1600.marks.txt');
+    assert.equal(marksFile.bytes.toString('latin1'), `12000 ${sjis('各地の天気')}\r\n20000 ${sjis('船舶の報告')}\r\n`);
+    const fresh = await s.openPage(browser, server.url, { context: await browser.createBrowserContext() });
+    fs.writeFileSync(path.join(dir, marksFile.name), marksFile.bytes);
+    await (await fresh.$('#RokuonFile')).uploadFile(wav, path.join(dir, marksFile.name));
+    await fresh.waitForFunction(() => document.querySelectorAll('#Kugiri li').length === 2);
+    assert.deepEqual(await fresh.$$eval('#Kugiri li', (l) => l.map((e) => e.textContent)), ['各地の天気　0:12', '船舶の報告　0:20']);
 
     for (const rate of ['0.75', '1.25', '1']) {
       await page.select('#Hayasa', rate);

@@ -50,7 +50,10 @@ test('files in the page', async (t) => {
     await s.openFile(page, slips);
     await page.waitForSelector('#Kakunin:not([hidden])');
     // The review of the text lists what it did not use, with line numbers.
-    assert.match(await page.$eval('#KakuninText', (e) => e.textContent), /\d+行目　/);
+    assert.match(
+      await page.$eval('#KakuninText', (e) => e.textContent),
+      /^\d+ の文から入力しました（各地の天気 54、船舶の報告 \d+、漁業気象 \d+ 行）。\n(\d+行目　.+\n?)+$/,
+    );
 
     // 照合 against the published text, pasted into the page.
     await page.click('#cntFile summary');
@@ -60,7 +63,11 @@ test('files in the page', async (t) => {
     await page.waitForSelector('#Syougou:not([hidden])');
     const shown = await page.$eval('#SyougouText', (e) => e.textContent);
     const desktop = s.render(['--check', kText, slips]).toString('utf8');
-    assert.equal(shown, desktop);
+    // The report, then the sentences of the published text that have no
+    // place in the entries, as the desktop's window shows them.
+    const [report, unused] = shown.split('\n発表の文で使わなかったところ\n');
+    assert.equal(report, desktop);
+    assert.match(unused, /^\d+行目　/);
     assert.match(shown, /石垣島　風力 5（入力）／4（発表）/);
 
     // And against the .DAT of the same bulletin, opened as a file.
@@ -69,6 +76,7 @@ test('files in the page', async (t) => {
     await page.click('#cntSyougou');
     await (await page.$('#FileMei')).uploadFile(kDat);
     await page.waitForFunction(() => document.querySelector('#SyougouText').textContent !== '');
+    // A .DAT has nothing unused.
     assert.equal(await page.$eval('#SyougouText', (e) => e.textContent), s.render(['--check', kDat, slips]).toString('utf8'));
     assert.deepEqual(page.errors, []);
   });

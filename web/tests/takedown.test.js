@@ -201,13 +201,18 @@ test('the take-down in the page', async (t) => {
   });
 
   await t.test('a reload keeps the entries', async () => {
+    const before = await s.state(typed);
+    const rows = (page) => page.$$eval('#KansokuData li', (l) => l.map((e) => e.textContent));
+    const shown = await rows(typed);
+    const window = await typed.$eval('#entrywindow .entry', (e) => e.id);
     await typed.reload({ waitUntil: 'load' });
     await s.waitReady(typed);
-    // What comes back is what reading the saved file gives, rows and all.
-    assert.deepEqual(entries(await s.state(typed)), entries(stateOfFile));
+    // The entries come back as they were typed, rows and all, in the window
+    // that was open.
+    assert.deepEqual(entries(await s.state(typed)), entries(before));
     assert.equal(await s.mapSvg(typed), mapOfFile);
-    const rows = (page) => page.$$eval('#KansokuData li', (l) => l.map((e) => e.textContent));
-    assert.deepEqual(await rows(typed), await rows(opened));
+    assert.equal(await typed.$eval('#entrywindow .entry', (e) => e.id), window);
+    assert.deepEqual(await rows(typed), shown);
   });
 
   await t.test('typing a name selects its station, whatever the width of its characters', async () => {

@@ -68,7 +68,7 @@ web:
 	@$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
 
 serve-web: web
-	@echo "Soraz in the browser: http://127.0.0.1:$(WEB_PORT)/  (Ctrl+C stops it)"
+	@echo "Soraz in the browser (Ctrl+C stops it):"
 	@/usr/bin/python3 -m http.server --bind 127.0.0.1 --directory $(WEB_BUILD)/site $(WEB_PORT)
 
 bench: build

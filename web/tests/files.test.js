@@ -158,8 +158,16 @@ test('files in the page', async (t) => {
     const context = await browser.createBrowserContext();
     await context.overridePermissions(server.url.replace(/\/$/, ''), ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
     const page = await s.openPage(browser, server.url, { context });
-    await s.openFile(page, kDat);
+    // The file dropped on the page.
+    await page.evaluate((bytes) => {
+      const data = new DataTransfer();
+      data.items.add(new File([new Uint8Array(bytes)], 'WINTER.DAT'));
+      for (const type of ['dragenter', 'dragover', 'drop']) {
+        document.querySelector('#Picture1').dispatchEvent(new DragEvent(type, { dataTransfer: data, bubbles: true, cancelable: true }));
+      }
+    }, [...fs.readFileSync(kDat)]);
     await page.waitForFunction(() => Soraz.session.state().stations.some((x) => x.reported));
+    assert.equal(await page.$eval('#dropzone', (e) => e.hidden), true);
     const expected = path.join(dir, 'w.svg');
     s.render(['--svg', expected, kDat]);
     const pick = async (id) =>

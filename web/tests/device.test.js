@@ -163,8 +163,17 @@ test('the page on devices', async (t) => {
     await takeOver[0].click();
     await first.waitForSelector('#notices > div');
     assert.match(await first.$eval('#notices', (e) => e.textContent), /別のタブ/);
+    // The second tab's entries are the ones kept now.
+    await first.waitForFunction((k) => localStorage.getItem('soraz.entries.v1') !== k, {}, kept);
     const taken = await first.evaluate(() => localStorage.getItem('soraz.entries.v1'));
-    assert.notEqual(taken, kept);
+    const keptForce = await first.evaluate((record) => {
+      const other = Soraz.newSession();
+      const r = other.restore(JSON.parse(record).snapshot);
+      const force = r.ok ? other.state().stations[0].force : null;
+      other.dispose();
+      return force;
+    }, taken);
+    assert.equal(keptForce, 7);
     await first.bringToFront();
     await first.click('#cntInput summary');
     await first.click('#cntNew');

@@ -81,6 +81,21 @@ test('files in the page', async (t) => {
     assert.deepEqual(page.errors, []);
   });
 
+  await t.test('an isobar file opened draws its field as soraz-render draws it', async () => {
+    const page = await s.openPage(browser, server.url);
+    const cnt = path.join(dir, 'WINTER.CNT');
+    const svg = path.join(dir, 'cnt.svg');
+    s.render(['--cnt', cnt, kDat]);
+    s.render(['--svg', svg, cnt]);
+    const before = await s.mapSvg(page);
+    const entries = await entriesOf(page);
+    await s.openFile(page, cnt);
+    await page.waitForFunction((b) => document.querySelector('#mapcontent').innerHTML !== b, {}, before);
+    assert.equal(await page.evaluate(() => Soraz.session.svg({})), fs.readFileSync(svg, 'utf8'));
+    // The field is no entry: the entries are as they were.
+    assert.equal(await entriesOf(page), entries);
+  });
+
   await t.test('a file that is wrong changes nothing and says why', async () => {
     const page = await s.openPage(browser, server.url);
     await s.openFile(page, kDat);

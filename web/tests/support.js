@@ -18,6 +18,17 @@ const kRender = path.resolve(process.env.SORAZ_RENDER || path.join(kRoot, 'build
 const kSamples = path.join(kRoot, 'samples');
 const kChromium = process.env.SORAZ_CHROMIUM || '/usr/bin/chromium';
 
+// Every folder a test makes goes when the test process ends.
+const made = [];
+process.on('exit', () => {
+  for (const dir of made) fs.rmSync(dir, { recursive: true, force: true });
+});
+function mkdtemp(prefix) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), prefix));
+  made.push(dir);
+  return dir;
+}
+
 const kTypes = {
   '.html': 'text/html; charset=utf-8',
   '.js': 'text/javascript; charset=utf-8',
@@ -72,7 +83,7 @@ async function serve(dir = kSite) {
 }
 
 async function launch() {
-  const profile = await fsp.mkdtemp(path.join(os.tmpdir(), 'soraz-chromium-'));
+  const profile = mkdtemp('soraz-chromium-');
   const args = [
     '--disable-gpu',
     '--no-first-run',
@@ -111,7 +122,7 @@ async function openPage(browser, url, { viewport, context } = {}) {
   page.on('console', (m) => {
     if (m.type() === 'error') errors.push(m.text());
   });
-  const downloads = await fsp.mkdtemp(path.join(os.tmpdir(), 'soraz-downloads-'));
+  const downloads = mkdtemp('soraz-downloads-');
   // Downloads are a setting of the browser context the page is in.
   const cdp = await browser.target().createCDPSession();
   const contextId = page.browserContext().id;
@@ -153,7 +164,7 @@ function render(args) {
 }
 
 function tempDir() {
-  return fs.mkdtempSync(path.join(os.tmpdir(), 'soraz-webtest-'));
+  return mkdtemp('soraz-webtest-');
 }
 
 // The map as the page shows it.

@@ -416,7 +416,12 @@
     if (!windows[name]) return;
     active = windows[name];
     $('entrywindow').replaceChildren(active.root);
-    for (const n of Object.keys(kWindows)) $(kWindows[n].tab).setAttribute('aria-selected', String(n === name));
+    // The tabs are one stop of the Tab key, the shown one; the cursor keys
+    // move between them.
+    for (const n of Object.keys(kWindows)) {
+      $(kWindows[n].tab).setAttribute('aria-selected', String(n === name));
+      $(kWindows[n].tab).tabIndex = n === name ? 0 : -1;
+    }
     fillRows(active, session.state());
     entryMessage('');
     if (focus) active.cycle[0].focus();

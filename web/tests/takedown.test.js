@@ -184,7 +184,19 @@ test('the take-down in the page', async (t) => {
       await page.click('#cntFile summary');
       await page.click('#cntSave');
     };
-    const fromTyped = await s.downloaded(typed, save(typed));
+    // Saved with the keyboard too: Esc to the window's tab, back to the
+    // menu bar, "ファイル", "気象観測データ保存".
+    const byKeys = async () => {
+      await typed.keyboard.press('Escape');
+      for (let i = 0; i < 4; i++) await typed.keyboard.down('Shift'), await typed.keyboard.press('Tab'), await typed.keyboard.up('Shift');
+      assert.equal(await typed.evaluate(() => document.activeElement.textContent), 'ファイル');
+      await typed.keyboard.press('Enter');
+      await typed.keyboard.press('Tab');
+      await typed.keyboard.press('Tab');
+      assert.equal(await typed.evaluate(() => document.activeElement.id), 'cntSave');
+      await typed.keyboard.press('Enter');
+    };
+    const fromTyped = await s.downloaded(typed, byKeys);
     assert.ok(fromTyped.bytes.equals(desktop), 'typed bulletin saved differs from soraz-render --dat');
     const fromFile = await s.downloaded(opened, save(opened));
     assert.ok(fromFile.bytes.equals(desktop), 'opened file saved differs');

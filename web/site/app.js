@@ -632,6 +632,13 @@
     $('zoomIn').addEventListener('click', () => zoomBy(1.5));
     $('zoomOut').addEventListener('click', () => zoomBy(1 / 1.5));
     $('zoomFit').addEventListener('click', fit);
+    // The map alone on the whole screen, where the browser allows it.
+    const full = $('zoomFull');
+    if (!document.fullscreenEnabled) full.hidden = true;
+    full.addEventListener('click', () => {
+      if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
+      else $('maparea').requestFullscreen().catch(() => {});
+    });
     $('cntOokisaFit').addEventListener('click', fit);
     for (const id of ['cntTizu', 'cntTouatu2', 'cntKigou', 'cntHuuryoku', 'cntZensen']) {
       $(id).addEventListener('change', () => {

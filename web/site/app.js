@@ -320,14 +320,20 @@
       w.mae = box.value;
       box.select();
     });
+    // The module's key filter; full-width digits from an input method are
+    // the same digits, so they are taken as half-width ones.
+    const passes = (text) => [...text.normalize('NFKC')].every((ch) => Soraz.keyPasses(id, ch));
     box.addEventListener('beforeinput', (e) => {
-      if (e.data == null) return;
-      for (const ch of e.data) {
-        if (!Soraz.keyPasses(id, ch)) {
-          e.preventDefault();
-          return;
-        }
-      }
+      if (e.data == null || e.isComposing || e.inputType === 'insertCompositionText') return;
+      if (!passes(e.data)) e.preventDefault();
+    });
+    box.addEventListener('input', (e) => {
+      if (e.isComposing) return;
+      const half = [...box.value.normalize('NFKC')].filter((ch) => Soraz.keyPasses(id, ch)).join('');
+      if (half !== box.value) box.value = half;
+    });
+    box.addEventListener('compositionend', () => {
+      box.value = [...box.value.normalize('NFKC')].filter((ch) => Soraz.keyPasses(id, ch)).join('');
     });
     box.addEventListener('blur', () => {
       box.value = Soraz.boxLeave(id, box.value, w.mae).text;

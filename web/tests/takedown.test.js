@@ -303,6 +303,12 @@ test('the take-down in the page', async (t) => {
     await page.keyboard.press('Tab');
     await page.keyboard.press('Enter');
     const entered = await page.evaluate(() => Soraz.session.state().stations[0]);
+    // Letters do not get into a number box; full-width digits come in as digits.
+    await page.focus('#Kiatu');
+    await page.keyboard.type('a１２b');
+    assert.equal(await page.$eval('#Kiatu', (e) => e.value), '12');
+    await page.$eval('#Kiatu', (e) => e.blur());
+    assert.equal(await page.$eval('#Kiatu', (e) => e.value), '1012');
     // The shorthand and the sign came through the module's box rules.
     assert.equal(entered.pressure, 998);
     assert.equal(entered.temperature, -3);

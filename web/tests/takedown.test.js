@@ -328,5 +328,13 @@ test('the take-down in the page', async (t) => {
     await page.keyboard.up('Control');
     assert.equal(await page.$eval('#KansokuData li', (e) => e.textContent), rowAfter);
     assert.equal(await s.mapSvg(page), mapAfter);
+
+    // The same with the buttons under the map.
+    await page.click('#cmdUndo');
+    assert.equal(await page.$eval('#KansokuData li', (e) => e.textContent), rowBefore);
+    assert.equal(await page.$eval('#cmdUndo', (e) => e.disabled), true);
+    await page.click('#cmdRedo');
+    assert.equal(await s.mapSvg(page), mapAfter);
+    assert.equal(await page.$eval('#cmdRedo', (e) => e.disabled), true);
   });
 });

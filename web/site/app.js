@@ -26,7 +26,12 @@
 
   let Soraz = null;
   let session = null;
-  const view = { style: 'classic', interval: 2, layers: null, zoom: 1, cx: 317.5, cy: 212.5 };
+  // The map is the 400 x 400 square at the top left of the 635 x 425 picture,
+  // as the printed chart cuts it; showing only that square gives a phone's
+  // whole width to the map. Exports and Soraz.render keep the whole picture.
+  const MAP_W = 400;
+  const MAP_H = 400;
+  const view = { style: 'classic', interval: 2, layers: null, zoom: 1, cx: MAP_W / 2, cy: MAP_H / 2 };
   let lastDatName = 'TENKIZU.DAT';
 
   // ---- Messages --------------------------------------------------------------
@@ -546,20 +551,20 @@
   function applyZoom() {
     const svg = $('mapcontent').querySelector('svg');
     if (!svg) return;
-    const w = 635 / view.zoom;
-    const h = 425 / view.zoom;
-    view.cx = Math.max(w / 2, Math.min(635 - w / 2, view.cx));
-    view.cy = Math.max(h / 2, Math.min(425 - h / 2, view.cy));
+    const w = MAP_W / view.zoom;
+    const h = MAP_H / view.zoom;
+    view.cx = Math.max(w / 2, Math.min(MAP_W - w / 2, view.cx));
+    view.cy = Math.max(h / 2, Math.min(MAP_H - h / 2, view.cy));
     svg.setAttribute('viewBox', `${view.cx - w / 2} ${view.cy - h / 2} ${w} ${h}`);
   }
 
   function zoomBy(f, fx = 0.5, fy = 0.5) {
-    const before = { w: 635 / view.zoom, h: 425 / view.zoom };
+    const before = { w: MAP_W / view.zoom, h: MAP_H / view.zoom };
     const px = view.cx - before.w / 2 + fx * before.w;
     const py = view.cy - before.h / 2 + fy * before.h;
     view.zoom = Math.max(1, Math.min(12, view.zoom * f));
-    const w = 635 / view.zoom;
-    const h = 425 / view.zoom;
+    const w = MAP_W / view.zoom;
+    const h = MAP_H / view.zoom;
     view.cx = px - fx * w + w / 2;
     view.cy = py - fy * h + h / 2;
     applyZoom();
@@ -593,8 +598,8 @@
         zoomBy(s.d / last.d, (s.x - r.left) / r.width, (s.y - r.top) / r.height);
       }
       if (last) {
-        view.cx -= ((now.x - last.x) / r.width) * (635 / view.zoom);
-        view.cy -= ((now.y - last.y) / r.height) * (425 / view.zoom);
+        view.cx -= ((now.x - last.x) / r.width) * (MAP_W / view.zoom);
+        view.cy -= ((now.y - last.y) / r.height) * (MAP_H / view.zoom);
         applyZoom();
       }
       last = now;

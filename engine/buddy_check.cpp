@@ -514,10 +514,11 @@ std::optional<Finding> CheckWind(const ObservationStore& field, const std::vecto
 
 std::vector<Finding> BuddyCheck(const ObservationStore& store) {
   // The check leaves the store, its point list and its grid (perhaps
-  // corrected by hand) as they are. The field is the one the map shows when it was computed from these reports (any
-  // change of an entry invalidates it); else one computed on a copy, which
-  // is assigned into one kept from the last check, so that the names keep
-  // their storage: a fresh copy cost as much as the field itself.
+  // corrected by hand) as they are. The field is the one the map shows when
+  // it was computed from these reports (any change of an entry invalidates
+  // it); else one computed on a copy, which is assigned into one kept from
+  // the last check, so that the names keep their storage: a fresh copy cost
+  // as much as the field itself.
   const PointListLayout layout = LayoutOf(store);
   const ObservationStore* computed = &store;
   if (!store.FieldComputed() || store.KiatuTenSu != layout.ShipsEnd() + layout.items) {

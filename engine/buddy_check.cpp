@@ -347,14 +347,19 @@ bool GradientAt(const ObservationStore& f, double x, double y, double& east, dou
   return true;
 }
 
-std::optional<Verdict> JudgePressure(const Report& r, const Estimate& e) {
+// `at_edge` tells, when asked, whether the report's neighbours all stand on
+// one side of it; asked only of a report that is off by the plain limit.
+template <typename AtEdge>
+std::optional<Verdict> JudgePressure(const Report& r, const Estimate& e, AtEdge at_edge) {
   const bool judged = e.count >= L::kMinNeighbours;
   const bool in_range = r.pressure >= L::kLowestPressure && r.pressure <= L::kHighestPressure;
+  double limit = L::kPressureLimit;
+  if (judged && r.extreme == Extreme::None && Deviates(r.pressure, e, limit) && at_edge())
+    limit = L::kEdgePressureLimit;
   if (judged && r.extreme == Extreme::None) {
     const int other = OtherReading(r.pressure);
-    const bool off = !in_range || Deviates(r.pressure, e, L::kPressureLimit);
-    if (off && other != 0 && !Deviates(other, e, L::kPressureLimit) &&
-        std::abs(other - e.value) < std::abs(r.pressure - e.value))
+    const bool off = !in_range || Deviates(r.pressure, e, limit);
+    if (off && other != 0 && !Deviates(other, e, limit) && std::abs(other - e.value) < std::abs(r.pressure - e.value))
       return Verdict{FindingKind::Shorthand, std::abs(r.pressure - e.value), double(other), e};
   }
   if (!in_range) return Verdict{FindingKind::PressureRange, std::numeric_limits<double>::max(), kNone, e};
@@ -367,7 +372,7 @@ std::optional<Verdict> JudgePressure(const Report& r, const Estimate& e) {
   else if (r.extreme == Extreme::High)
     badness = (e.high - L::kPressureLimit) - r.pressure;
   else
-    badness = Deviates(r.pressure, e, L::kPressureLimit) ? std::abs(r.pressure - e.value) : 0;
+    badness = Deviates(r.pressure, e, limit) ? std::abs(r.pressure - e.value) : 0;
   if (badness <= 0) return std::nullopt;
   return Verdict{FindingKind::Pressure, badness, kNone, e};
 }
@@ -563,7 +568,10 @@ std::vector<Finding> BuddyCheck(const ObservationStore& store) {
   }
   std::vector<bool> alone(n, false), alone_temperature(n, false);
   const auto any = [](int, int, double) { return true; };
-  JudgeInTurn(reports, reach, pressures, judge_pressure, JudgePressure, DescribePressure, any, pressure, alone);
+  const auto judge_pressure_at = [&](const Report& r, const Estimate& e) {
+    return JudgePressure(r, e, [&] { return !Surrounded(reports, reach, pressures, size_t(&r - reports.data())); });
+  };
+  JudgeInTurn(reports, reach, pressures, judge_pressure, judge_pressure_at, DescribePressure, any, pressure, alone);
   static const double reach2 = L::kTemperatureRadius * L::kTemperatureRadius;
   const auto same_climate = [&reports](int i, int j, double d2) {
     return d2 <= reach2 && std::abs(reports[i].latitude - reports[j].latitude) <= L::kTemperatureLatitudes;

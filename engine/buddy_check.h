@@ -29,8 +29,10 @@ struct BuddyCheckLimits {
   // A report whose neighbours all stand on one side of it (the edge of the
   // network, the wind judged the same way) is held against their mean, not
   // against a value between them; along a winter gradient of 10 hPa per
-  // 1000 km that mean lies several hPa off. Twice the limit there.
-  static constexpr double kEdgePressureLimit = 12;
+  // 1000 km that mean lies a few hPa off. Half as much again there: the
+  // edge reports of the clean samples then stand clear of it by more than
+  // the 1 hPa of a rounding.
+  static constexpr double kEdgePressureLimit = 9;
   // Pressures outside this range were never observed at sea level.
   static constexpr int kLowestPressure = 870;
   static constexpr int kHighestPressure = 1085;

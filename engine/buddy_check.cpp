@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <limits>
 #include <memory>
@@ -196,9 +198,23 @@ struct Reach {
       xs[r] = float(reports[order[r]].x);
       ys[r] = float(reports[order[r]].y);
     }
+    // The nearest so far as one sorted key each: the distance's bits (a
+    // positive float orders as its bits do) above the report's index, so
+    // that an insertion moves one word per place.
+    std::array<uint64_t, kKept> keys;
+    // The farthest of the previous report's nearest, with the way between
+    // the two, bounds this one's farthest from the start (the previous one's
+    // nearest and that report itself are kKept reports within it), so that
+    // the walk takes no far report in while it has few.
+    float last_reach = -1;
     for (int r = 0; r < n; ++r) {
-      Near& nr = near[order[r]];
+      int count = 0;
       float reach2 = r2;
+      if (last_reach >= 0) {
+        const float dx = xs[r] - xs[r - 1], dy = ys[r] - ys[r - 1];
+        const float bound = last_reach + std::sqrt(dx * dx + dy * dy);
+        reach2 = std::min(r2, bound * bound * 1.001f + 0.01f);
+      }
       // The nearer side in x first, so that the reach shrinks early.
       int below = r - 1, above = r + 1;
       for (;;) {
@@ -210,9 +226,19 @@ struct Reach {
         const float dy = ys[q] - ys[r];
         const float d2 = dx * dx + dy * dy;
         if (d2 <= reach2) {
-          Add(nr, d2, order[q]);
-          if (nr.count == kKept) reach2 = nr.d2[kKept - 1];
+          const uint64_t key = uint64_t(std::bit_cast<uint32_t>(d2)) << 32 | uint32_t(order[q]);
+          int k = count == kKept ? kKept - 1 : count++;
+          for (; k > 0 && keys[k - 1] > key; --k) keys[k] = keys[k - 1];
+          keys[k] = key;
+          if (count == kKept) reach2 = std::bit_cast<float>(uint32_t(keys[kKept - 1] >> 32));
         }
+      }
+      last_reach = count == kKept ? std::sqrt(std::bit_cast<float>(uint32_t(keys[kKept - 1] >> 32))) : -1;
+      Near& nr = near[order[r]];
+      nr.count = count;
+      for (int k = 0; k < count; ++k) {
+        nr.d2[k] = std::bit_cast<float>(uint32_t(keys[k] >> 32));
+        nr.at[k] = int(uint32_t(keys[k]));
       }
     }
     for (int i = 0; i < n; ++i)
@@ -222,22 +248,6 @@ struct Reach {
     std::vector<int> fill(first.begin(), first.end() - 1);
     for (int i = 0; i < n; ++i)
       for (int k = 0; k < near[i].count; ++k) holders[fill[near[i].at[k]]++] = i;
-  }
-
-  static void Add(Near& nr, float d2, int j) {
-    int k = nr.count;
-    if (k == kKept) {
-      if (nr.d2[kKept - 1] <= d2) return;
-      --k;
-    } else {
-      ++nr.count;
-    }
-    for (; k > 0 && nr.d2[k - 1] > d2; --k) {
-      nr.d2[k] = nr.d2[k - 1];
-      nr.at[k] = nr.at[k - 1];
-    }
-    nr.d2[k] = d2;
-    nr.at[k] = j;
   }
 };
 

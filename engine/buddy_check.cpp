@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <limits>
 #include <memory>
@@ -196,9 +198,23 @@ struct Reach {
       xs[r] = float(reports[order[r]].x);
       ys[r] = float(reports[order[r]].y);
     }
+    // The nearest so far as one sorted key each: the distance's bits (a
+    // positive float orders as its bits do) above the report's index, so
+    // that an insertion moves one word per place.
+    std::array<uint64_t, kKept> keys;
+    // The farthest of the previous report's nearest, with the way between
+    // the two, bounds this one's farthest from the start (the previous one's
+    // nearest and that report itself are kKept reports within it), so that
+    // the walk takes no far report in while it has few.
+    float last_reach = -1;
     for (int r = 0; r < n; ++r) {
-      Near& nr = near[order[r]];
+      int count = 0;
       float reach2 = r2;
+      if (last_reach >= 0) {
+        const float dx = xs[r] - xs[r - 1], dy = ys[r] - ys[r - 1];
+        const float bound = last_reach + std::sqrt(dx * dx + dy * dy);
+        reach2 = std::min(r2, bound * bound * 1.001f + 0.01f);
+      }
       // The nearer side in x first, so that the reach shrinks early.
       int below = r - 1, above = r + 1;
       for (;;) {
@@ -210,9 +226,19 @@ struct Reach {
         const float dy = ys[q] - ys[r];
         const float d2 = dx * dx + dy * dy;
         if (d2 <= reach2) {
-          Add(nr, d2, order[q]);
-          if (nr.count == kKept) reach2 = nr.d2[kKept - 1];
+          const uint64_t key = uint64_t(std::bit_cast<uint32_t>(d2)) << 32 | uint32_t(order[q]);
+          int k = count == kKept ? kKept - 1 : count++;
+          for (; k > 0 && keys[k - 1] > key; --k) keys[k] = keys[k - 1];
+          keys[k] = key;
+          if (count == kKept) reach2 = std::bit_cast<float>(uint32_t(keys[kKept - 1] >> 32));
         }
+      }
+      last_reach = count == kKept ? std::sqrt(std::bit_cast<float>(uint32_t(keys[kKept - 1] >> 32))) : -1;
+      Near& nr = near[order[r]];
+      nr.count = count;
+      for (int k = 0; k < count; ++k) {
+        nr.d2[k] = std::bit_cast<float>(uint32_t(keys[k] >> 32));
+        nr.at[k] = int(uint32_t(keys[k]));
       }
     }
     for (int i = 0; i < n; ++i)
@@ -222,22 +248,6 @@ struct Reach {
     std::vector<int> fill(first.begin(), first.end() - 1);
     for (int i = 0; i < n; ++i)
       for (int k = 0; k < near[i].count; ++k) holders[fill[near[i].at[k]]++] = i;
-  }
-
-  static void Add(Near& nr, float d2, int j) {
-    int k = nr.count;
-    if (k == kKept) {
-      if (nr.d2[kKept - 1] <= d2) return;
-      --k;
-    } else {
-      ++nr.count;
-    }
-    for (; k > 0 && nr.d2[k - 1] > d2; --k) {
-      nr.d2[k] = nr.d2[k - 1];
-      nr.at[k] = nr.at[k - 1];
-    }
-    nr.d2[k] = d2;
-    nr.at[k] = j;
   }
 };
 
@@ -347,14 +357,19 @@ bool GradientAt(const ObservationStore& f, double x, double y, double& east, dou
   return true;
 }
 
-std::optional<Verdict> JudgePressure(const Report& r, const Estimate& e) {
+// `at_edge` tells, when asked, whether the report's neighbours all stand on
+// one side of it; asked only of a report that is off by the plain limit.
+template <typename AtEdge>
+std::optional<Verdict> JudgePressure(const Report& r, const Estimate& e, AtEdge at_edge) {
   const bool judged = e.count >= L::kMinNeighbours;
   const bool in_range = r.pressure >= L::kLowestPressure && r.pressure <= L::kHighestPressure;
+  double limit = L::kPressureLimit;
+  if (judged && r.extreme == Extreme::None && Deviates(r.pressure, e, limit) && at_edge())
+    limit = L::kEdgePressureLimit;
   if (judged && r.extreme == Extreme::None) {
     const int other = OtherReading(r.pressure);
-    const bool off = !in_range || Deviates(r.pressure, e, L::kPressureLimit);
-    if (off && other != 0 && !Deviates(other, e, L::kPressureLimit) &&
-        std::abs(other - e.value) < std::abs(r.pressure - e.value))
+    const bool off = !in_range || Deviates(r.pressure, e, limit);
+    if (off && other != 0 && !Deviates(other, e, limit) && std::abs(other - e.value) < std::abs(r.pressure - e.value))
       return Verdict{FindingKind::Shorthand, std::abs(r.pressure - e.value), double(other), e};
   }
   if (!in_range) return Verdict{FindingKind::PressureRange, std::numeric_limits<double>::max(), kNone, e};
@@ -367,7 +382,7 @@ std::optional<Verdict> JudgePressure(const Report& r, const Estimate& e) {
   else if (r.extreme == Extreme::High)
     badness = (e.high - L::kPressureLimit) - r.pressure;
   else
-    badness = Deviates(r.pressure, e, L::kPressureLimit) ? std::abs(r.pressure - e.value) : 0;
+    badness = Deviates(r.pressure, e, limit) ? std::abs(r.pressure - e.value) : 0;
   if (badness <= 0) return std::nullopt;
   return Verdict{FindingKind::Pressure, badness, kNone, e};
 }
@@ -514,10 +529,11 @@ std::optional<Finding> CheckWind(const ObservationStore& field, const std::vecto
 
 std::vector<Finding> BuddyCheck(const ObservationStore& store) {
   // The check leaves the store, its point list and its grid (perhaps
-  // corrected by hand) as they are. The field is the one the map shows when it was computed from these reports (any
-  // change of an entry invalidates it); else one computed on a copy, which
-  // is assigned into one kept from the last check, so that the names keep
-  // their storage: a fresh copy cost as much as the field itself.
+  // corrected by hand) as they are. The field is the one the map shows when
+  // it was computed from these reports (any change of an entry invalidates
+  // it); else one computed on a copy, which is assigned into one kept from
+  // the last check, so that the names keep their storage: a fresh copy cost
+  // as much as the field itself.
   const PointListLayout layout = LayoutOf(store);
   const ObservationStore* computed = &store;
   if (!store.FieldComputed() || store.KiatuTenSu != layout.ShipsEnd() + layout.items) {
@@ -562,7 +578,10 @@ std::vector<Finding> BuddyCheck(const ObservationStore& store) {
   }
   std::vector<bool> alone(n, false), alone_temperature(n, false);
   const auto any = [](int, int, double) { return true; };
-  JudgeInTurn(reports, reach, pressures, judge_pressure, JudgePressure, DescribePressure, any, pressure, alone);
+  const auto judge_pressure_at = [&](const Report& r, const Estimate& e) {
+    return JudgePressure(r, e, [&] { return !Surrounded(reports, reach, pressures, size_t(&r - reports.data())); });
+  };
+  JudgeInTurn(reports, reach, pressures, judge_pressure, judge_pressure_at, DescribePressure, any, pressure, alone);
   static const double reach2 = L::kTemperatureRadius * L::kTemperatureRadius;
   const auto same_climate = [&reports](int i, int j, double d2) {
     return d2 <= reach2 && std::abs(reports[i].latitude - reports[j].latitude) <= L::kTemperatureLatitudes;

@@ -26,6 +26,13 @@ struct BuddyCheckLimits {
   // A pressure further than this from its neighbours' estimate, and outside
   // the range the neighbours span by more than half of it, is flagged.
   static constexpr double kPressureLimit = 6;
+  // A report whose neighbours all stand on one side of it (the edge of the
+  // network, the wind judged the same way) is held against their mean, not
+  // against a value between them; along a winter gradient of 10 hPa per
+  // 1000 km that mean lies a few hPa off. Half as much again there: the
+  // edge reports of the clean samples then stand clear of it by more than
+  // the 1 hPa of a rounding.
+  static constexpr double kEdgePressureLimit = 9;
   // Pressures outside this range were never observed at sea level.
   static constexpr int kLowestPressure = 870;
   static constexpr int kHighestPressure = 1085;
@@ -46,8 +53,11 @@ struct BuddyCheckLimits {
   static constexpr int kWindMinForce = 3;
   // The wind crosses the isobars by this angle towards the low...
   static constexpr double kWindTurn = 30;
-  // ...and is flagged when it blows more than this far from that direction.
-  static constexpr double kWindMaxAngle = 90;
+  // ...and is flagged when it blows more than this far from that direction:
+  // five points of the compass. A wind turned round by a slip is off by six
+  // points or more, while true winds in a moderate field cross the isobars
+  // by up to four near coasts and mountains (sea breezes, channelling).
+  static constexpr double kWindMaxAngle = 112.5;
   // In a flatter field than this (hPa per 100 pixels, about 4 hPa per
   // 1000 km) the geostrophic wind is under 4 m/s, less than a force-3 wind:
   // sea breezes, summer heat lows and the convergence at a front decide the

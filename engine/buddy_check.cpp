@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -18,6 +18,20 @@
 namespace soraz {
 
 namespace {
+
+// A non-negative float's bits order as the float does, so a distance and an
+// index pack into one sortable key. Spelled with memcpy: emscripten's libc++
+// has no std::bit_cast.
+uint32_t BitsOf(float f) {
+  uint32_t u;
+  std::memcpy(&u, &f, sizeof u);
+  return u;
+}
+float FloatOf(uint32_t u) {
+  float f;
+  std::memcpy(&f, &u, sizeof f);
+  return f;
+}
 
 using L = BuddyCheckLimits;
 
@@ -226,18 +240,18 @@ struct Reach {
         const float dy = ys[q] - ys[r];
         const float d2 = dx * dx + dy * dy;
         if (d2 <= reach2) {
-          const uint64_t key = uint64_t(std::bit_cast<uint32_t>(d2)) << 32 | uint32_t(order[q]);
+          const uint64_t key = uint64_t(BitsOf(d2)) << 32 | uint32_t(order[q]);
           int k = count == kKept ? kKept - 1 : count++;
           for (; k > 0 && keys[k - 1] > key; --k) keys[k] = keys[k - 1];
           keys[k] = key;
-          if (count == kKept) reach2 = std::bit_cast<float>(uint32_t(keys[kKept - 1] >> 32));
+          if (count == kKept) reach2 = FloatOf(uint32_t(keys[kKept - 1] >> 32));
         }
       }
-      last_reach = count == kKept ? std::sqrt(std::bit_cast<float>(uint32_t(keys[kKept - 1] >> 32))) : -1;
+      last_reach = count == kKept ? std::sqrt(FloatOf(uint32_t(keys[kKept - 1] >> 32))) : -1;
       Near& nr = near[order[r]];
       nr.count = count;
       for (int k = 0; k < count; ++k) {
-        nr.d2[k] = std::bit_cast<float>(uint32_t(keys[k] >> 32));
+        nr.d2[k] = FloatOf(uint32_t(keys[k] >> 32));
         nr.at[k] = int(uint32_t(keys[k]));
       }
     }

@@ -58,22 +58,28 @@ Tenku10::Tenku10(Ui& ui, QWidget* parent) : QMainWindow(parent), ui_(ui) {
   // The entry windows are loaded hidden: each fills its own lists now and
   // keeps them while hidden.
   // They belong to the map window: the window system keeps them above it.
-  tenki_ = new Tenki1(store_, ui_, this);
-  kaiyou_ = new Kaiyou1(store_, ui_, this);
-  gyogyou_ = new Gyogyou(store_, ui_, this);
+  tenki_ = new Tenki1(model_, ui_, this);
+  kaiyou_ = new Kaiyou1(model_, ui_, this);
+  gyogyou_ = new Gyogyou(model_, ui_, this);
   for (EntryWindow* w :
        {static_cast<EntryWindow*>(tenki_), static_cast<EntryWindow*>(kaiyou_), static_cast<EntryWindow*>(gyogyou_)}) {
     w->Load();
-    // A window may stay open while the map is drawn: its entries must reach
-    // the next isobar command, not only those made before it was opened.
-    connect(w, &EntryWindow::ObservationsEdited, this, &Tenku10::ObservationsChanged);
+    // Ctrl+Z and Ctrl+Y reach the entries from the window being typed in.
+    w->addAction(Action(QStringLiteral("cntUndo")));
+    w->addAction(Action(QStringLiteral("cntRedo")));
   }
+  model_.Listen([this] { EntriesChanged(); });
+  EntriesChanged();
 }
 
-void Tenku10::ObservationsChanged() {
-  store_.InvalidatePressureField();
-  observations_unsaved_ = true;
+void Tenku10::EntriesChanged() {
+  Action(QStringLiteral("cntUndo"))->setEnabled(model_.CanUndo());
+  Action(QStringLiteral("cntRedo"))->setEnabled(model_.CanRedo());
 }
+
+void Tenku10::UndoEntry() { model_.Undo(); }
+
+void Tenku10::RedoEntry() { model_.Redo(); }
 
 Tenku10::~Tenku10() {
   delete housou_;
@@ -104,6 +110,8 @@ void Tenku10::BuildMenu() {
       {"cntGyogyou", [this] { OpenEntryWindow(gyogyou_); }},
       {"cntHousou", [this] { OpenBroadcast(); }},
       {"cntNew2", [this] { ClearAllObservations(); }},
+      {"cntUndo", [this] { UndoEntry(); }},
+      {"cntRedo", [this] { RedoEntry(); }},
       {"cntTenken", [this] { CheckReports(); }},
       {"cntTouatu2", [this] { ShowIsobars(); }},
       {"cntKigou", [this] { ShowWeatherSymbols(); }},
@@ -161,6 +169,15 @@ void Tenku10::BuildMenu() {
     sizes->addAction(a);
   }
   Action(QStringLiteral("cntOokisa100"))->setChecked(true);
+  for (auto [name, keys] : {std::pair{"cntUndo", QKeySequence::Undo}, std::pair{"cntRedo", QKeySequence::Redo}}) {
+    QAction* a = Action(QString::fromLatin1(name));
+    // Ctrl+Y besides the platform's own redo keys.
+    QList<QKeySequence> shortcuts = QKeySequence::keyBindings(keys);
+    const QKeySequence ctrl_y(Qt::CTRL | Qt::Key_Y);
+    if (keys == QKeySequence::Redo && !shortcuts.contains(ctrl_y)) shortcuts.prepend(ctrl_y);
+    a->setShortcuts(shortcuts);
+    a->setShortcutContext(Qt::WindowShortcut);
+  }
 }
 
 void Tenku10::SetViewSize(double scale) {
@@ -215,26 +232,15 @@ void Tenku10::ShowColourWindow() {
   colour_window_->activateWindow();
 }
 
-void Tenku10::ClearAllObservations() {
-  store_.ClearAllObservations();
-  tenki_->ClearAll();
-  kaiyou_->ClearAll();
-  gyogyou_->ClearAll();
-  // The ship and fishery lists are empty now; counts that still named the
-  // removed reports would bring them back on the map as blank symbols at
-  // their old positions.
-  store_.SenpakuSu = static_cast<int16_t>(kaiyou_->RowCount());
-  store_.GyogyouSu = static_cast<int16_t>(gyogyou_->RowCount());
-  ObservationsChanged();
-}
+void Tenku10::ClearAllObservations() { model_.Clear(); }
 
 void Tenku10::CheckReports() {
   if (!tenken_) {
-    tenken_ = new Tenken(this);
+    tenken_ = new Tenken(model_, this);
     connect(tenken_, &Tenken::reportChosen, this, &Tenku10::SelectReport);
   }
   PlaceBesideOnce(tenken_, this, Beside::Right);
-  tenken_->Show(soraz::BuddyCheck(store_));
+  tenken_->Check();
 }
 
 bool Tenku10::CheckBeforeDrawing() {
@@ -273,12 +279,12 @@ void Tenku10::ShowMenuHelp() {
 void Tenku10::End() { QApplication::exit(0); }
 
 bool Tenku10::NothingUnsavedIsLost() {
-  if (!observations_unsaved_) return true;
+  if (!model_.Unsaved()) return true;
   switch (ui_.AskToSave(JoinLines({"観測データが変更されています。", "保存しますか？"}), kProgramName)) {
     case SaveAnswer::Save:
       // A cancelled or failed save leaves them unsaved, and the window open.
       SaveObservations();
-      return !observations_unsaved_;
+      return !model_.Unsaved();
     case SaveAnswer::DontSave:
       return true;
     case SaveAnswer::Cancel:
@@ -286,6 +292,8 @@ bool Tenku10::NothingUnsavedIsLost() {
   }
   return false;
 }
+
+bool Tenku10::NothingUnsavedIsReplaced() { return model_.Empty() || NothingUnsavedIsLost(); }
 
 void Tenku10::closeEvent(QCloseEvent* event) {
   // The window system's close button is easily hit by a slip; "終了ｏｋ？"

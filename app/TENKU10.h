@@ -10,6 +10,7 @@
 
 #include "app/picture_box.h"
 #include "engine/buddy_check.h"
+#include "store/bulletin_model.h"
 #include "store/observation_store.h"
 #include "ui/ui.h"
 
@@ -40,6 +41,8 @@ class Tenku10 : public QMainWindow {
   void Welcome();
 
   ObservationStore& store() { return store_; }
+  // The one owner of the entries; every window shows it.
+  BulletinModel& model() { return model_; }
   Ui& ui() { return ui_; }
   PictureBox* picture() { return Picture1; }
   ImageCanvas& canvas() { return Picture1->canvas(); }
@@ -70,6 +73,8 @@ class Tenku10 : public QMainWindow {
   void CheckTranscription();                  // cntSyougou
   void OpenEntryWindow(EntryWindow* window);  // cntTenki, cntSenpaku, cntGyogyou
   void ClearAllObservations();                // cntNew2
+  void UndoEntry();                           // cntUndo
+  void RedoEntry();                           // cntRedo
   void CheckReports();                        // cntTenken
   void DrawOutlineMap();                      // cntTizu
   void ShowIsobars();                         // cntTouatu2
@@ -103,11 +108,8 @@ class Tenku10 : public QMainWindow {
   // The check's list once it was shown.
   Tenken* tenken() const { return tenken_; }
 
-  // The observations changed (an entry in a window, clearing them all): the
-  // next isobar command computes the field afresh, and they are unsaved
-  // until the next observation file is saved or read.
-  void ObservationsChanged();
-  bool ObservationsUnsaved() const { return observations_unsaved_; }
+  // The entries differ from those last saved or read.
+  bool ObservationsUnsaved() const { return model_.Unsaved(); }
   // The review of the last bulletin text read, and the last comparison,
   // once shown.
   ReportWindow* bulletinReview() const;
@@ -124,11 +126,16 @@ class Tenku10 : public QMainWindow {
   void Print(bool blank);
   void BuildMenu();
   // False, after telling the user to compute the field first, when there is
-  // no computed field.
+  // no field for the entries as they are.
   bool FieldReady();
+  // The entries changed (from any window, a file, a text, undo).
+  void EntriesChanged();
   // Asks to save observations changed since the last save or read; false
   // when the user cancels (or the save did not happen).
   bool NothingUnsavedIsLost();
+  // The same before a file or a text replaces the entries; no entries, no
+  // question.
+  bool NothingUnsavedIsReplaced();
   void ReportUnreadable(const std::string& path, const std::string& problem, const std::string& title);
   bool SaveChosenFile(const std::string& path, const std::string& bytes, const std::string& title);
   void DeleteFilesLoop(const std::string& title, const std::string& pattern);
@@ -143,6 +150,7 @@ class Tenku10 : public QMainWindow {
 
   Ui& ui_;
   ObservationStore store_;
+  BulletinModel model_{store_};
   PictureBox* Picture1 = nullptr;
   Tenki1* tenki_ = nullptr;
   Kaiyou1* kaiyou_ = nullptr;
@@ -158,7 +166,6 @@ class Tenku10 : public QMainWindow {
   Housou* housou_ = nullptr;
   QHash<QString, std::function<void()>> commands_;
   QHash<QString, QAction*> actions_;
-  bool observations_unsaved_ = false;
 };
 
 }  // namespace soraz

@@ -36,6 +36,7 @@ ReportWindow* Tenku10::bulletinReview() const { return bulletin_review_; }
 ReportWindow* Tenku10::checkWindow() const { return check_window_; }
 
 void Tenku10::LoadBulletinText() {
+  if (!NothingUnsavedIsReplaced()) return;
   FileChoice choice = ui_.ChooseFile({kLoadTitle, "*.TXT", kReadDialogColour, false, 0});
   if (choice.Cancelled()) return;
   std::string problem;
@@ -58,20 +59,13 @@ void Tenku10::LoadBulletinText() {
                 kLoadTitle, MessageIcon::Warning);
     return;
   }
-  if (!BulletinFits(store_, text)) {
+  if (!model_.ReadText(text)) {
     ui_.Message(JoinLines({"船舶の報告と漁業気象が多すぎて入力できません。", "何も変えていません。"}), kLoadTitle,
                 MessageIcon::Warning);
     return;
   }
-  // The rows of the reports the text replaces go with their values.
-  if (!text.ships.empty()) kaiyou_->RemoveAllRows();
-  if (!text.items.empty()) gyogyou_->RemoveAllRows();
-  const BulletinRows rows = ApplyBulletinText(store_, text);
-  for (const auto& [i, row] : rows.stations) tenki_->SetRow(i, Q(row));
-  for (const std::string& row : rows.ships) kaiyou_->AppendRow(Q(row));
-  for (const std::string& row : rows.items) gyogyou_->AppendRow(Q(row));
-  if (rows.ships_replaced) kaiyou_->SelectLastRow();
-  if (rows.items_replaced) gyogyou_->SelectLastRow();
+  if (!text.ships.empty()) kaiyou_->SelectLastRow();
+  if (!text.items.empty()) gyogyou_->SelectLastRow();
   std::string review = ReviewLines(text.review);
   bulletin_review_->ShowReport(Summary(text) + (review.empty() ? "使わなかった文はありません。\n" : review));
 }
@@ -96,10 +90,6 @@ void Tenku10::CheckTranscription() {
     }
   }
   if (!problem.empty()) return ReportUnreadable(choice.FileMei, problem, std::string(kCheckTitle) + "のエラー");
-  // The rows of the entry windows are the entries, as saving counts them.
-  store_.TitenSu = static_cast<int16_t>(tenki_->RowCount());
-  store_.SenpakuSu = static_cast<int16_t>(kaiyou_->RowCount());
-  store_.GyogyouSu = static_cast<int16_t>(gyogyou_->RowCount());
   std::string report = CheckReport(soraz::CheckTranscription(EntriesOfStore(store_), published));
   if (!review.empty()) report += "\n発表の文で使わなかったところ\n" + ReviewLines(review);
   if (!check_window_) check_window_ = new ReportWindow(kCheckDesign, ui_, this);

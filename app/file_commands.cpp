@@ -48,17 +48,15 @@ void Tenku10::SaveObservations() {
   std::string bytes;
   {
     WaitScope wait(ui_, "データ保存中");
-    // The rows of the entry windows are the reports; the counts follow them.
-    store_.TitenSu = static_cast<int16_t>(tenki_->RowCount());
-    store_.SenpakuSu = static_cast<int16_t>(kaiyou_->RowCount());
-    store_.GyogyouSu = static_cast<int16_t>(gyogyou_->RowCount());
-    NormaliseNegatives(store_);
+    model_.NormaliseNegatives();
     bytes = WriteObservationFile(store_);
   }
-  if (SaveChosenFile(*path, bytes, "観測データ保存のエラー")) observations_unsaved_ = false;
+  if (SaveChosenFile(*path, bytes, "観測データ保存のエラー")) model_.MarkSaved();
 }
 
 void Tenku10::LoadObservations() {
+  // A file read replaces the entries, as closing would lose them.
+  if (!NothingUnsavedIsReplaced()) return;
   FileChoice choice = ui_.ChooseFile({"観測データ読みこみ", "*.dat", kReadDialogColour, false, 0});
   if (choice.Cancelled()) return;
   std::string problem;
@@ -71,20 +69,10 @@ void Tenku10::LoadObservations() {
     if (auto* e = std::get_if<FileError>(&parsed)) {
       problem = e->message;
     } else {
-      // Only a file read completely replaces the reports and the rows.
-      kaiyou_->RemoveAllRows();
-      gyogyou_->RemoveAllRows();
-      ApplyObservationFile(store_, std::get<ObservationFileData>(parsed));
-      for (int i = 0; i < store_.TitenSu; ++i)
-        tenki_->SetRow(i, QString::fromStdString(StationRowAfterRead(store_, i)));
-      for (int i = 0; i < store_.SenpakuSu; ++i)
-        kaiyou_->AppendRow(QString::fromStdString(ShipRowAfterRead(store_, i)));
+      // Only a file read completely replaces the entries.
+      model_.ReadFile(std::get<ObservationFileData>(parsed));
       kaiyou_->ClearSelection();
-      for (int i = 0; i < store_.GyogyouSu; ++i)
-        gyogyou_->AppendRow(QString::fromStdString(FisheryRowAfterRead(store_, i)));
       gyogyou_->ClearSelection();
-      store_.InvalidatePressureField();
-      observations_unsaved_ = false;
     }
   }
   if (!problem.empty()) ReportUnreadable(choice.FileMei, problem, "観測データ読みこみのエラー");
@@ -120,6 +108,8 @@ void Tenku10::LoadIsobars() {
       problem = e->message;
     } else {
       ApplyIsobarFile(store_, std::get<IsobarFileData>(parsed));
+      // The file's grid is the field until the entries change.
+      model_.FieldMadeNow();
       DrawIsobarsAtInterval(store_, canvas());
     }
   }

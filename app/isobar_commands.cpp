@@ -8,7 +8,7 @@
 namespace soraz {
 
 void Tenku10::ShowIsobars() {
-  if (store_.FieldComputed()) {
+  if (model_.FieldCurrent()) {
     DrawIsobarsAtInterval(store_, canvas());
     return;
   }
@@ -26,6 +26,7 @@ void Tenku10::ShowIsobars() {
     WaitScope wait(ui_, "ちょっと待ってね。（計算中）");
     field = ComputeAndDrawIsobars(store_, canvas());
   }
+  model_.FieldMadeNow();
   if (!field.complete)
     ui_.Message(JoinLines({"観測データが少ないため、気圧の分布を地図全体には", "計算できませんでした。",
                            "等圧線の描けない所があります。"}),
@@ -33,7 +34,7 @@ void Tenku10::ShowIsobars() {
 }
 
 bool Tenku10::FieldReady() {
-  if (store_.FieldComputed()) return true;
+  if (model_.FieldCurrent()) return true;
   ui_.Message(JoinLines({"「天気図」の「等圧線」で計算してから", "「立体表示」を選んでください。"}), "注　意");
   return false;
 }

@@ -130,6 +130,7 @@ void ComboList::OnSelectionChanged() {
   }
   last_selected_ = s;
   if (s >= 0 && edit_->text() != Item(s)) edit_->setText(Item(s));
+  if (s >= 0) emit chosen(s);
 }
 
 void ComboList::OnTextEdited(const QString& text) {
@@ -138,6 +139,7 @@ void ComboList::OnTextEdited(const QString& text) {
     list_->setCurrentRow(i, QItemSelectionModel::ClearAndSelect);
     list_->scrollToItem(list_->item(i));
     last_selected_ = i;
+    emit chosen(i);
   };
   for (int i = 0; i < list_->count(); ++i)
     if (list_->item(i)->text() == text) return choose(i);

@@ -47,6 +47,11 @@ class ComboList : public QWidget {
 
   QListWidget* List() const { return list_; }
 
+ signals:
+  // Item `row` was chosen: clicked, stepped to, found by typing, or selected
+  // by Select.
+  void chosen(int row);
+
  protected:
   void resizeEvent(QResizeEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;

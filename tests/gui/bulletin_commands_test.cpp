@@ -173,6 +173,7 @@ TEST_F(BulletinCommands, ATextWithNothingUnderstoodChangesNothingAndSaysSo) {
   const std::vector<QStringList> rows = AllRows();
   const std::string file = WriteObservationFile(w->store());
   ui.asked.clear();
+  ui.save_answers = {SaveAnswer::DontSave};  // the typed entries are unsaved
   LoadText("NOTHING.TXT", "あしたは\n晴れるでしょう。\n\nおやすみなさい");
   EXPECT_EQ(AllRows(), rows);
   EXPECT_EQ(WriteObservationFile(w->store()), file);

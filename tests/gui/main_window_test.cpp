@@ -80,7 +80,7 @@ TEST(MainWindow, MenuTreeHasEveryItemInOrder) {
       {"cntInput",
        {"cntTenki=各地の天気", "cntSenpaku=船舶の報告", "cntGyogyou=漁業気象", "cntS7=-", "cntSyougou=照合",
         "cntTenken=データの点検", "cntTenkenMae=点検してから描く", "cntS8=-", "cntHousou=放送の録音と再生", "cntS2=-",
-        "cntNew=データを消す"}},
+        "cntUndo=元に戻す", "cntRedo=やり直し", "cntS9=-", "cntNew=データを消す"}},
       {"cntNew", {"cntNew2=消えますよｏｋ？"}},
       {"cntLine",
        {"cntTizu=地図を表示", "cntTouatu2=等圧線の表示", "cntKigou=天気記号の表示", "cntHuuryoku=風力の表示",

@@ -105,6 +105,7 @@ TEST_F(Workflow, EveryChangeOfTheObservationsMakesTheNextIsobarsComputeAfresh) {
       {"a fishery item deleted", "cntGyogyou", [&] { Press(w.gyogyou(), "cmdDelete"); }},
       {"an observation file read", nullptr,
        [&] {
+         ui.save_answers.push_back(SaveAnswer::DontSave);  // over the entries made before
          ui.files.push_back(ScriptedUi::Chosen(dat));
          w.Run("cntLoad");
        }},

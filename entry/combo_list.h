@@ -54,9 +54,11 @@ class ComboList : public QWidget {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  void FitList();
   void OnSelectionChanged();
   void OnTextEdited(const QString& text);
   void Step(int delta);

@@ -96,47 +96,6 @@ Tenku10::~Tenku10() {
 void Tenku10::Welcome() { ui_.Message(WelcomeText(), kWelcomeTitle); }
 
 void Tenku10::BuildMenu() {
-  commands_ = {
-      {"cntLoad", [this] { LoadObservations(); }},
-      {"cntSave", [this] { SaveObservations(); }},
-      {"cntDel", [this] { DeleteObservations(); }},
-      {"cntTLoad", [this] { LoadIsobars(); }},
-      {"cntTSave", [this] { SaveIsobars(); }},
-      {"cntTDel", [this] { DeleteIsobars(); }},
-      {"cntBunLoad", [this] { LoadBulletinText(); }},
-      {"cntSyougou", [this] { CheckTranscription(); }},
-      {"cntTenki", [this] { OpenEntryWindow(tenki_); }},
-      {"cntSenpaku", [this] { OpenEntryWindow(kaiyou_); }},
-      {"cntGyogyou", [this] { OpenEntryWindow(gyogyou_); }},
-      {"cntHousou", [this] { OpenBroadcast(); }},
-      {"cntNew2", [this] { ClearAllObservations(); }},
-      {"cntUndo", [this] { UndoEntry(); }},
-      {"cntRedo", [this] { RedoEntry(); }},
-      {"cntTenken", [this] { CheckReports(); }},
-      {"cntTouatu2", [this] { ShowIsobars(); }},
-      {"cntKigou", [this] { ShowWeatherSymbols(); }},
-      {"cntHuuryoku", [this] { ShowWindSymbols(); }},
-      {"cntZensen", [this] { ShowFronts(); }},
-      {"cntRittai", [this] { ShowPressureRelief(); }},
-      {"cntTKankaku", [this] { ChangeIsobarInterval(); }},
-      {"cntSyusei", [this] { OpenCorrection(); }},
-      {"cntRenzoku", [this] { OpenIsobarFileList(); }},
-      {"cntTizu", [this] { DrawOutlineMap(); }},
-      {"cntClsLine", [this] { EraseDrawing(); }},
-      {"cntClsBMP", [this] { RemoveSatelliteImage(); }},
-      {"cntColor", [this] { ShowColourWindow(); }},
-      {"cntOokisa100", [this] { SetViewSize(1); }},
-      {"cntOokisa150", [this] { SetViewSize(1.5); }},
-      {"cntOokisa200", [this] { SetViewSize(2); }},
-      {"cntOokisaFit", [this] { SetViewSize(0); }},
-      {"cntDanmen", [this] { ShowDanmen(); }},
-      {"cntHimawari", [this] { LoadSatelliteImage(); }},
-      {"cntGazou", [this] { SaveSatelliteImage(); }},
-      {"cntGDel", [this] { DeleteSatelliteImages(); }},
-      {"entEnd2", [this] { End(); }},
-      {"cntHelp", [this] { ShowMenuHelp(); }},
-  };
-
   QMenu* menus[3] = {nullptr, nullptr, nullptr};
   const int count = static_cast<int>(std::size(kMenuTable));
   for (int i = 0; i < count; ++i) {
@@ -154,7 +113,8 @@ void Tenku10::BuildMenu() {
       action = menu->menuAction();
     } else {
       action = e.depth == 0 ? menuBar()->addAction(caption) : menus[e.depth - 1]->addAction(caption);
-      connect(action, &QAction::triggered, this, [this, name] { Run(name); });
+      if (e.command != Command::Switch)
+        connect(action, &QAction::triggered, this, [this, command = e.command] { RunCommand(command); });
     }
     action->setObjectName(name);
     actions_.insert(name, action);
@@ -208,9 +168,29 @@ void Tenku10::SetViewSize(double scale) {
 QAction* Tenku10::Action(const QString& name) const { return actions_.value(name, nullptr); }
 
 void Tenku10::Run(const QString& name) {
-  auto it = commands_.find(name);
-  if (it != commands_.end()) (*it)();
+  for (const MenuEntry& e : kMenuTable)
+    if (name == QLatin1String(e.name)) return RunCommand(e.command);
 }
+
+void Tenku10::RunCommand(Command command) {
+  using Member = void (Tenku10::*)();
+  static constexpr Member kRun[] = {
+#define SORAZ_COMMAND_MEMBER(member) &Tenku10::member,
+      SORAZ_MENU_COMMANDS(SORAZ_COMMAND_MEMBER)
+#undef SORAZ_COMMAND_MEMBER
+  };
+  static_assert(std::size(kRun) == static_cast<std::size_t>(Command::Count) - kFirstCommand);
+  const int c = static_cast<int>(command) - kFirstCommand;
+  if (c >= 0 && c < static_cast<int>(std::size(kRun))) (this->*kRun[c])();
+}
+
+void Tenku10::OpenStationWindow() { OpenEntryWindow(tenki_); }
+void Tenku10::OpenShipWindow() { OpenEntryWindow(kaiyou_); }
+void Tenku10::OpenFisheryWindow() { OpenEntryWindow(gyogyou_); }
+void Tenku10::ViewAt100() { SetViewSize(1); }
+void Tenku10::ViewAt150() { SetViewSize(1.5); }
+void Tenku10::ViewAt200() { SetViewSize(2); }
+void Tenku10::ViewFitted() { SetViewSize(0); }
 
 void Tenku10::OpenEntryWindow(EntryWindow* window) {
   // Any edit may follow: the next isobar command computes the field afresh.

@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "app/menu_table.h"
 #include "app/picture_box.h"
 #include "engine/buddy_check.h"
 #include "store/bulletin_model.h"
@@ -51,7 +52,8 @@ class Tenku10 : public QMainWindow {
   // correction, "H" "V" cross-section.
   std::string ClickMode;
 
-  // Runs the command of the menu item `name` (as choosing it does).
+  // Runs the command of the menu item `name` (as choosing it does); nothing
+  // for a name that is no item with a command.
   void Run(const QString& name);
   QAction* Action(const QString& name) const;
 
@@ -62,46 +64,53 @@ class Tenku10 : public QMainWindow {
   Teisei* teisei() const;
   Cont* cont() const { return cont_; }
 
-  // Commands, by menu item.
-  void LoadObservations();                    // cntLoad
-  void SaveObservations();                    // cntSave
-  void DeleteObservations();                  // cntDel
-  void LoadIsobars();                         // cntTLoad
-  void SaveIsobars();                         // cntTSave
-  void DeleteIsobars();                       // cntTDel
-  void LoadBulletinText();                    // cntBunLoad
-  void CheckTranscription();                  // cntSyougou
-  void OpenEntryWindow(EntryWindow* window);  // cntTenki, cntSenpaku, cntGyogyou
-  void ClearAllObservations();                // cntNew2
-  void UndoEntry();                           // cntUndo
-  void RedoEntry();                           // cntRedo
-  void CheckReports();                        // cntTenken
-  void DrawOutlineMap();                      // cntTizu
-  void ShowIsobars();                         // cntTouatu2
-  void ShowWeatherSymbols();                  // cntKigou
-  void ShowWindSymbols();                     // cntHuuryoku
-  void ShowFronts();                          // cntZensen
-  void EraseDrawing();                        // cntClsLine
-  void RemoveSatelliteImage();                // cntClsBMP
-  void ShowPressureRelief();                  // cntRittai
-  void ChangeIsobarInterval();                // cntTKankaku
-  void ShowColourWindow();                    // cntColor
-  void OpenCorrection();                      // cntSyusei
-  void OpenIsobarFileList();                  // cntRenzoku
-  void ShowMenuHelp();                        // cntHelp
-  void End();                                 // entEnd2
-  void LoadSatelliteImage();                  // cntHimawari
-  void SaveSatelliteImage();                  // cntGazou
-  void DeleteSatelliteImages();               // cntGDel
-  void ShowDanmen();                          // cntDanmen
-  void ExportMap();                           // cntZuSave
-  void CopyMap();                             // cntCopy
-  void PrintMap();                            // cntPrint
-  void PrintBlankForm();                      // cntPrintBlank
-  void ToggleOfficialStyle();                 // cntKisyoutyou
-  void OpenBroadcast();                       // cntHousou
-  // cntOokisa100, 150, 200 (1, 1.5, 2) and cntOokisaFit (0).
+  // Commands, by menu item (app/menu_table.h names each one's item).
+  void LoadObservations();    // cntLoad
+  void SaveObservations();    // cntSave
+  void DeleteObservations();  // cntDel
+  void LoadIsobars();         // cntTLoad
+  void SaveIsobars();         // cntTSave
+  void DeleteIsobars();       // cntTDel
+  void LoadBulletinText();    // cntBunLoad
+  void CheckTranscription();  // cntSyougou
+  void OpenEntryWindow(EntryWindow* window);
+  void OpenStationWindow();      // cntTenki
+  void OpenShipWindow();         // cntSenpaku
+  void OpenFisheryWindow();      // cntGyogyou
+  void ClearAllObservations();   // cntNew2
+  void UndoEntry();              // cntUndo
+  void RedoEntry();              // cntRedo
+  void CheckReports();           // cntTenken
+  void DrawOutlineMap();         // cntTizu
+  void ShowIsobars();            // cntTouatu2
+  void ShowWeatherSymbols();     // cntKigou
+  void ShowWindSymbols();        // cntHuuryoku
+  void ShowFronts();             // cntZensen
+  void EraseDrawing();           // cntClsLine
+  void RemoveSatelliteImage();   // cntClsBMP
+  void ShowPressureRelief();     // cntRittai
+  void ChangeIsobarInterval();   // cntTKankaku
+  void ShowColourWindow();       // cntColor
+  void OpenCorrection();         // cntSyusei
+  void OpenIsobarFileList();     // cntRenzoku
+  void ShowMenuHelp();           // cntHelp
+  void End();                    // entEnd2
+  void LoadSatelliteImage();     // cntHimawari
+  void SaveSatelliteImage();     // cntGazou
+  void DeleteSatelliteImages();  // cntGDel
+  void ShowDanmen();             // cntDanmen
+  void ExportMap();              // cntZuSave
+  void CopyMap();                // cntCopy
+  void PrintMap();               // cntPrint
+  void PrintBlankForm();         // cntPrintBlank
+  void ToggleOfficialStyle();    // cntKisyoutyou
+  void OpenBroadcast();          // cntHousou
+  // 1, 1.5, 2, or 0 for fitted to the window.
   void SetViewSize(double scale);
+  void ViewAt100();   // cntOokisa100
+  void ViewAt150();   // cntOokisa150
+  void ViewAt200();   // cntOokisa200
+  void ViewFitted();  // cntOokisaFit
 
   // The cross-section window while it is loaded.
   Danmen* danmen() const;
@@ -125,6 +134,7 @@ class Tenku10 : public QMainWindow {
   void AddExportCommands();
   void Print(bool blank);
   void BuildMenu();
+  void RunCommand(Command command);
   // False, after telling the user to compute the field first, when there is
   // no field for the entries as they are.
   bool FieldReady();
@@ -164,7 +174,6 @@ class Tenku10 : public QMainWindow {
   QPointer<ReportWindow> bulletin_review_;
   QPointer<ReportWindow> check_window_;
   Housou* housou_ = nullptr;
-  QHash<QString, std::function<void()>> commands_;
   QHash<QString, QAction*> actions_;
 };
 

@@ -5,6 +5,7 @@
 // something was understood, and that fits the tables, is put into the store
 // and the three entry windows' rows, all at once.
 #include "app/TENKU10.h"
+#include "app/file_steps.h"
 #include "dialogs/report_window.h"
 #include "entry/GYOGYOU.h"
 #include "entry/KAIYOU.h"
@@ -37,24 +38,16 @@ ReportWindow* Tenku10::checkWindow() const { return check_window_; }
 
 void Tenku10::LoadBulletinText() {
   if (!NothingUnsavedIsReplaced()) return;
-  FileChoice choice = ui_.ChooseFile({kLoadTitle, "*.TXT", kReadDialogColour, false, 0});
-  if (choice.Cancelled()) return;
-  std::string problem;
-  BulletinText text;
-  {
-    WaitScope wait(ui_, "データ読みこみ中！");
-    auto bytes = ReadWholeFile(choice.FileMei);
-    if (auto* e = std::get_if<FileError>(&bytes))
-      problem = e->message;
-    else
-      text = ParseBulletinText(std::get<std::string>(bytes));
-  }
-  if (!problem.empty()) return ReportUnreadable(choice.FileMei, problem, std::string(kLoadTitle) + "のエラー");
-
+  auto read = ReadAndParse<BulletinText>(ui_, {kLoadTitle, "*.TXT", kReadDialogColour, false, 0}, "データ読みこみ中！",
+                                         std::string(kLoadTitle) + "のエラー", [](std::string_view bytes) {
+                                           return std::variant<BulletinText, FileError>(ParseBulletinText(bytes));
+                                         });
+  if (!read) return;
+  const BulletinText& text = read->parsed;
   if (!bulletin_review_) bulletin_review_ = new ReportWindow(kReviewDesign, ui_, this);
   if (text.Empty()) {
     bulletin_review_->ShowReport(Summary(text) + ReviewLines(text.review));
-    ui_.Message(JoinLines({Quoted(choice.FileMei) + "には、気象通報の文として読めるところがありませんでした。",
+    ui_.Message(JoinLines({Quoted(read->path) + "には、気象通報の文として読めるところがありませんでした。",
                            "何も変えていません。"}),
                 kLoadTitle, MessageIcon::Warning);
     return;
@@ -71,25 +64,13 @@ void Tenku10::LoadBulletinText() {
 }
 
 void Tenku10::CheckTranscription() {
-  FileChoice choice = ui_.ChooseFile({"照合する発表の読みこみ", "*.TXT;*.DAT", kReadDialogColour, false, 0});
-  if (choice.Cancelled()) return;
-  std::string problem;
-  CheckEntries published;
   std::vector<ReviewEntry> review;
-  {
-    WaitScope wait(ui_, "データ読みこみ中！");
-    auto bytes = ReadWholeFile(choice.FileMei);
-    if (auto* e = std::get_if<FileError>(&bytes)) {
-      problem = e->message;
-    } else {
-      auto entries = PublishedEntries(std::get<std::string>(bytes), &review);
-      if (auto* e = std::get_if<FileError>(&entries))
-        problem = e->message;
-      else
-        published = std::move(std::get<CheckEntries>(entries));
-    }
-  }
-  if (!problem.empty()) return ReportUnreadable(choice.FileMei, problem, std::string(kCheckTitle) + "のエラー");
+  auto read =
+      ReadAndParse<CheckEntries>(ui_, {"照合する発表の読みこみ", "*.TXT;*.DAT", kReadDialogColour, false, 0},
+                                 "データ読みこみ中！", std::string(kCheckTitle) + "のエラー",
+                                 [&review](std::string_view bytes) { return PublishedEntries(bytes, &review); });
+  if (!read) return;
+  const CheckEntries& published = read->parsed;
   std::string report = CheckReport(soraz::CheckTranscription(EntriesOfStore(store_), published));
   if (!review.empty()) report += "\n発表の文で使わなかったところ\n" + ReviewLines(review);
   if (!check_window_) check_window_ = new ReportWindow(kCheckDesign, ui_, this);

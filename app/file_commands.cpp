@@ -41,7 +41,7 @@ void Tenku10::SaveObservations() {
   if (SaveThroughDialog(ui_, {"観測データ保存", "*.dat", kSaveDialogColour, false, 0}, ".DAT", "データ保存中",
                         "観測データ保存のエラー", [this] {
                           model_.NormaliseNegatives();
-                          return WriteObservationFile(store_);
+                          return WriteObservationFile(StoreOfEntries(model_));
                         }))
     model_.MarkSaved();
 }

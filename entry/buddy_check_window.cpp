@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -38,8 +39,16 @@ Tenken::Tenken(BulletinModel& model, QWidget* owner) : QWidget(owner, Qt::Window
   connect(lstTenken, &QTreeWidget::itemClicked, this, [this] { Choose(); });
   connect(cmdModoru, &QPushButton::clicked, this, &QWidget::close);
   resize(640, 300);
+  // Judged again once the event that changed the entries is done: a file
+  // read or a run of undo steps is judged once, and an undo step does not
+  // wait for the check.
   listener_ = model_.Listen([this] {
-    if (isVisible()) Fill();
+    if (!isVisible() || refill_pending_) return;
+    refill_pending_ = true;
+    QTimer::singleShot(0, this, [this] {
+      refill_pending_ = false;
+      if (isVisible()) Fill();
+    });
   });
 }
 

@@ -46,6 +46,7 @@ class Tenken : public QWidget {
 
   BulletinModel& model_;
   int listener_ = 0;
+  bool refill_pending_ = false;
   std::vector<Finding> findings_;
   QTreeWidget* lstTenken;
   QLabel* lblTenken;

@@ -422,7 +422,7 @@ void BulletinModel::Notify() {
   for (const auto& l : listeners) l.second();
 }
 
-ObservationStore StoreAsSaved(const BulletinModel& model) {
+ObservationStore StoreOfEntries(const BulletinModel& model) {
   ObservationStore typed;
   const BulletinLists& lists = model.lists();
   typed.TitenSu = static_cast<int16_t>(lists.stations.size());
@@ -440,6 +440,12 @@ ObservationStore StoreAsSaved(const BulletinModel& model) {
     typed.GyogyouKiatu[k] = lists.items[k].pressure;
   }
   NormaliseNegatives(typed);
+  typed.KiatuTenSu = typed.TitenSu;
+  return typed;
+}
+
+ObservationStore StoreAsSaved(const BulletinModel& model) {
+  const ObservationStore typed = StoreOfEntries(model);
   // Through the file's own bytes: whatever the file cannot hold (a name
   // too long, a kind the file spells otherwise) is judged as it will be
   // read back, not as it was typed.
@@ -449,7 +455,6 @@ ObservationStore StoreAsSaved(const BulletinModel& model) {
     ApplyObservationFile(read, *data);
     return read;
   }
-  typed.KiatuTenSu = typed.TitenSu;
   return typed;
 }
 

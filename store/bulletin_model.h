@@ -202,9 +202,13 @@ class BulletinModel {
   std::vector<std::pair<int, std::function<void()>>> listeners_;
 };
 
-// What reading the file the model would save gives: a fresh store with only
-// the entries, negatives as a saved file has them. The check reads this, so
-// it judges exactly the file "気象観測データ保存" writes.
+// A fresh store with only the entries, negatives as a saved file has them:
+// what "気象観測データ保存" writes, whatever the engine did to the model's
+// store since (an isobar file puts its own points there).
+ObservationStore StoreOfEntries(const BulletinModel& model);
+
+// What reading that file back gives. The check reads this, so it judges
+// exactly the file that is saved.
 ObservationStore StoreAsSaved(const BulletinModel& model);
 
 }  // namespace soraz

@@ -148,6 +148,7 @@ TEST_F(BuddyCheckWindow, TheListIsWhatTheRendererFindsInTheSavedFileAtEveryMomen
   int saves = 0;
   auto agree = [&](const char* moment) {
     SCOPED_TRACE(moment);
+    QCoreApplication::processEvents();  // the list is judged again after the event
     const std::string path = (dir.path() + QString("/%1.DAT").arg(++saves)).toStdString();
     ui.files.push_back(ScriptedUi::Chosen(path));
     w.Run("cntSave");
@@ -160,8 +161,10 @@ TEST_F(BuddyCheckWindow, TheListIsWhatTheRendererFindsInTheSavedFileAtEveryMomen
   w.Run("cntTenken");
   agree("as read");
   Station(osaka, 4, s.TenkiData[osaka][4] + 10);
+  QCoreApplication::processEvents();
   ASSERT_GE(LineOf("大阪"), 0) << "the list follows a correction";
-  agree("a slip planted");
+  ShipPressure(3, s.SenpakuData[3][4] + 12);
+  agree("slips planted");
 
   // The map's own state: a field, corrected by hand, and the style.
   w.Run("cntTouatu2");
@@ -177,6 +180,7 @@ TEST_F(BuddyCheckWindow, TheListIsWhatTheRendererFindsInTheSavedFileAtEveryMomen
   agree("after an isobar file");
 
   Station(osaka, 4, s.TenkiData[osaka][4] - 10);
+  QCoreApplication::processEvents();
   EXPECT_LT(LineOf("大阪"), 0) << "the corrected slip leaves the list";
   agree("corrected");
   w.Run("cntNew2");

@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "app/entry_commands.h"
 #include "app/help_texts.h"
 #include "app/menu_table.h"
 #include "audio/HOUSOU.h"
@@ -77,9 +78,11 @@ void Tenku10::EntriesChanged() {
   Action(QStringLiteral("cntRedo"))->setEnabled(model_.CanRedo());
 }
 
-void Tenku10::UndoEntry() { model_.Undo(); }
+void Tenku10::UndoEntry() { commands::UndoEntry(Scope()); }
 
-void Tenku10::RedoEntry() { model_.Redo(); }
+void Tenku10::RedoEntry() { commands::RedoEntry(Scope()); }
+
+CommandScope Tenku10::Scope() { return {model_, canvas(), ui_}; }
 
 Tenku10::~Tenku10() {
   delete housou_;
@@ -212,7 +215,7 @@ void Tenku10::ShowColourWindow() {
   colour_window_->activateWindow();
 }
 
-void Tenku10::ClearAllObservations() { model_.Clear(); }
+void Tenku10::ClearAllObservations() { commands::ClearAllObservations(Scope()); }
 
 void Tenku10::CheckReports() {
   if (!tenken_) {
@@ -240,9 +243,9 @@ void Tenku10::SelectReport(ReportKind kind, int row) {
   window->SelectRow(row);
 }
 
-void Tenku10::DrawOutlineMap() { DrawMap(store_, canvas()); }
+void Tenku10::DrawOutlineMap() { commands::DrawOutlineMap(Scope()); }
 
-void Tenku10::EraseDrawing() { ClearMap(canvas()); }
+void Tenku10::EraseDrawing() { commands::EraseDrawing(Scope()); }
 
 void Tenku10::RemoveSatelliteImage() { canvas().RemoveBackgroundPicture(); }
 
@@ -258,22 +261,9 @@ void Tenku10::ShowMenuHelp() {
 
 void Tenku10::End() { QApplication::exit(0); }
 
-bool Tenku10::NothingUnsavedIsLost() {
-  if (!model_.Unsaved()) return true;
-  switch (ui_.AskToSave(JoinLines({"観測データが変更されています。", "保存しますか？"}), kProgramName)) {
-    case SaveAnswer::Save:
-      // A cancelled or failed save leaves them unsaved, and the window open.
-      SaveObservations();
-      return !model_.Unsaved();
-    case SaveAnswer::DontSave:
-      return true;
-    case SaveAnswer::Cancel:
-      break;
-  }
-  return false;
-}
+bool Tenku10::NothingUnsavedIsLost() { return commands::NothingUnsavedIsLost(Scope()); }
 
-bool Tenku10::NothingUnsavedIsReplaced() { return model_.Empty() || NothingUnsavedIsLost(); }
+bool Tenku10::NothingUnsavedIsReplaced() { return commands::NothingUnsavedIsReplaced(Scope()); }
 
 void Tenku10::closeEvent(QCloseEvent* event) {
   // The window system's close button is easily hit by a slip; "終了ｏｋ？"

@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "app/entry_commands.h"
 #include "app/menu_table.h"
 #include "app/picture_box.h"
 #include "engine/buddy_check.h"
@@ -135,6 +136,8 @@ class Tenku10 : public QMainWindow {
   void Print(bool blank);
   void BuildMenu();
   void RunCommand(Command command);
+  // What the commands that need no window work on.
+  CommandScope Scope();
   // False, after telling the user to compute the field first, when there is
   // no field for the entries as they are.
   bool FieldReady();

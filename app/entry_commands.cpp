@@ -1,0 +1,95 @@
+#include "app/entry_commands.h"
+
+#include "app/file_steps.h"
+#include "app/help_texts.h"
+#include "engine/fronts.h"
+#include "engine/map_commands.h"
+#include "engine/map_geometry.h"
+#include "engine/symbols.h"
+#include "store/isobar_file.h"
+#include "store/observation_file.h"
+
+namespace soraz::commands {
+
+bool SaveObservations(const CommandScope& c) {
+  const bool saved = SaveThroughDialog(c.ui, {"観測データ保存", "*.dat", kSaveDialogColour, false, 0}, ".DAT",
+                                       "データ保存中", "観測データ保存のエラー", [&c] {
+                                         c.model.NormaliseNegatives();
+                                         return WriteObservationFile(StoreOfEntries(c.model));
+                                       });
+  if (saved) c.model.MarkSaved();
+  return saved;
+}
+
+bool LoadObservations(const CommandScope& c) {
+  // A file read replaces the entries, as closing would lose them.
+  if (!NothingUnsavedIsReplaced(c)) return false;
+  auto read = ReadAndParse<ObservationFileData>(c.ui, {"観測データ読みこみ", "*.dat", kReadDialogColour, false, 0},
+                                                "データ読みこみ中！", "観測データ読みこみのエラー",
+                                                [](std::string_view bytes) { return ParseObservationFile(bytes); });
+  if (!read) return false;
+  // Only a file read completely replaces the entries.
+  c.model.ReadFile(read->parsed);
+  return true;
+}
+
+void SaveIsobars(const CommandScope& c) {
+  SaveThroughDialog(c.ui, {"等圧線データ保存", "*.cnt", kSaveDialogColour, false, 0}, ".CNT", "データ保存中!",
+                    "等圧線データ保存のエラー", [&c] { return WriteIsobarFile(c.model.store()); });
+}
+
+bool LoadIsobars(const CommandScope& c) {
+  // The ship reports drop out of the point list: the items follow the stations.
+  const int stations = c.model.store().TitenSu;
+  auto read = ReadAndParse<IsobarFileData>(
+      c.ui, {"等圧線データ読みこみ", "*.cnt", kReadDialogColour, false, 0}, "データ読みこみ中！",
+      "等圧線データ読みこみのエラー", [stations](std::string_view bytes) { return ParseIsobarFile(bytes, stations); });
+  if (!read) return false;
+  ApplyIsobarFile(c.model.engine(), read->parsed);
+  // The file's grid is the field until the entries change.
+  c.model.FieldMadeNow();
+  DrawIsobarsAtInterval(c.model.store(), c.map);
+  return true;
+}
+
+bool NothingUnsavedIsLost(const CommandScope& c) {
+  if (!c.model.Unsaved()) return true;
+  switch (c.ui.AskToSave(JoinLines({"観測データが変更されています。", "保存しますか？"}), kProgramName)) {
+    case SaveAnswer::Save:
+      // A cancelled or failed save leaves them unsaved, and the entries as
+      // they are.
+      SaveObservations(c);
+      return !c.model.Unsaved();
+    case SaveAnswer::DontSave:
+      return true;
+    case SaveAnswer::Cancel:
+      break;
+  }
+  return false;
+}
+
+bool NothingUnsavedIsReplaced(const CommandScope& c) { return c.model.Empty() || NothingUnsavedIsLost(c); }
+
+void ClearAllObservations(const CommandScope& c) { c.model.Clear(); }
+void UndoEntry(const CommandScope& c) { c.model.Undo(); }
+void RedoEntry(const CommandScope& c) { c.model.Redo(); }
+
+void DrawOutlineMap(const CommandScope& c) { DrawMap(c.model.store(), c.map); }
+void EraseDrawing(const CommandScope& c) { ClearMap(c.map); }
+
+void ShowWeatherSymbols(const CommandScope& c) {
+  EnsurePointList(c.model.engine());
+  DrawWeatherSymbols(c.model.store(), c.map);
+}
+
+void ShowWindSymbols(const CommandScope& c) {
+  EnsurePointList(c.model.engine());
+  DrawWindSymbols(c.model.store(), c.map);
+}
+
+void ShowFronts(const CommandScope& c) {
+  EnsurePointList(c.model.engine());
+  DrawFronts(c.model.store(), c.map);
+}
+
+}  // namespace soraz::commands

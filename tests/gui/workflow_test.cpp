@@ -104,6 +104,8 @@ TEST_F(Workflow, EveryChangeOfTheObservationsMakesTheNextIsobarsComputeAfresh) {
       {"中心から after a low", "cntGyogyou", [&] { Press(w.gyogyou(), "cmdTyuusin"); }},
       {"そこから after a low", "cntGyogyou", [&] { Press(w.gyogyou(), "cmdSoko"); }},
       {"a fishery item deleted", "cntGyogyou", [&] { Press(w.gyogyou(), "cmdDelete"); }},
+      {"the deletion undone", nullptr, [&] { w.Run("cntUndo"); }},
+      {"and redone", nullptr, [&] { w.Run("cntRedo"); }},
       {"an observation file read", nullptr,
        [&] {
          ui.save_answers.push_back(SaveAnswer::DontSave);  // over the entries made before

@@ -2,12 +2,14 @@
 
 #include "app/file_steps.h"
 #include "app/help_texts.h"
+#include "engine/correction.h"
 #include "engine/fronts.h"
 #include "engine/map_commands.h"
 #include "engine/map_geometry.h"
 #include "engine/symbols.h"
 #include "store/isobar_file.h"
 #include "store/observation_file.h"
+#include "ui/isobar_interval.h"
 
 namespace soraz::commands {
 
@@ -73,6 +75,43 @@ bool NothingUnsavedIsReplaced(const CommandScope& c) { return c.model.Empty() ||
 void ClearAllObservations(const CommandScope& c) { c.model.Clear(); }
 void UndoEntry(const CommandScope& c) { c.model.Undo(); }
 void RedoEntry(const CommandScope& c) { c.model.Redo(); }
+
+void ShowIsobars(const CommandScope& c, const std::function<bool()>& check_first) {
+  ObservationStore& store = c.model.engine();
+  if (c.model.FieldCurrent()) {
+    DrawIsobarsAtInterval(store, c.map);
+    return;
+  }
+  const int reporting = StationsReportingPressure(store);
+  if (reporting == 0) {
+    c.ui.Message("気圧が入力されていません", "注　意");
+    return;
+  }
+  if (reporting < kEnoughPressures &&
+      !c.ui.Question(JoinLines({"データの数が少ないですが", "等圧線を描きますか"}), kProgramName))
+    return;
+  if (check_first && !check_first()) return;
+  FieldResult field;
+  {
+    WaitScope wait(c.ui, "ちょっと待ってね。（計算中）");
+    field = ComputeAndDrawIsobars(store, c.map);
+  }
+  c.model.FieldMadeNow();
+  if (!field.complete)
+    c.ui.Message(JoinLines({"観測データが少ないため、気圧の分布を地図全体には", "計算できませんでした。",
+                            "等圧線の描けない所があります。"}),
+                 "注　意");
+}
+
+bool FieldReady(const CommandScope& c) {
+  if (c.model.FieldCurrent()) return true;
+  c.ui.Message(JoinLines({"「天気図」の「等圧線」で計算してから", "「立体表示」を選んでください。"}), "注　意");
+  return false;
+}
+
+void ChangeIsobarInterval(const CommandScope& c) {
+  if (AskIsobarInterval(c.model.engine(), c.ui)) RedrawMapAndIsobars(c.model.engine(), c.map);
+}
 
 void DrawOutlineMap(const CommandScope& c) { DrawMap(c.model.store(), c.map); }
 void EraseDrawing(const CommandScope& c) { ClearMap(c.map); }

@@ -4,6 +4,8 @@
 // window. The main window's members of the same names call these.
 #pragma once
 
+#include <functional>
+
 #include "engine/canvas.h"
 #include "store/bulletin_model.h"
 #include "ui/ui.h"
@@ -38,6 +40,16 @@ bool NothingUnsavedIsReplaced(const CommandScope& c);
 void ClearAllObservations(const CommandScope& c);
 void UndoEntry(const CommandScope& c);
 void RedoEntry(const CommandScope& c);
+
+// "等圧線の表示": the field computed for the entries unless it is current,
+// after asking when few stations report a pressure and, when given,
+// `check_first` (false: not now), then its isobars drawn.
+void ShowIsobars(const CommandScope& c, const std::function<bool()>& check_first = {});
+// False, after telling the user to compute the field first, when there is
+// no field for the entries as they are.
+bool FieldReady(const CommandScope& c);
+// "等圧線の間隔の変更": the interval asked for, the map and isobars redrawn.
+void ChangeIsobarInterval(const CommandScope& c);
 
 void DrawOutlineMap(const CommandScope& c);
 void EraseDrawing(const CommandScope& c);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -97,6 +98,43 @@ TEST_F(CommandsWithoutWindows, AnIsobarFileIsTheFieldUntilTheEntriesChange) {
   EXPECT_EQ(model.Change(), change);
   ASSERT_FALSE(ui.Messages().empty());
   EXPECT_NE(ui.Messages().back().text.find("B.CNT"), std::string::npos);
+}
+
+// The field is computed again exactly when the entries changed.
+TEST_F(CommandsWithoutWindows, TheIsobarsComputeExactlyWhenTheEntriesChanged) {
+  ui.files = {ScriptedUi::Chosen(kSamples + "WINTER.DAT")};
+  ASSERT_TRUE(commands::LoadObservations(c));
+  auto computations = [&] {
+    return std::count(ui.wait_captions.begin(), ui.wait_captions.end(), std::string("ちょっと待ってね。（計算中）"));
+  };
+  StationReport r = model.stations()[12].report;
+  r.pressure += 4;
+  const struct {
+    const char* what;
+    std::function<void()> step;
+    bool computes;
+  } steps[] = {
+      {"first", [] {}, true},
+      {"nothing changed", [] {}, false},
+      {"a hand correction of the grid", [&] { store.KiatuGrid[8][8] += 200; }, false},
+      {"a refused entry", [&] { model.DeleteShip(300); }, false},
+      {"a station corrected", [&] { model.PutStation(12, r, "row"); }, true},
+      {"undone", [&] { commands::UndoEntry(c); }, true},
+      {"redone", [&] { commands::RedoEntry(c); }, true},
+      {"again nothing", [] {}, false},
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.what);
+    s.step();
+    const Grid before = store.KiatuGrid;
+    const auto was = computations();
+    commands::ShowIsobars(c);
+    EXPECT_EQ(computations(), was + (s.computes ? 1 : 0));
+    if (!s.computes) {
+      EXPECT_EQ(store.KiatuGrid, before) << "the field and its correction stay";
+    }
+  }
+  EXPECT_TRUE(ui.Messages().empty());
 }
 
 }  // namespace

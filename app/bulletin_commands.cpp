@@ -2,8 +2,8 @@
 // marking the entries typed while listening against a published one.
 //
 // The text is read whole before anything changes; only a text of which
-// something was understood, and that fits the tables, is put into the store
-// and the three entry windows' rows, all at once.
+// something was understood, and that fits the tables, is put into the
+// entries, all at once (app/entry_commands.cpp).
 #include "app/TENKU10.h"
 #include "app/file_steps.h"
 #include "dialogs/report_window.h"
@@ -19,17 +19,10 @@ namespace soraz {
 
 namespace {
 
-constexpr const char* kLoadTitle = "気象通報の文の読みこみ";
 constexpr const char* kCheckTitle = "照合";
 
 constexpr ReportDesign kReviewDesign = {"Kakunin", "気象通報の文の読みこみの結果", nullptr};
 constexpr ReportDesign kCheckDesign = {"Syougou", "照合の結果", "照合の結果の保存"};
-
-std::string Summary(const BulletinText& text) {
-  return std::to_string(text.sentences_used) + " の文から入力しました（各地の天気 " +
-         std::to_string(text.stations.size()) + "、船舶の報告 " + std::to_string(text.ships.size()) + "、漁業気象 " +
-         std::to_string(text.items.size()) + " 行）。\n";
-}
 
 }  // namespace
 
@@ -37,30 +30,13 @@ ReportWindow* Tenku10::bulletinReview() const { return bulletin_review_; }
 ReportWindow* Tenku10::checkWindow() const { return check_window_; }
 
 void Tenku10::LoadBulletinText() {
-  if (!NothingUnsavedIsReplaced()) return;
-  auto read = ReadAndParse<BulletinText>(ui_, {kLoadTitle, "*.TXT", kReadDialogColour, false, 0}, "データ読みこみ中！",
-                                         std::string(kLoadTitle) + "のエラー", [](std::string_view bytes) {
-                                           return std::variant<BulletinText, FileError>(ParseBulletinText(bytes));
-                                         });
-  if (!read) return;
-  const BulletinText& text = read->parsed;
-  if (!bulletin_review_) bulletin_review_ = new ReportWindow(kReviewDesign, ui_, this);
-  if (text.Empty()) {
-    bulletin_review_->ShowReport(Summary(text) + ReviewLines(text.review));
-    ui_.Message(JoinLines({Quoted(read->path) + "には、気象通報の文として読めるところがありませんでした。",
-                           "何も変えていません。"}),
-                kLoadTitle, MessageIcon::Warning);
-    return;
-  }
-  if (!model_.ReadText(text)) {
-    ui_.Message(JoinLines({"船舶の報告と漁業気象が多すぎて入力できません。", "何も変えていません。"}), kLoadTitle,
-                MessageIcon::Warning);
-    return;
-  }
-  if (!text.ships.empty()) kaiyou_->SelectLastRow();
-  if (!text.items.empty()) gyogyou_->SelectLastRow();
-  std::string review = ReviewLines(text.review);
-  bulletin_review_->ShowReport(Summary(text) + (review.empty() ? "使わなかった文はありません。\n" : review));
+  const auto read = commands::LoadBulletinText(Scope(), [this](const std::string& review) {
+    if (!bulletin_review_) bulletin_review_ = new ReportWindow(kReviewDesign, ui_, this);
+    bulletin_review_->ShowReport(review);
+  });
+  // The next entry goes after the last report, as after typing.
+  if (read && read->ships) kaiyou_->SelectLastRow();
+  if (read && read->items) gyogyou_->SelectLastRow();
 }
 
 void Tenku10::CheckTranscription() {

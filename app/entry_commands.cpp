@@ -7,6 +7,7 @@
 #include "engine/map_commands.h"
 #include "engine/map_geometry.h"
 #include "engine/symbols.h"
+#include "store/bulletin_text.h"
 #include "store/isobar_file.h"
 #include "store/observation_file.h"
 #include "ui/isobar_interval.h"
@@ -71,6 +72,44 @@ bool NothingUnsavedIsLost(const CommandScope& c) {
 }
 
 bool NothingUnsavedIsReplaced(const CommandScope& c) { return c.model.Empty() || NothingUnsavedIsLost(c); }
+
+namespace {
+
+constexpr const char* kTextTitle = "気象通報の文の読みこみ";
+
+std::string Summary(const BulletinText& text) {
+  return std::to_string(text.sentences_used) + " の文から入力しました（各地の天気 " +
+         std::to_string(text.stations.size()) + "、船舶の報告 " + std::to_string(text.ships.size()) + "、漁業気象 " +
+         std::to_string(text.items.size()) + " 行）。\n";
+}
+
+}  // namespace
+
+std::optional<TextRead> LoadBulletinText(const CommandScope& c,
+                                         const std::function<void(const std::string&)>& show_review) {
+  if (!NothingUnsavedIsReplaced(c)) return std::nullopt;
+  auto read = ReadAndParse<BulletinText>(c.ui, {kTextTitle, "*.TXT", kReadDialogColour, false, 0}, "データ読みこみ中！",
+                                         std::string(kTextTitle) + "のエラー", [](std::string_view bytes) {
+                                           return std::variant<BulletinText, FileError>(ParseBulletinText(bytes));
+                                         });
+  if (!read) return std::nullopt;
+  const BulletinText& text = read->parsed;
+  if (text.Empty()) {
+    show_review(Summary(text) + ReviewLines(text.review));
+    c.ui.Message(JoinLines({Quoted(read->path) + "には、気象通報の文として読めるところがありませんでした。",
+                            "何も変えていません。"}),
+                 kTextTitle, MessageIcon::Warning);
+    return std::nullopt;
+  }
+  if (!c.model.ReadText(text)) {
+    c.ui.Message(JoinLines({"船舶の報告と漁業気象が多すぎて入力できません。", "何も変えていません。"}), kTextTitle,
+                 MessageIcon::Warning);
+    return std::nullopt;
+  }
+  const std::string review = ReviewLines(text.review);
+  show_review(Summary(text) + (review.empty() ? "使わなかった文はありません。\n" : review));
+  return TextRead{!text.ships.empty(), !text.items.empty()};
+}
 
 void ClearAllObservations(const CommandScope& c) { c.model.Clear(); }
 void UndoEntry(const CommandScope& c) { c.model.Undo(); }

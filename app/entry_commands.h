@@ -5,6 +5,8 @@
 #pragma once
 
 #include <functional>
+#include <optional>
+#include <string>
 
 #include "engine/canvas.h"
 #include "store/bulletin_model.h"
@@ -36,6 +38,18 @@ bool NothingUnsavedIsLost(const CommandScope& c);
 // The same before a file or a text replaces the entries; no entries, no
 // question.
 bool NothingUnsavedIsReplaced(const CommandScope& c);
+
+// "気象通報の文の読みこみ": the text read into the entries (after asking
+// about unsaved ones) when something of it was understood and it fits the
+// tables; show_review gets the summary and the sentences not used. True when
+// the entries changed; `ships` and `items` then say whether those lists were
+// replaced.
+struct TextRead {
+  bool ships = false;
+  bool items = false;
+};
+std::optional<TextRead> LoadBulletinText(const CommandScope& c,
+                                         const std::function<void(const std::string&)>& show_review);
 
 void ClearAllObservations(const CommandScope& c);
 void UndoEntry(const CommandScope& c);

@@ -100,6 +100,28 @@ TEST_F(CommandsWithoutWindows, AnIsobarFileIsTheFieldUntilTheEntriesChange) {
   EXPECT_NE(ui.Messages().back().text.find("B.CNT"), std::string::npos);
 }
 
+TEST_F(CommandsWithoutWindows, ABulletinTextIsReadIntoTheEntriesOrChangesNothing) {
+  std::string review;
+  auto show = [&review](const std::string& text) { review = text; };
+  std::ofstream(Path("N.TXT")) << "あしたは晴れるでしょう。";
+  ui.files = {ScriptedUi::Chosen(Path("N.TXT"))};
+  EXPECT_FALSE(commands::LoadBulletinText(c, show));
+  EXPECT_TRUE(model.Empty());
+  EXPECT_FALSE(model.CanUndo()) << "nothing changed, nothing to take back";
+  ASSERT_EQ(ui.Messages().size(), 1u);
+  EXPECT_NE(ui.Messages()[0].text.find("何も変えていません。"), std::string::npos);
+  EXPECT_NE(review.find("の文から入力しました"), std::string::npos);
+
+  ui.files = {ScriptedUi::Chosen(kSamples + "TYPHOON.TXT")};
+  const auto read = commands::LoadBulletinText(c, show);
+  ASSERT_TRUE(read);
+  EXPECT_TRUE(read->ships || read->items);
+  EXPECT_FALSE(model.Empty());
+  EXPECT_TRUE(model.Unsaved()) << "a text read is not a saved file";
+  commands::UndoEntry(c);
+  EXPECT_TRUE(model.Empty());
+}
+
 // The field is computed again exactly when the entries changed.
 TEST_F(CommandsWithoutWindows, TheIsobarsComputeExactlyWhenTheEntriesChanged) {
   ui.files = {ScriptedUi::Chosen(kSamples + "WINTER.DAT")};

@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "app/entry_commands.h"
 #include "app/help_texts.h"
 #include "app/menu_table.h"
 #include "audio/HOUSOU.h"
@@ -59,22 +60,30 @@ Tenku10::Tenku10(Ui& ui, QWidget* parent) : QMainWindow(parent), ui_(ui) {
   // The entry windows are loaded hidden: each fills its own lists now and
   // keeps them while hidden.
   // They belong to the map window: the window system keeps them above it.
-  tenki_ = new Tenki1(store_, ui_, this);
-  kaiyou_ = new Kaiyou1(store_, ui_, this);
-  gyogyou_ = new Gyogyou(store_, ui_, this);
+  tenki_ = new Tenki1(model_, ui_, this);
+  kaiyou_ = new Kaiyou1(model_, ui_, this);
+  gyogyou_ = new Gyogyou(model_, ui_, this);
   for (EntryWindow* w :
        {static_cast<EntryWindow*>(tenki_), static_cast<EntryWindow*>(kaiyou_), static_cast<EntryWindow*>(gyogyou_)}) {
     w->Load();
-    // A window may stay open while the map is drawn: its entries must reach
-    // the next isobar command, not only those made before it was opened.
-    connect(w, &EntryWindow::ObservationsEdited, this, &Tenku10::ObservationsChanged);
+    // Ctrl+Z and Ctrl+Y reach the entries from the window being typed in.
+    w->addAction(Action(QStringLiteral("cntUndo")));
+    w->addAction(Action(QStringLiteral("cntRedo")));
   }
+  model_.Listen([this] { EntriesChanged(); });
+  EntriesChanged();
 }
 
-void Tenku10::ObservationsChanged() {
-  store_.InvalidatePressureField();
-  observations_unsaved_ = true;
+void Tenku10::EntriesChanged() {
+  Action(QStringLiteral("cntUndo"))->setEnabled(model_.CanUndo());
+  Action(QStringLiteral("cntRedo"))->setEnabled(model_.CanRedo());
 }
+
+void Tenku10::UndoEntry() { commands::UndoEntry(Scope()); }
+
+void Tenku10::RedoEntry() { commands::RedoEntry(Scope()); }
+
+CommandScope Tenku10::Scope() { return {model_, canvas(), ui_}; }
 
 Tenku10::~Tenku10() {
   delete rensyuu_;
@@ -92,46 +101,6 @@ Tenku10::~Tenku10() {
 void Tenku10::Welcome() { ui_.Message(WelcomeText(), kWelcomeTitle); }
 
 void Tenku10::BuildMenu() {
-  commands_ = {
-      {"cntLoad", [this] { LoadObservations(); }},
-      {"cntSave", [this] { SaveObservations(); }},
-      {"cntDel", [this] { DeleteObservations(); }},
-      {"cntTLoad", [this] { LoadIsobars(); }},
-      {"cntTSave", [this] { SaveIsobars(); }},
-      {"cntTDel", [this] { DeleteIsobars(); }},
-      {"cntBunLoad", [this] { LoadBulletinText(); }},
-      {"cntSyougou", [this] { CheckTranscription(); }},
-      {"cntTenki", [this] { OpenEntryWindow(tenki_); }},
-      {"cntSenpaku", [this] { OpenEntryWindow(kaiyou_); }},
-      {"cntGyogyou", [this] { OpenEntryWindow(gyogyou_); }},
-      {"cntHousou", [this] { OpenBroadcast(); }},
-      {"cntRensyuu", [this] { OpenPractice(); }},
-      {"cntNew2", [this] { ClearAllObservations(); }},
-      {"cntTenken", [this] { CheckReports(); }},
-      {"cntTouatu2", [this] { ShowIsobars(); }},
-      {"cntKigou", [this] { ShowWeatherSymbols(); }},
-      {"cntHuuryoku", [this] { ShowWindSymbols(); }},
-      {"cntZensen", [this] { ShowFronts(); }},
-      {"cntRittai", [this] { ShowPressureRelief(); }},
-      {"cntTKankaku", [this] { ChangeIsobarInterval(); }},
-      {"cntSyusei", [this] { OpenCorrection(); }},
-      {"cntRenzoku", [this] { OpenIsobarFileList(); }},
-      {"cntTizu", [this] { DrawOutlineMap(); }},
-      {"cntClsLine", [this] { EraseDrawing(); }},
-      {"cntClsBMP", [this] { RemoveSatelliteImage(); }},
-      {"cntColor", [this] { ShowColourWindow(); }},
-      {"cntOokisa100", [this] { SetViewSize(1); }},
-      {"cntOokisa150", [this] { SetViewSize(1.5); }},
-      {"cntOokisa200", [this] { SetViewSize(2); }},
-      {"cntOokisaFit", [this] { SetViewSize(0); }},
-      {"cntDanmen", [this] { ShowDanmen(); }},
-      {"cntHimawari", [this] { LoadSatelliteImage(); }},
-      {"cntGazou", [this] { SaveSatelliteImage(); }},
-      {"cntGDel", [this] { DeleteSatelliteImages(); }},
-      {"entEnd2", [this] { End(); }},
-      {"cntHelp", [this] { ShowMenuHelp(); }},
-  };
-
   QMenu* menus[3] = {nullptr, nullptr, nullptr};
   const int count = static_cast<int>(std::size(kMenuTable));
   for (int i = 0; i < count; ++i) {
@@ -149,7 +118,8 @@ void Tenku10::BuildMenu() {
       action = menu->menuAction();
     } else {
       action = e.depth == 0 ? menuBar()->addAction(caption) : menus[e.depth - 1]->addAction(caption);
-      connect(action, &QAction::triggered, this, [this, name] { Run(name); });
+      if (e.command != Command::Switch)
+        connect(action, &QAction::triggered, this, [this, command = e.command] { RunCommand(command); });
     }
     action->setObjectName(name);
     actions_.insert(name, action);
@@ -164,6 +134,15 @@ void Tenku10::BuildMenu() {
     sizes->addAction(a);
   }
   Action(QStringLiteral("cntOokisa100"))->setChecked(true);
+  for (auto [name, keys] : {std::pair{"cntUndo", QKeySequence::Undo}, std::pair{"cntRedo", QKeySequence::Redo}}) {
+    QAction* a = Action(QString::fromLatin1(name));
+    // Ctrl+Y besides the platform's own redo keys.
+    QList<QKeySequence> shortcuts = QKeySequence::keyBindings(keys);
+    const QKeySequence ctrl_y(Qt::CTRL | Qt::Key_Y);
+    if (keys == QKeySequence::Redo && !shortcuts.contains(ctrl_y)) shortcuts.prepend(ctrl_y);
+    a->setShortcuts(shortcuts);
+    a->setShortcutContext(Qt::WindowShortcut);
+  }
 }
 
 void Tenku10::SetViewSize(double scale) {
@@ -194,9 +173,29 @@ void Tenku10::SetViewSize(double scale) {
 QAction* Tenku10::Action(const QString& name) const { return actions_.value(name, nullptr); }
 
 void Tenku10::Run(const QString& name) {
-  auto it = commands_.find(name);
-  if (it != commands_.end()) (*it)();
+  for (const MenuEntry& e : kMenuTable)
+    if (name == QLatin1String(e.name)) return RunCommand(e.command);
 }
+
+void Tenku10::RunCommand(Command command) {
+  using Member = void (Tenku10::*)();
+  static constexpr Member kRun[] = {
+#define SORAZ_COMMAND_MEMBER(member) &Tenku10::member,
+      SORAZ_MENU_COMMANDS(SORAZ_COMMAND_MEMBER)
+#undef SORAZ_COMMAND_MEMBER
+  };
+  static_assert(std::size(kRun) == static_cast<std::size_t>(Command::Count) - kFirstCommand);
+  const int c = static_cast<int>(command) - kFirstCommand;
+  if (c >= 0 && c < static_cast<int>(std::size(kRun))) (this->*kRun[c])();
+}
+
+void Tenku10::OpenStationWindow() { OpenEntryWindow(tenki_); }
+void Tenku10::OpenShipWindow() { OpenEntryWindow(kaiyou_); }
+void Tenku10::OpenFisheryWindow() { OpenEntryWindow(gyogyou_); }
+void Tenku10::ViewAt100() { SetViewSize(1); }
+void Tenku10::ViewAt150() { SetViewSize(1.5); }
+void Tenku10::ViewAt200() { SetViewSize(2); }
+void Tenku10::ViewFitted() { SetViewSize(0); }
 
 void Tenku10::OpenEntryWindow(EntryWindow* window) {
   // Any edit may follow: the next isobar command computes the field afresh.
@@ -218,26 +217,15 @@ void Tenku10::ShowColourWindow() {
   colour_window_->activateWindow();
 }
 
-void Tenku10::ClearAllObservations() {
-  store_.ClearAllObservations();
-  tenki_->ClearAll();
-  kaiyou_->ClearAll();
-  gyogyou_->ClearAll();
-  // The ship and fishery lists are empty now; counts that still named the
-  // removed reports would bring them back on the map as blank symbols at
-  // their old positions.
-  store_.SenpakuSu = static_cast<int16_t>(kaiyou_->RowCount());
-  store_.GyogyouSu = static_cast<int16_t>(gyogyou_->RowCount());
-  ObservationsChanged();
-}
+void Tenku10::ClearAllObservations() { commands::ClearAllObservations(Scope()); }
 
 void Tenku10::CheckReports() {
   if (!tenken_) {
-    tenken_ = new Tenken(this);
+    tenken_ = new Tenken(model_, this);
     connect(tenken_, &Tenken::reportChosen, this, &Tenku10::SelectReport);
   }
   PlaceBesideOnce(tenken_, this, Beside::Right);
-  tenken_->Show(soraz::BuddyCheck(store_));
+  tenken_->Check();
 }
 
 bool Tenku10::CheckBeforeDrawing() {
@@ -257,9 +245,9 @@ void Tenku10::SelectReport(ReportKind kind, int row) {
   window->SelectRow(row);
 }
 
-void Tenku10::DrawOutlineMap() { DrawMap(store_, canvas()); }
+void Tenku10::DrawOutlineMap() { commands::DrawOutlineMap(Scope()); }
 
-void Tenku10::EraseDrawing() { ClearMap(canvas()); }
+void Tenku10::EraseDrawing() { commands::EraseDrawing(Scope()); }
 
 void Tenku10::RemoveSatelliteImage() { canvas().RemoveBackgroundPicture(); }
 
@@ -275,20 +263,9 @@ void Tenku10::ShowMenuHelp() {
 
 void Tenku10::End() { QApplication::exit(0); }
 
-bool Tenku10::NothingUnsavedIsLost() {
-  if (!observations_unsaved_) return true;
-  switch (ui_.AskToSave(JoinLines({"観測データが変更されています。", "保存しますか？"}), kProgramName)) {
-    case SaveAnswer::Save:
-      // A cancelled or failed save leaves them unsaved, and the window open.
-      SaveObservations();
-      return !observations_unsaved_;
-    case SaveAnswer::DontSave:
-      return true;
-    case SaveAnswer::Cancel:
-      break;
-  }
-  return false;
-}
+bool Tenku10::NothingUnsavedIsLost() { return commands::NothingUnsavedIsLost(Scope()); }
+
+bool Tenku10::NothingUnsavedIsReplaced() { return commands::NothingUnsavedIsReplaced(Scope()); }
 
 void Tenku10::closeEvent(QCloseEvent* event) {
   // The window system's close button is easily hit by a slip; "終了ｏｋ？"

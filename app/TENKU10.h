@@ -9,8 +9,11 @@
 #include <memory>
 #include <string>
 
+#include "app/entry_commands.h"
+#include "app/menu_table.h"
 #include "app/picture_box.h"
 #include "engine/buddy_check.h"
+#include "store/bulletin_model.h"
 #include "store/observation_store.h"
 #include "ui/ui.h"
 
@@ -43,6 +46,8 @@ class Tenku10 : public QMainWindow {
   void Welcome();
 
   ObservationStore& store() { return store_; }
+  // The one owner of the entries; every window shows it.
+  BulletinModel& model() { return model_; }
   Ui& ui() { return ui_; }
   PictureBox* picture() { return Picture1; }
   ImageCanvas& canvas() { return Picture1->canvas(); }
@@ -51,7 +56,8 @@ class Tenku10 : public QMainWindow {
   // correction, "H" "V" cross-section.
   std::string ClickMode;
 
-  // Runs the command of the menu item `name` (as choosing it does).
+  // Runs the command of the menu item `name` (as choosing it does); nothing
+  // for a name that is no item with a command.
   void Run(const QString& name);
   QAction* Action(const QString& name) const;
 
@@ -62,56 +68,62 @@ class Tenku10 : public QMainWindow {
   Teisei* teisei() const;
   Cont* cont() const { return cont_; }
 
-  // Commands, by menu item.
-  void LoadObservations();                    // cntLoad
-  void SaveObservations();                    // cntSave
-  void DeleteObservations();                  // cntDel
-  void LoadIsobars();                         // cntTLoad
-  void SaveIsobars();                         // cntTSave
-  void DeleteIsobars();                       // cntTDel
-  void LoadBulletinText();                    // cntBunLoad
-  void CheckTranscription();                  // cntSyougou
-  void OpenEntryWindow(EntryWindow* window);  // cntTenki, cntSenpaku, cntGyogyou
-  void ClearAllObservations();                // cntNew2
-  void CheckReports();                        // cntTenken
-  void DrawOutlineMap();                      // cntTizu
-  void ShowIsobars();                         // cntTouatu2
-  void ShowWeatherSymbols();                  // cntKigou
-  void ShowWindSymbols();                     // cntHuuryoku
-  void ShowFronts();                          // cntZensen
-  void EraseDrawing();                        // cntClsLine
-  void RemoveSatelliteImage();                // cntClsBMP
-  void ShowPressureRelief();                  // cntRittai
-  void ChangeIsobarInterval();                // cntTKankaku
-  void ShowColourWindow();                    // cntColor
-  void OpenCorrection();                      // cntSyusei
-  void OpenIsobarFileList();                  // cntRenzoku
-  void ShowMenuHelp();                        // cntHelp
-  void End();                                 // entEnd2
-  void LoadSatelliteImage();                  // cntHimawari
-  void SaveSatelliteImage();                  // cntGazou
-  void DeleteSatelliteImages();               // cntGDel
-  void ShowDanmen();                          // cntDanmen
-  void ExportMap();                           // cntZuSave
-  void CopyMap();                             // cntCopy
-  void PrintMap();                            // cntPrint
-  void PrintBlankForm();                      // cntPrintBlank
-  void ToggleOfficialStyle();                 // cntKisyoutyou
-  void OpenBroadcast();                       // cntHousou
-  void OpenPractice();                        // cntRensyuu
-  // cntOokisa100, 150, 200 (1, 1.5, 2) and cntOokisaFit (0).
+  // Commands, by menu item (app/menu_table.h names each one's item).
+  void LoadObservations();    // cntLoad
+  void SaveObservations();    // cntSave
+  void DeleteObservations();  // cntDel
+  void LoadIsobars();         // cntTLoad
+  void SaveIsobars();         // cntTSave
+  void DeleteIsobars();       // cntTDel
+  void LoadBulletinText();    // cntBunLoad
+  void CheckTranscription();  // cntSyougou
+  void OpenEntryWindow(EntryWindow* window);
+  void OpenStationWindow();      // cntTenki
+  void OpenShipWindow();         // cntSenpaku
+  void OpenFisheryWindow();      // cntGyogyou
+  void ClearAllObservations();   // cntNew2
+  void UndoEntry();              // cntUndo
+  void RedoEntry();              // cntRedo
+  void CheckReports();           // cntTenken
+  void DrawOutlineMap();         // cntTizu
+  void ShowIsobars();            // cntTouatu2
+  void ShowWeatherSymbols();     // cntKigou
+  void ShowWindSymbols();        // cntHuuryoku
+  void ShowFronts();             // cntZensen
+  void EraseDrawing();           // cntClsLine
+  void RemoveSatelliteImage();   // cntClsBMP
+  void ShowPressureRelief();     // cntRittai
+  void ChangeIsobarInterval();   // cntTKankaku
+  void ShowColourWindow();       // cntColor
+  void OpenCorrection();         // cntSyusei
+  void OpenIsobarFileList();     // cntRenzoku
+  void ShowMenuHelp();           // cntHelp
+  void End();                    // entEnd2
+  void LoadSatelliteImage();     // cntHimawari
+  void SaveSatelliteImage();     // cntGazou
+  void DeleteSatelliteImages();  // cntGDel
+  void ShowDanmen();             // cntDanmen
+  void ExportMap();              // cntZuSave
+  void CopyMap();                // cntCopy
+  void PrintMap();               // cntPrint
+  void PrintBlankForm();         // cntPrintBlank
+  void ToggleOfficialStyle();    // cntKisyoutyou
+  void OpenBroadcast();          // cntHousou
+  void OpenPractice();           // cntRensyuu
+  // 1, 1.5, 2, or 0 for fitted to the window.
   void SetViewSize(double scale);
+  void ViewAt100();   // cntOokisa100
+  void ViewAt150();   // cntOokisa150
+  void ViewAt200();   // cntOokisa200
+  void ViewFitted();  // cntOokisaFit
 
   // The cross-section window while it is loaded.
   Danmen* danmen() const;
   // The check's list once it was shown.
   Tenken* tenken() const { return tenken_; }
 
-  // The observations changed (an entry in a window, clearing them all): the
-  // next isobar command computes the field afresh, and they are unsaved
-  // until the next observation file is saved or read.
-  void ObservationsChanged();
-  bool ObservationsUnsaved() const { return observations_unsaved_; }
+  // The entries differ from those last saved or read.
+  bool ObservationsUnsaved() const { return model_.Unsaved(); }
   // The review of the last bulletin text read, and the last comparison,
   // once shown.
   ReportWindow* bulletinReview() const;
@@ -131,12 +143,20 @@ class Tenku10 : public QMainWindow {
   void AddExportCommands();
   void Print(bool blank);
   void BuildMenu();
+  void RunCommand(Command command);
+  // What the commands that need no window work on.
+  CommandScope Scope();
   // False, after telling the user to compute the field first, when there is
-  // no computed field.
+  // no field for the entries as they are.
   bool FieldReady();
+  // The entries changed (from any window, a file, a text, undo).
+  void EntriesChanged();
   // Asks to save observations changed since the last save or read; false
   // when the user cancels (or the save did not happen).
   bool NothingUnsavedIsLost();
+  // The same before a file or a text replaces the entries; no entries, no
+  // question.
+  bool NothingUnsavedIsReplaced();
   void ReportUnreadable(const std::string& path, const std::string& problem, const std::string& title);
   bool SaveChosenFile(const std::string& path, const std::string& bytes, const std::string& title);
   void DeleteFilesLoop(const std::string& title, const std::string& pattern);
@@ -151,6 +171,7 @@ class Tenku10 : public QMainWindow {
 
   Ui& ui_;
   ObservationStore store_;
+  BulletinModel model_{store_};
   PictureBox* Picture1 = nullptr;
   Tenki1* tenki_ = nullptr;
   Kaiyou1* kaiyou_ = nullptr;
@@ -165,9 +186,7 @@ class Tenku10 : public QMainWindow {
   QPointer<ReportWindow> check_window_;
   Housou* housou_ = nullptr;
   Rensyuu* rensyuu_ = nullptr;
-  QHash<QString, std::function<void()>> commands_;
   QHash<QString, QAction*> actions_;
-  bool observations_unsaved_ = false;
 };
 
 }  // namespace soraz

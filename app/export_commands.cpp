@@ -68,11 +68,6 @@ std::optional<std::string> AskTitle(Ui& ui) {
 }  // namespace
 
 void Tenku10::AddExportCommands() {
-  commands_.insert("cntZuSave", [this] { ExportMap(); });
-  commands_.insert("cntCopy", [this] { CopyMap(); });
-  commands_.insert("cntPrint", [this] { PrintMap(); });
-  commands_.insert("cntPrintBlank", [this] { PrintBlankForm(); });
-  commands_.insert("cntKisyoutyou", [this] { ToggleOfficialStyle(); });
   if (QAction* copy = Action("cntCopy")) {
     copy->setShortcut(QKeySequence::Copy);
     // Only while the map window is active: the entry windows copy text.

@@ -5,26 +5,20 @@
 #include <cstdio>
 
 #include "app/TENKU10.h"
-#include "engine/map_commands.h"
+#include "app/entry_commands.h"
+#include "app/file_steps.h"
 #include "entry/GYOGYOU.h"
 #include "entry/KAIYOU.h"
-#include "entry/TENKI.h"
 #include "store/file_io.h"
-#include "store/isobar_file.h"
-#include "store/observation_file.h"
 
 namespace soraz {
 
 void Tenku10::ReportUnreadable(const std::string& path, const std::string& problem, const std::string& title) {
-  ui_.Message(JoinLines({Quoted(path) + "を読みこめませんでした。", problem}), title, MessageIcon::Warning);
+  soraz::ReportUnreadable(ui_, path, problem, title);
 }
 
 bool Tenku10::SaveChosenFile(const std::string& path, const std::string& bytes, const std::string& title) {
-  if (auto e = SaveAtomically(path, bytes)) {
-    ui_.Message(JoinLines({Quoted(path) + "に保存できませんでした。", e->message}), title, MessageIcon::Warning);
-    return false;
-  }
-  return true;
+  return soraz::SaveChosenFile(ui_, path, bytes, title);
 }
 
 void Tenku10::DeleteFilesLoop(const std::string& title, const std::string& pattern) {
@@ -40,91 +34,20 @@ void Tenku10::DeleteFilesLoop(const std::string& title, const std::string& patte
   }
 }
 
-void Tenku10::SaveObservations() {
-  FileChoice choice = ui_.ChooseFile({"観測データ保存", "*.dat", kSaveDialogColour, false, 0});
-  if (choice.Cancelled()) return;
-  std::optional<std::string> path = FixExtension(choice.FileMei, ".DAT");
-  if (!path) return;
-  std::string bytes;
-  {
-    WaitScope wait(ui_, "データ保存中");
-    // The rows of the entry windows are the reports; the counts follow them.
-    store_.TitenSu = static_cast<int16_t>(tenki_->RowCount());
-    store_.SenpakuSu = static_cast<int16_t>(kaiyou_->RowCount());
-    store_.GyogyouSu = static_cast<int16_t>(gyogyou_->RowCount());
-    NormaliseNegatives(store_);
-    bytes = WriteObservationFile(store_);
-  }
-  if (SaveChosenFile(*path, bytes, "観測データ保存のエラー")) observations_unsaved_ = false;
-}
+void Tenku10::SaveObservations() { commands::SaveObservations(Scope()); }
 
 void Tenku10::LoadObservations() {
-  FileChoice choice = ui_.ChooseFile({"観測データ読みこみ", "*.dat", kReadDialogColour, false, 0});
-  if (choice.Cancelled()) return;
-  std::string problem;
-  {
-    WaitScope wait(ui_, "データ読みこみ中！");
-    auto bytes = ReadWholeFile(choice.FileMei);
-    auto parsed = std::holds_alternative<std::string>(bytes)
-                      ? ParseObservationFile(std::get<std::string>(bytes))
-                      : std::variant<ObservationFileData, FileError>(std::get<FileError>(bytes));
-    if (auto* e = std::get_if<FileError>(&parsed)) {
-      problem = e->message;
-    } else {
-      // Only a file read completely replaces the reports and the rows.
-      kaiyou_->RemoveAllRows();
-      gyogyou_->RemoveAllRows();
-      ApplyObservationFile(store_, std::get<ObservationFileData>(parsed));
-      for (int i = 0; i < store_.TitenSu; ++i)
-        tenki_->SetRow(i, QString::fromStdString(StationRowAfterRead(store_, i)));
-      for (int i = 0; i < store_.SenpakuSu; ++i)
-        kaiyou_->AppendRow(QString::fromStdString(ShipRowAfterRead(store_, i)));
-      kaiyou_->ClearSelection();
-      for (int i = 0; i < store_.GyogyouSu; ++i)
-        gyogyou_->AppendRow(QString::fromStdString(FisheryRowAfterRead(store_, i)));
-      gyogyou_->ClearSelection();
-      store_.InvalidatePressureField();
-      observations_unsaved_ = false;
-    }
-  }
-  if (!problem.empty()) ReportUnreadable(choice.FileMei, problem, "観測データ読みこみのエラー");
+  if (!commands::LoadObservations(Scope())) return;
+  // The next ship and item go after the last, as after typing them.
+  kaiyou_->ClearSelection();
+  gyogyou_->ClearSelection();
 }
 
 void Tenku10::DeleteObservations() { DeleteFilesLoop("観測データ削除", "*.dat"); }
 
-void Tenku10::SaveIsobars() {
-  FileChoice choice = ui_.ChooseFile({"等圧線データ保存", "*.cnt", kSaveDialogColour, false, 0});
-  if (choice.Cancelled()) return;
-  std::optional<std::string> path = FixExtension(choice.FileMei, ".CNT");
-  if (!path) return;
-  std::string bytes;
-  {
-    WaitScope wait(ui_, "データ保存中!");
-    bytes = WriteIsobarFile(store_);
-  }
-  SaveChosenFile(*path, bytes, "等圧線データ保存のエラー");
-}
+void Tenku10::SaveIsobars() { commands::SaveIsobars(Scope()); }
 
-void Tenku10::LoadIsobars() {
-  FileChoice choice = ui_.ChooseFile({"等圧線データ読みこみ", "*.cnt", kReadDialogColour, false, 0});
-  if (choice.Cancelled()) return;
-  std::string problem;
-  {
-    WaitScope wait(ui_, "データ読みこみ中！");
-    auto bytes = ReadWholeFile(choice.FileMei);
-    // The ship reports drop out of the point list: the items follow the stations.
-    auto parsed = std::holds_alternative<std::string>(bytes)
-                      ? ParseIsobarFile(std::get<std::string>(bytes), store_.TitenSu)
-                      : std::variant<IsobarFileData, FileError>(std::get<FileError>(bytes));
-    if (auto* e = std::get_if<FileError>(&parsed)) {
-      problem = e->message;
-    } else {
-      ApplyIsobarFile(store_, std::get<IsobarFileData>(parsed));
-      DrawIsobarsAtInterval(store_, canvas());
-    }
-  }
-  if (!problem.empty()) ReportUnreadable(choice.FileMei, problem, "等圧線データ読みこみのエラー");
-}
+void Tenku10::LoadIsobars() { commands::LoadIsobars(Scope()); }
 
 void Tenku10::DeleteIsobars() { DeleteFilesLoop("等圧線データ削除", "*.cnt"); }
 

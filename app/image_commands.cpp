@@ -108,9 +108,7 @@ void Tenku10::SaveSatelliteImage() {
   // A picture there is, so a failure is the file's: the message names it
   // and its cause (folder, rights, a full disk).
   const std::string target = ExistingNameIgnoringCase(*path);
-  if (auto e = SaveAtomically(target, bytes))
-    ui_.Message(JoinLines({Quoted(target) + "に保存できませんでした。", e->message}), "画像の保存のエラー",
-                MessageIcon::Warning);
+  SaveChosenFile(target, bytes, "画像の保存のエラー");
 }
 
 void Tenku10::DeleteSatelliteImages() {

@@ -8,35 +8,10 @@
 namespace soraz {
 
 void Tenku10::ShowIsobars() {
-  if (store_.FieldComputed()) {
-    DrawIsobarsAtInterval(store_, canvas());
-    return;
-  }
-  const int reporting = StationsReportingPressure(store_);
-  if (reporting == 0) {
-    ui_.Message("気圧が入力されていません", "注　意");
-    return;
-  }
-  if (reporting < kEnoughPressures &&
-      !ui_.Question(JoinLines({"データの数が少ないですが", "等圧線を描きますか"}), kProgramName))
-    return;
-  if (!CheckBeforeDrawing()) return;
-  FieldResult field;
-  {
-    WaitScope wait(ui_, "ちょっと待ってね。（計算中）");
-    field = ComputeAndDrawIsobars(store_, canvas());
-  }
-  if (!field.complete)
-    ui_.Message(JoinLines({"観測データが少ないため、気圧の分布を地図全体には", "計算できませんでした。",
-                           "等圧線の描けない所があります。"}),
-                "注　意");
+  commands::ShowIsobars(Scope(), [this] { return CheckBeforeDrawing(); });
 }
 
-bool Tenku10::FieldReady() {
-  if (store_.FieldComputed()) return true;
-  ui_.Message(JoinLines({"「天気図」の「等圧線」で計算してから", "「立体表示」を選んでください。"}), "注　意");
-  return false;
-}
+bool Tenku10::FieldReady() { return commands::FieldReady(Scope()); }
 
 void Tenku10::ShowPressureRelief() {
   if (!FieldReady()) return;
@@ -47,8 +22,6 @@ void Tenku10::ShowPressureRelief() {
   Draw3DView(store_, canvas());
 }
 
-void Tenku10::ChangeIsobarInterval() {
-  if (AskIsobarInterval(store_, ui_)) RedrawMapAndIsobars(store_, canvas());
-}
+void Tenku10::ChangeIsobarInterval() { commands::ChangeIsobarInterval(Scope()); }
 
 }  // namespace soraz

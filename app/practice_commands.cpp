@@ -18,13 +18,8 @@ void Tenku10::OpenPractice() {
           ClearAllObservations();
           return true;
         },
-        [this] {
-          // The rows of the entry windows are the entries, as saving counts them.
-          store_.TitenSu = static_cast<int16_t>(tenki_->RowCount());
-          store_.SenpakuSu = static_cast<int16_t>(kaiyou_->RowCount());
-          store_.GyogyouSu = static_cast<int16_t>(gyogyou_->RowCount());
-          return EntriesOfStore(store_);
-        },
+        // The learner's take-down as saving would write it.
+        [this] { return EntriesOfStore(StoreOfEntries(model_)); },
     };
     rensyuu_ =
         new Rensyuu(std::move(host), make_speech_engine ? make_speech_engine() : MakeQtSpeechEngine(), ui_, this);

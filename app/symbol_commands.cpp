@@ -1,23 +1,12 @@
 #include "app/TENKU10.h"
-#include "engine/fronts.h"
-#include "engine/map_commands.h"
-#include "engine/symbols.h"
+#include "app/entry_commands.h"
 
 namespace soraz {
 
-void Tenku10::ShowWeatherSymbols() {
-  EnsurePointList(store_);
-  DrawWeatherSymbols(store_, canvas());
-}
+void Tenku10::ShowWeatherSymbols() { commands::ShowWeatherSymbols(Scope()); }
 
-void Tenku10::ShowWindSymbols() {
-  EnsurePointList(store_);
-  DrawWindSymbols(store_, canvas());
-}
+void Tenku10::ShowWindSymbols() { commands::ShowWindSymbols(Scope()); }
 
-void Tenku10::ShowFronts() {
-  EnsurePointList(store_);
-  DrawFronts(store_, canvas());
-}
+void Tenku10::ShowFronts() { commands::ShowFronts(Scope()); }
 
 }  // namespace soraz

@@ -16,7 +16,13 @@ constexpr WindowLayout kWindow{"Gyogyou", "漁業気象データの入力", kBac
 
 }  // namespace
 
+Gyogyou::Gyogyou(BulletinModel& model, Ui& ui, QWidget* parent) : EntryWindow(model, ui, kWindow, parent) { Build(); }
+
 Gyogyou::Gyogyou(ObservationStore& store, Ui& ui, QWidget* parent) : EntryWindow(store, ui, kWindow, parent) {
+  Build();
+}
+
+void Gyogyou::Build() {
   AddControls({
       {"kansokubi", ControlKind::TextBox, "", 0, 0, 2070, 585, kBack},
       {"Tugi", ControlKind::TabButton, "データ入力", 4560, 0, 1470, 585, kGrey},
@@ -48,24 +54,40 @@ Gyogyou::Gyogyou(ObservationStore& store, Ui& ui, QWidget* parent) : EntryWindow
 
 void Gyogyou::Load() {
   BeginLoad();
+  loading_ = true;
+  AdoptStoreIfOwn();
   for (std::string_view kind : kFisheryKinds) List("Syurui")->AddItem(Q(kind));
   List("Syurui")->Select(0);
   Box("Kiatu")->SetInitial("1013", 1013);
   Box("Hokui")->SetInitial("34", 34);
   Box("Toukei")->SetInitial("135", 135);
-  const int items = std::clamp<int>(store_.GyogyouSu, 0, kCapacity);
-  for (int k = 0; k < items; ++k) Rows()->AddItem(Q(FisheryRowAtLoad(store_, k)));
+  model_.RebuildItemRows();
+  ShowModelRows();
   Rows()->Select(Rows()->Count() - 1);
+  loading_ = false;
   Box("Hokui")->setFocus();
 }
 
-void Gyogyou::RemoveAllRows() {
-  EnsureLoaded();
-  for (int i = Rows()->Count() - 1; i >= 0; --i) {
-    if (i < kCapacity) store_.GyogyouKiatu[i] = 0;
-    Rows()->RemoveItem(i);
-  }
+std::vector<std::string> Gyogyou::ModelRows() const {
+  std::vector<std::string> rows;
+  for (const FisheryLine& item : model_.items()) rows.push_back(item.row);
+  return rows;
 }
+
+void Gyogyou::ShowReport(int row) {
+  if (row < 0 || row >= static_cast<int>(model_.items().size())) return;
+  const FisheryLine& item = model_.items()[row];
+  // A marker is no item of its own: nothing to correct in it.
+  const auto kind = std::find(kFisheryKinds.begin(), kFisheryKinds.end(), item.kind);
+  if (kind == kFisheryKinds.end()) return;
+  Box("Hokui")->SetInitial(QString::number(item.latitude), item.latitude);
+  Box("Toukei")->SetInitial(QString::number(item.longitude), item.longitude);
+  // A front point has no pressure; the box keeps what it had.
+  if (item.pressure != 0) Box("Kiatu")->SetInitial(QString::number(item.pressure), item.pressure);
+  List("Syurui")->Select(static_cast<int>(kind - kFisheryKinds.begin()));
+}
+
+bool Gyogyou::AdoptRow(const QString& text) { return model_.AdoptItem(S(text)); }
 
 void Gyogyou::Tugi() {
   ComboList* syurui = List("Syurui");
@@ -73,35 +95,19 @@ void Gyogyou::Tugi() {
   const std::string kind = S(syurui->Text());
   const int n = Rows()->Count();
   const int r = Rows()->Selected();
-  int t = r < 0 ? 0 : (r == n - 1 ? n : r);
-
-  const bool after_marker = t >= 2 && IsMarker(store_.GyogyouSyurui[t - 1]);
-  const bool drop_marker = after_marker && !IsFront(kind);
-  // Dropping a marker frees the row the new item then takes.
-  if (t >= n && !drop_marker && !HasRoom(store_.SenpakuSu, n + 1)) return;
-
-  if (after_marker && !drop_marker) {
-    // The marker becomes the first point of the front; its row keeps the
-    // marker word until the list is rebuilt.
-    store_.GyogyouSyurui[t - 1] = kind;
-  } else if (drop_marker) {
-    t = t - 1;
-    RemoveFisheryEntry(store_, t, n);
-    Rows()->RemoveItem(t);
-    Rows()->Select(t - 1);
-  }
+  const int t = r < 0 ? 0 : (r == n - 1 ? n : r);
+  const auto& items = model_.items();
+  const bool drop_marker =
+      t >= 2 && t - 1 < static_cast<int>(items.size()) && IsMarker(items[t - 1].kind) && !IsFront(kind);
 
   const std::string latitude = S(Box("Hokui")->text());
   const std::string longitude = S(Box("Toukei")->text());
   const std::string pressure = S(Box("Kiatu")->text());
-  store_.GyogyouIti[t][field::kLatitude] = LeadingInteger(latitude);
-  store_.GyogyouIti[t][field::kLongitude] = LeadingInteger(longitude);
-  store_.GyogyouKiatu[t] = FisheryPressure(kind, pressure);
-  store_.GyogyouSyurui[t] = kind;
-
-  PutRow(t, Q(FisheryRowFromTugi(latitude, longitude, pressure, kind)));
-  Rows()->Select(std::min(Rows()->Selected() + 1, Rows()->Count() - 1));
-  store_.GyogyouSu = static_cast<int16_t>(Rows()->Count());
+  const FisheryLine item{kind, LeadingInteger(latitude), LeadingInteger(longitude), FisheryPressure(kind, pressure),
+                         FisheryRowFromTugi(latitude, longitude, pressure, kind)};
+  if (!Entered(model_.EnterItem(t, item))) return;
+  // The item dropped its marker and took its row: the selection follows it.
+  Rows()->Select(std::min(drop_marker ? t - 1 : r + 1, Rows()->Count() - 1));
   emit ObservationsEdited();
 }
 
@@ -111,31 +117,16 @@ void Gyogyou::AddMarker(std::string_view marker) {
   const int n = Rows()->Count();
   const int t = r == n - 1 ? n : r;
   if (t == 0) return;
-  const int k = t - 1;
-  const std::string& before = store_.GyogyouSyurui[k];
-  const bool fits = marker == kFromCentre ? before == kLow : (before == kLow || IsFront(before));
-  if (!fits) return;
-  if (t == n && !HasRoom(store_.SenpakuSu, n + 1)) return;
-
-  store_.GyogyouIti[t] = store_.GyogyouIti[k];
-  store_.GyogyouKiatu[t] = 0;
-  store_.GyogyouSyurui[t] = std::string(marker);
-  PutRow(t, Q(MarkerRow(store_, t)));
-  // GyogyouSu stays: the next Tugi, cmdDelete or Modoru counts the row.
+  if (!Entered(model_.AddMarker(t, marker))) return;
   Rows()->Select(std::min(r + 1, Rows()->Count() - 1));
   emit ObservationsEdited();
 }
 
 void Gyogyou::Delete() {
-  const bool deleted = DeleteSelectedRow([this](int d, int n) { RemoveFisheryEntry(store_, d, n); });
-  store_.GyogyouSu = static_cast<int16_t>(Rows()->Count());
-  if (deleted) emit ObservationsEdited();
+  if (DeleteSelectedRow([this](int d) { return model_.DeleteItem(d); })) emit ObservationsEdited();
 }
 
-void Gyogyou::Modoru() {
-  store_.GyogyouSu = static_cast<int16_t>(Rows()->Count());
-  hide();
-}
+void Gyogyou::Modoru() { hide(); }
 
 void Gyogyou::Setumei() {
   static constexpr std::string_view kLines[] = {

@@ -16,7 +16,13 @@ constexpr WindowLayout kWindow{"Kaiyou1", "船舶からの報告データの入�
 
 }  // namespace
 
+Kaiyou1::Kaiyou1(BulletinModel& model, Ui& ui, QWidget* parent) : EntryWindow(model, ui, kWindow, parent) { Build(); }
+
 Kaiyou1::Kaiyou1(ObservationStore& store, Ui& ui, QWidget* parent) : EntryWindow(store, ui, kWindow, parent) {
+  Build();
+}
+
+void Kaiyou1::Build() {
   AddControls({
       {"kansokubi", ControlKind::TextBox, "", 0, 0, 2250, 585, kBack},
       {"Tugi", ControlKind::TabButton, "データ入力", 4440, 0, 1635, 495, Rgb(255, 255, 0)},
@@ -48,6 +54,8 @@ Kaiyou1::Kaiyou1(ObservationStore& store, Ui& ui, QWidget* parent) : EntryWindow
 
 void Kaiyou1::Load() {
   BeginLoad();
+  loading_ = true;
+  AdoptStoreIfOwn();
   FillDirections(List("Huukou"));
   List("Huukou")->Select(7);
   Box("Huuryoku")->SetInitial("0", 0);
@@ -56,20 +64,31 @@ void Kaiyou1::Load() {
   Box("Kiatu")->SetInitial("1013", 1013);
   Box("Hokui")->SetInitial("34", 34);
   Box("Toukei")->SetInitial("135", 135);
-  const int reports = std::clamp<int>(store_.SenpakuSu, 0, kCapacity);
-  for (int k = 0; k < reports; ++k) Rows()->AddItem(Q(ShipRowAtLoad(store_, k)));
+  model_.RebuildShipRows();
+  ShowModelRows();
   Rows()->Select(Rows()->Count() - 1);
+  loading_ = false;
   Box("Hokui")->setFocus();
 }
 
-void Kaiyou1::RemoveAllRows() {
-  EnsureLoaded();
-  for (int i = Rows()->Count() - 1; i >= 0; --i) {
-    if (i < kCapacity)
-      for (int f = field::kDirection; f <= field::kPressure; ++f) store_.SenpakuData[i][f] = 0;
-    Rows()->RemoveItem(i);
-  }
+std::vector<std::string> Kaiyou1::ModelRows() const {
+  std::vector<std::string> rows;
+  for (const ShipLine& s : model_.ships()) rows.push_back(s.row);
+  return rows;
 }
+
+void Kaiyou1::ShowReport(int row) {
+  if (row < 0 || row >= static_cast<int>(model_.ships().size())) return;
+  const ShipReport& r = model_.ships()[row].report;
+  Box("Hokui")->SetInitial(QString::number(r.latitude), r.latitude);
+  Box("Toukei")->SetInitial(QString::number(r.longitude), r.longitude);
+  List("Huukou")->Select(r.direction);
+  Box("Huuryoku")->SetInitial(QString::number(r.force), r.force);
+  List("Tenki")->Select(r.weather);
+  Box("Kiatu")->SetInitial(QString::number(r.pressure), r.pressure);
+}
+
+bool Kaiyou1::AdoptRow(const QString& text) { return model_.AdoptShip(S(text)); }
 
 void Kaiyou1::Tugi() {
   ComboList* huukou = List("Huukou");
@@ -82,31 +101,24 @@ void Kaiyou1::Tugi() {
   // The last row is never changed in place: with it selected the report is
   // a new one.
   const int t = (n == 0 || r == n - 1) ? n : r;
-  if (t == n && !HasRoom(n + 1, FisheryEntriesInUse(store_))) return;
 
   const std::string latitude = S(Box("Hokui")->text());
   const std::string longitude = S(Box("Toukei")->text());
   const std::string force = S(Box("Huuryoku")->text());
   const std::string pressure = S(Box("Kiatu")->text());
-  PutShipReport(store_, t,
-                TypedShipReport(latitude, longitude, huukou->Selected(), force, tenki->Selected(), pressure));
-
-  PutRow(t, Q(ShipRow(latitude, longitude, S(huukou->Text()), force, S(tenki->Text()), pressure)));
+  const std::string row = ShipRow(latitude, longitude, S(huukou->Text()), force, S(tenki->Text()), pressure);
+  if (!Entered(model_.PutShip(
+          t, TypedShipReport(latitude, longitude, huukou->Selected(), force, tenki->Selected(), pressure), row)))
+    return;
   Rows()->Select(std::min(selected + 1, Rows()->Count() - 1));
-  store_.SenpakuSu = static_cast<int16_t>(Rows()->Count());
   emit ObservationsEdited();
 }
 
 void Kaiyou1::Delete() {
-  const bool deleted = DeleteSelectedRow([this](int d, int n) { RemoveShipEntry(store_, d, n); });
-  store_.SenpakuSu = static_cast<int16_t>(Rows()->Count());
-  if (deleted) emit ObservationsEdited();
+  if (DeleteSelectedRow([this](int d) { return model_.DeleteShip(d); })) emit ObservationsEdited();
 }
 
-void Kaiyou1::Modoru() {
-  store_.SenpakuSu = static_cast<int16_t>(Rows()->Count());
-  hide();
-}
+void Kaiyou1::Modoru() { hide(); }
 
 void Kaiyou1::Setumei() {
   static constexpr std::string_view kLines[] = {

@@ -1,6 +1,6 @@
 // Kaiyou1: the ship and buoy report entry window ("船舶、海洋ブイからの報告").
-// The rows grow as reports are entered; row k is report k of the store and
-// SenpakuSu equals the number of rows after every action of the window.
+// The rows grow as reports are entered; row k is ship report k of the
+// bulletin model.
 #pragma once
 
 #include "entry/entry_window.h"
@@ -10,19 +10,20 @@ namespace soraz {
 class Kaiyou1 : public EntryWindow {
   Q_OBJECT
  public:
+  Kaiyou1(BulletinModel& model, Ui& ui, QWidget* parent = nullptr);
   Kaiyou1(ObservationStore& store, Ui& ui, QWidget* parent = nullptr);
 
-  // Design values of the inputs, one row per stored report, the last row
-  // selected, the focus in `Hokui`.
+  // Design values of the inputs, one row per report, the last row selected,
+  // the focus in `Hokui`.
   void Load() override;
 
-  // Removes every row from the last to the first, setting SenpakuData(i,
-  // 1..4) to 0 for each removed row i; SenpakuSu is left alone.
-  void RemoveAllRows();
-  // The window's side of clearing all observations.
-  void ClearAll() { RemoveAllRows(); }
+ protected:
+  std::vector<std::string> ModelRows() const override;
+  void ShowReport(int row) override;
+  bool AdoptRow(const QString& text) override;
 
  private:
+  void Build();
   void Tugi();
   void Delete();
   void Modoru();

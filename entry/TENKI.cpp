@@ -16,7 +16,11 @@ constexpr WindowLayout kWindow{"Tenki1", "気象データの入力", kBack, 45, 
 
 }  // namespace
 
-Tenki1::Tenki1(ObservationStore& store, Ui& ui, QWidget* parent) : EntryWindow(store, ui, kWindow, parent) {
+Tenki1::Tenki1(BulletinModel& model, Ui& ui, QWidget* parent) : EntryWindow(model, ui, kWindow, parent) { Build(); }
+
+Tenki1::Tenki1(ObservationStore& store, Ui& ui, QWidget* parent) : EntryWindow(store, ui, kWindow, parent) { Build(); }
+
+void Tenki1::Build() {
   AddControls({
       {"kansokubi", ControlKind::TextBox, "", 0, 0, 2700, 585, kBack},
       {"Tugi", ControlKind::TabButton, "データ入力", 5520, 0, 1770, 495},
@@ -45,9 +49,14 @@ Tenki1::Tenki1(ObservationStore& store, Ui& ui, QWidget* parent) : EntryWindow(s
 
 void Tenki1::Load() {
   BeginLoad();
-  const int stations = std::clamp<int>(store_.TitenSu, 0, kCapacity);
-  for (int i = 0; i < stations; ++i) Rows()->AddItem(Q(store_.TitenMei[i]));
-  if (stations > 0) Rows()->SetText(Q(store_.TitenMei[0]));
+  loading_ = true;
+  AdoptStoreIfOwn();
+  const int stations = static_cast<int>(model_.stations().size());
+  // Only station rows: once the point list has been built KiatuTenSu counts
+  // ships and items too, and those are not this window's rows.
+  model_.RebuildStationRows(std::min<int>(std::max<int32_t>(store_.KiatuTenSu, 0), stations));
+  ShowModelRows();
+  if (stations > 0) Rows()->SetText(Q(model_.stations()[0].name));
   FillDirections(List("Huukou"));
   List("Huukou")->Select(7);
   Box("Huuryoku")->SetInitial("0", 0);
@@ -55,27 +64,35 @@ void Tenki1::Load() {
   List("Tenki")->Select(0);
   Box("Kiatu")->SetInitial("1013", 1013);
   Box("Ondo")->SetInitial("20", 20);
-  // Only station rows: once the point list has been built KiatuTenSu counts
-  // ships and items too, and those are not this window's rows.
-  const int rebuilt = std::min<int>(std::max<int32_t>(store_.KiatuTenSu, 0), stations);
-  for (int i = 0; i < rebuilt; ++i) Rows()->SetItem(i, Q(StationRowAtLoad(store_, i)));
   Rows()->Select(-1);
+  loading_ = false;
   List("Huukou")->setFocus();
+}
+
+std::vector<std::string> Tenki1::ModelRows() const {
+  std::vector<std::string> rows;
+  for (const StationLine& s : model_.stations()) rows.push_back(s.row);
+  return rows;
+}
+
+void Tenki1::ShowReport(int row) {
+  if (row < 0 || row >= static_cast<int>(model_.stations().size())) return;
+  const StationReport& r = model_.stations()[row].report;
+  if (!StationReported({0, r.direction, r.force, r.weather, r.pressure, r.temperature})) return;
+  List("Huukou")->Select(r.direction);
+  Box("Huuryoku")->SetInitial(QString::number(r.force), r.force);
+  List("Tenki")->Select(r.weather);
+  Box("Kiatu")->SetInitial(QString::number(r.pressure), r.pressure);
+  Box("Ondo")->SetInitial(QString::number(r.temperature), r.temperature);
 }
 
 void Tenki1::SetRow(int i, const QString& text) {
   EnsureLoaded();
-  if (i >= 0 && i < Rows()->Count()) {
-    Rows()->SetItem(i, text);
-  } else if (Rows()->Count() < kCapacity) {
-    Rows()->AddItem(text);
-  }
+  model_.AdoptStation(i, S(text));
 }
 
-void Tenki1::ClearAll() {
-  EnsureLoaded();
-  const int n = std::min<int>(store_.TitenSu, Rows()->Count());
-  for (int i = 0; i < n; ++i) Rows()->SetItem(i, Q(store_.TitenMei[i]));
+bool Tenki1::AdoptRow(const QString& text) {
+  return model_.AdoptStation(static_cast<int>(model_.stations().size()), S(text));
 }
 
 void Tenki1::Tugi() {
@@ -86,14 +103,16 @@ void Tenki1::Tugi() {
   const int n = Rows()->Count();
   if (n == 0) return;
   const int i = std::max(Rows()->Selected(), 0);
+  if (i >= static_cast<int>(model_.stations().size())) return;
 
   const std::string force = S(Box("Huuryoku")->text());
   const std::string pressure = S(Box("Kiatu")->text());
   const std::string temperature = S(Box("Ondo")->text());
-  PutStationReport(store_, i, TypedStationReport(huukou->Selected(), force, tenki->Selected(), pressure, temperature));
-
-  Rows()->SetItem(
-      i, Q(StationRowFromTugi(store_.TitenMei[i], S(huukou->Text()), force, S(tenki->Text()), pressure, temperature)));
+  const std::string row =
+      StationRowFromTugi(model_.stations()[i].name, S(huukou->Text()), force, S(tenki->Text()), pressure, temperature);
+  if (!Entered(model_.PutStation(
+          i, TypedStationReport(huukou->Selected(), force, tenki->Selected(), pressure, temperature), row)))
+    return;
   Rows()->Select(i + 1 < n ? i + 1 : i);
   emit ObservationsEdited();
 }

@@ -4,15 +4,17 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "entry/entry_window.h"
 #include "paint/image_canvas.h"
 
 namespace soraz {
 
-Tenken::Tenken(QWidget* owner) : QWidget(owner, Qt::Window) {
+Tenken::Tenken(BulletinModel& model, QWidget* owner) : QWidget(owner, Qt::Window), model_(model) {
   setObjectName(QStringLiteral("Tenken"));
   setWindowTitle(QStringLiteral("データの点検"));
   // Only the map window ends the program.
@@ -37,10 +39,33 @@ Tenken::Tenken(QWidget* owner) : QWidget(owner, Qt::Window) {
   connect(lstTenken, &QTreeWidget::itemClicked, this, [this] { Choose(); });
   connect(cmdModoru, &QPushButton::clicked, this, &QWidget::close);
   resize(640, 300);
+  // Judged again once the event that changed the entries is done: a file
+  // read or a run of undo steps is judged once, and an undo step does not
+  // wait for the check.
+  listener_ = model_.Listen([this] {
+    if (!isVisible() || refill_pending_) return;
+    refill_pending_ = true;
+    QTimer::singleShot(0, this, [this] {
+      refill_pending_ = false;
+      if (isVisible()) Fill();
+    });
+  });
 }
 
-void Tenken::Show(std::vector<Finding> findings) {
-  findings_ = std::move(findings);
+Tenken::~Tenken() { model_.Unlisten(listener_); }
+
+void Tenken::Check() {
+  Fill();
+  if (!findings_.empty()) lstTenken->setCurrentItem(lstTenken->topLevelItem(0));
+  show();
+  raise();
+  activateWindow();
+  lstTenken->setFocus();
+}
+
+void Tenken::Fill() {
+  const int current = lstTenken->indexOfTopLevelItem(lstTenken->currentItem());
+  findings_ = BuddyCheck(StoreAsSaved(model_));
   lstTenken->clear();
   int doubtful = 0;
   for (const Finding& f : findings_) {
@@ -53,11 +78,8 @@ void Tenken::Show(std::vector<Finding> findings) {
       doubtful == 0
           ? QStringLiteral("周囲と合わない報告はありません。")
           : QStringLiteral("周囲と合わない報告が %1 件あります。行を選ぶと入力の窓で直せます。").arg(doubtful));
-  if (!findings_.empty()) lstTenken->setCurrentItem(lstTenken->topLevelItem(0));
-  show();
-  raise();
-  activateWindow();
-  lstTenken->setFocus();
+  if (current >= 0 && lstTenken->topLevelItemCount() > 0)
+    lstTenken->setCurrentItem(lstTenken->topLevelItem(std::min(current, lstTenken->topLevelItemCount() - 1)));
 }
 
 void Tenken::Choose() {

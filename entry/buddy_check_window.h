@@ -2,12 +2,18 @@
 // isobars. It only shows; choosing a line asks for that report's row in its
 // entry window, where the listener corrects it (or leaves it, when the
 // weather really was like that).
+//
+// It judges the entries of the bulletin model as the file saved from them
+// reads back, so it says what `soraz-render --inspect` says of that file,
+// whatever the map's field, point list or settings are; and while it is
+// shown it judges again after every change of the entries.
 #pragma once
 
 #include <QWidget>
 #include <vector>
 
 #include "engine/buddy_check.h"
+#include "store/bulletin_model.h"
 
 class QLabel;
 class QPushButton;
@@ -19,9 +25,11 @@ class Tenken : public QWidget {
   Q_OBJECT
  public:
   // A tool window of `owner`: it stays above the map window.
-  explicit Tenken(QWidget* owner);
+  Tenken(BulletinModel& model, QWidget* owner);
+  ~Tenken() override;
 
-  void Show(std::vector<Finding> findings);
+  // Judges the entries and shows the list.
+  void Check();
   const std::vector<Finding>& findings() const { return findings_; }
 
  signals:
@@ -33,7 +41,12 @@ class Tenken : public QWidget {
 
  private:
   void Choose();
+  // The list judged afresh; the line chosen stays where it was.
+  void Fill();
 
+  BulletinModel& model_;
+  int listener_ = 0;
+  bool refill_pending_ = false;
   std::vector<Finding> findings_;
   QTreeWidget* lstTenken;
   QLabel* lblTenken;

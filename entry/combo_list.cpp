@@ -6,6 +6,8 @@
 #include <QListWidget>
 #include <algorithm>
 
+#include "entry/numeric_box.h"
+
 namespace soraz {
 
 namespace {
@@ -87,12 +89,24 @@ void ComboList::Settle() {
   if (s >= 0 && edit_->text() != Item(s)) edit_->setText(Item(s));
 }
 
-void ComboList::resizeEvent(QResizeEvent*) {
+void ComboList::resizeEvent(QResizeEvent*) { FitList(); }
+
+void ComboList::moveEvent(QMoveEvent*) { FitList(); }
+
+void ComboList::FitList() {
   edit_->setGeometry(0, 0, width(), kEditHeight);
-  list_->setGeometry(0, kEditHeight, width(), std::max(0, height() - kEditHeight));
+  int height_left = height() - kEditHeight;
+  // A list reaching below the bottom of its window would keep the row it
+  // scrolls to there, half cut off by the window's edge.
+  if (const QWidget* window = parentWidget()) height_left = std::min(height_left, window->height() - y() - kEditHeight);
+  list_->setGeometry(0, kEditHeight, width(), std::max(0, height_left));
 }
 
 bool ComboList::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == edit_ && event->type() == QEvent::ShortcutOverride && IsEntryUndoKey(static_cast<QKeyEvent*>(event))) {
+    event->ignore();
+    return true;
+  }
   if (watched == edit_ && event->type() == QEvent::KeyPress) {
     switch (static_cast<QKeyEvent*>(event)->key()) {
       case Qt::Key_Up:
@@ -130,6 +144,7 @@ void ComboList::OnSelectionChanged() {
   }
   last_selected_ = s;
   if (s >= 0 && edit_->text() != Item(s)) edit_->setText(Item(s));
+  if (s >= 0) emit chosen(s);
 }
 
 void ComboList::OnTextEdited(const QString& text) {
@@ -138,6 +153,7 @@ void ComboList::OnTextEdited(const QString& text) {
     list_->setCurrentRow(i, QItemSelectionModel::ClearAndSelect);
     list_->scrollToItem(list_->item(i));
     last_selected_ = i;
+    emit chosen(i);
   };
   for (int i = 0; i < list_->count(); ++i)
     if (list_->item(i)->text() == text) return choose(i);

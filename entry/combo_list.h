@@ -47,11 +47,18 @@ class ComboList : public QWidget {
 
   QListWidget* List() const { return list_; }
 
+ signals:
+  // Item `row` was chosen: clicked, stepped to, found by typing, or selected
+  // by Select.
+  void chosen(int row);
+
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  void FitList();
   void OnSelectionChanged();
   void OnTextEdited(const QString& text);
   void Step(int delta);

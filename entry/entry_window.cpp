@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
+#include <algorithm>
 
 #include "paint/image_canvas.h"
 #include "store/codes.h"
@@ -35,12 +37,25 @@ void SetBack(QWidget* w, QPalette::ColorRole role, Colour back) {
 
 }  // namespace
 
+EntryWindow::EntryWindow(BulletinModel& model, Ui& ui, const WindowLayout& layout, QWidget* parent)
+    : EntryWindow(nullptr, &model, ui, layout, parent) {}
+
 EntryWindow::EntryWindow(ObservationStore& store, Ui& ui, const WindowLayout& layout, QWidget* parent)
+    : EntryWindow(std::make_unique<BulletinModel>(store), nullptr, ui, layout, parent) {}
+
+EntryWindow::EntryWindow(std::unique_ptr<BulletinModel> own, BulletinModel* shared, Ui& ui, const WindowLayout& layout,
+                         QWidget* parent)
     : QWidget(parent, Qt::Window),
-      store_(store),
+      own_model_(std::move(own)),
+      model_(shared ? *shared : *own_model_),
+      store_(model_.store()),
       ui_(ui),
       closable_(layout.closable),
       access_keys_(new AccessKeys(this)) {
+  // A closed window shows nothing; Load shows the rows again.
+  listener_ = model_.Listen([this] {
+    if (loaded_) ShowModelRows();
+  });
   setObjectName(QString::fromLatin1(layout.name));
   setWindowTitle(QString::fromUtf8(layout.caption));
   Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
@@ -55,6 +70,8 @@ EntryWindow::EntryWindow(ObservationStore& store, Ui& ui, const WindowLayout& la
   move(Px(layout.left), Px(layout.top));
   setFixedSize(Px(layout.width), Px(layout.height));
 }
+
+EntryWindow::~EntryWindow() { model_.Unlisten(listener_); }
 
 void EntryWindow::AddControls(std::initializer_list<ControlLayout> controls) {
   for (const ControlLayout& c : controls) {
@@ -92,9 +109,16 @@ void EntryWindow::AddControls(std::initializer_list<ControlLayout> controls) {
         break;
       }
       case ControlKind::RowList:
-      case ControlKind::CodeList:
-        w = new ComboList(c.kind == ControlKind::RowList ? ComboList::Kind::Rows : ComboList::Kind::Codes, this);
+      case ControlKind::CodeList: {
+        auto* list =
+            new ComboList(c.kind == ControlKind::RowList ? ComboList::Kind::Rows : ComboList::Kind::Codes, this);
+        if (c.kind == ControlKind::RowList)
+          connect(list, &ComboList::chosen, this, [this](int row) {
+            if (!loading_) ShowReport(row);
+          });
+        w = list;
         break;
+      }
     }
     w->setObjectName(QString::fromLatin1(c.name));
     Place(w, c.left, c.top, c.width, c.height);
@@ -161,9 +185,7 @@ QString EntryWindow::RowText(int i) const {
 
 bool EntryWindow::AppendRow(const QString& text) {
   EnsureLoaded();
-  if (Rows()->Count() >= kCapacity) return false;
-  Rows()->AddItem(text);
-  return true;
+  return AdoptRow(text);
 }
 
 void EntryWindow::ClearSelection() {
@@ -190,31 +212,42 @@ void EntryWindow::BeginLoad() {
   loaded_ = true;
 }
 
+void EntryWindow::AdoptStoreIfOwn() {
+  if (own_model_) own_model_->AdoptStore();
+}
+
+void EntryWindow::ShowModelRows() {
+  ComboList* rows = Rows();
+  const std::vector<std::string> wanted = ModelRows();
+  const int n = static_cast<int>(wanted.size());
+  const int selected = rows->Selected();
+  // Row by row, so the list keeps its place and the selection its row; the
+  // window moves the selection after its own entries.
+  const QSignalBlocker quiet(rows);
+  for (int i = 0; i < n && i < rows->Count(); ++i)
+    if (rows->Item(i) != Q(wanted[i])) rows->SetItem(i, Q(wanted[i]));
+  for (int i = rows->Count(); i < n; ++i) rows->AddItem(Q(wanted[i]));
+  for (int i = rows->Count() - 1; i >= n; --i) rows->RemoveItem(i);
+  if (rows->Selected() != selected && selected >= 0) rows->Select(std::min(selected, n - 1));
+}
+
 void EntryWindow::ShowHelp(const char* title, std::span<const std::string_view> lines) {
   // Every line of the help texts ends with a line break, the last one too.
   ui_.Message(JoinLines(lines, true), title);
 }
 
-bool EntryWindow::DeleteSelectedRow(const std::function<void(int, int)>& remove_entry) {
+bool EntryWindow::DeleteSelectedRow(const std::function<EditResult(int)>& delete_entry) {
   const int d = Rows()->Selected();
   if (d < 0) return false;
-  remove_entry(d, Rows()->Count());
-  Rows()->RemoveItem(d);
+  if (delete_entry(d) != EditResult::Done) return false;
   Rows()->Select(d - 1);
   return true;
 }
 
-void EntryWindow::PutRow(int t, const QString& row) {
-  if (t >= Rows()->Count())
-    Rows()->AddItem(row);
-  else
-    Rows()->SetItem(t, row);
-}
-
-bool EntryWindow::HasRoom(int ships, int items) {
-  if (PointListHasRoom(store_, ships, items)) return true;
-  ui_.Message(TablesFullMessage(store_), std::string(kTablesFullTitle), MessageIcon::Warning);
-  return false;
+bool EntryWindow::Entered(EditResult result) {
+  if (result == EditResult::TablesFull)
+    ui_.Message(TablesFullMessage(store_), std::string(kTablesFullTitle), MessageIcon::Warning);
+  return result == EditResult::Done;
 }
 
 void EntryWindow::showEvent(QShowEvent* event) {
@@ -227,8 +260,8 @@ void EntryWindow::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
-  // Closing unloads the window: its rows are gone (the store keeps its
-  // values) and the next use loads it afresh.
+  // Closing unloads the window: its rows are gone (the model keeps the
+  // reports) and the next use loads it afresh.
   for (QWidget* w : controls_)
     if (auto* list = qobject_cast<ComboList*>(w)) list->Clear();
   loaded_ = false;

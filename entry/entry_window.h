@@ -9,12 +9,14 @@
 #include <QWidget>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <span>
 #include <string_view>
 #include <vector>
 
 #include "entry/combo_list.h"
 #include "entry/numeric_box.h"
+#include "store/bulletin_model.h"
 #include "store/observation_store.h"
 #include "ui/ui.h"
 
@@ -64,9 +66,14 @@ struct NumericLayout {
   NumericLimits limits;
 };
 
+// Each window is a view of its list in the bulletin model: it shows the
+// model's rows and sends the user's entries to the model's operations, and it
+// shows every change of the model (from any window, a file, a text, undo).
 class EntryWindow : public QWidget {
   Q_OBJECT
  public:
+  ~EntryWindow() override;
+
   // Fills the lists and sets the design values of the input controls.
   virtual void Load() = 0;
   // Runs Load again when the window was closed through its system menu;
@@ -76,8 +83,9 @@ class EntryWindow : public QWidget {
   // The rows of `KansokuData` (a closed window is loaded first).
   int RowCount() const;
   QString RowText(int i) const;
-  // For the observation file: a row added after the last (false when the
-  // list is full and the row was not added), and no row selected.
+  // A report written into the store's arrays directly, taken into the
+  // model with this row after the last (false when the list is full); and no
+  // row selected.
   bool AppendRow(const QString& text);
   void ClearSelection();
   // Selects row i (nothing when there is no such row) and puts the focus on
@@ -87,12 +95,30 @@ class EntryWindow : public QWidget {
   // rows one after the other leaves the list.
   void SelectLastRow();
 
+  BulletinModel& model() const { return model_; }
+
  signals:
   // The user changed the observations: a row entered, deleted or marked.
   void ObservationsEdited();
 
  protected:
+  // A view of the shared model.
+  EntryWindow(BulletinModel& model, Ui& ui, const WindowLayout& layout, QWidget* parent);
+  // A window on its own over a store: a model of its own over it, which takes
+  // the store's reports again at every Load.
   EntryWindow(ObservationStore& store, Ui& ui, const WindowLayout& layout, QWidget* parent);
+
+  // The rows of this window's list in the model.
+  virtual std::vector<std::string> ModelRows() const = 0;
+  // A row of the model's list was chosen: its report, when it holds one,
+  // goes into the inputs, so "データ入力" changes only what is typed anew.
+  virtual void ShowReport(int row) = 0;
+  // A row for a report written into the store directly (AppendRow).
+  virtual bool AdoptRow(const QString& text) = 0;
+  // The list shows the model's rows; the selection stays where it was.
+  void ShowModelRows();
+  // Load's first step for a window with a model of its own.
+  void AdoptStoreIfOwn();
 
   void AddControls(std::initializer_list<ControlLayout> controls);
   void AddNumericBoxes(std::initializer_list<NumericLayout> boxes);
@@ -113,25 +139,35 @@ class EntryWindow : public QWidget {
   void BeginLoad();
   // Shows the help message with its lines, each followed by CR LF.
   void ShowHelp(const char* title, std::span<const std::string_view> lines);
-  // Row t replaced, or appended when it is past the last.
-  void PutRow(int t, const QString& row);
-  // Removes the selected row, with its store entry (remove_entry(d, rows)
-  // moves the later entries up), and selects the row before it; nothing
-  // without a selection. True when a row was removed.
-  bool DeleteSelectedRow(const std::function<void(int, int)>& remove_entry);
-  // Refuses an entry the tables cannot take; false when refused.
-  bool HasRoom(int ships, int items);
+  // Removes the selected row through delete_entry(d) and selects the row
+  // before it; nothing without a selection. True when a row was removed.
+  bool DeleteSelectedRow(const std::function<EditResult(int)>& delete_entry);
+  // What the model said of an entry: false, after telling the user when the
+  // tables are full, when it was not made.
+  bool Entered(EditResult result);
 
   // Showing a window that was closed loads it first.
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   bool focusNextPrevChild(bool next) override;
 
-  ObservationStore& store_;
+  // Loading sets the design values; choosing rows then shows no report.
+  bool loading_ = false;
+
+ private:
+  EntryWindow(std::unique_ptr<BulletinModel> own, BulletinModel* shared, Ui& ui, const WindowLayout& layout,
+              QWidget* parent);
+  std::unique_ptr<BulletinModel> own_model_;
+
+ protected:
+  BulletinModel& model_;
+  // The engine's arrays, only to read (the station names and positions).
+  const ObservationStore& store_;
   Ui& ui_;
   QString MaeText;
 
  private:
+  int listener_ = 0;
   bool closable_;
   AccessKeys* access_keys_;
   bool loaded_ = false;

@@ -49,6 +49,20 @@ void NumericBox::focusOutEvent(QFocusEvent* event) {
   QLineEdit::focusOutEvent(event);
 }
 
+bool IsEntryUndoKey(const QKeyEvent* event) {
+  const QKeyCombination ctrl_y(Qt::ControlModifier, Qt::Key_Y);
+  return event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo) ||
+         (event->key() == Qt::Key_Y && event->modifiers() == ctrl_y.keyboardModifiers());
+}
+
+bool NumericBox::event(QEvent* event) {
+  if (event->type() == QEvent::ShortcutOverride && IsEntryUndoKey(static_cast<QKeyEvent*>(event))) {
+    event->ignore();
+    return true;
+  }
+  return QLineEdit::event(event);
+}
+
 void NumericBox::keyPressEvent(QKeyEvent* event) {
   const QString typed = event->text();
   for (QChar c : typed)

@@ -36,6 +36,10 @@ class RisingScrollBar : public QScrollBar {
   void ValueChanged(int value);
 };
 
+// Ctrl+Z, Ctrl+Y and the platform's undo and redo keys take back entries,
+// not the typing in one box: a text box lets them pass to the window.
+bool IsEntryUndoKey(const QKeyEvent* event);
+
 class NumericBox : public QLineEdit {
   Q_OBJECT
  public:
@@ -51,6 +55,7 @@ class NumericBox : public QLineEdit {
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  bool event(QEvent* event) override;
 
  private:
   void Leave();

@@ -57,6 +57,21 @@ bool BulletinModel::HasRoom(int ships, int items) const {
   return PointListHasRoom(store_, ships, items);
 }
 
+// The other list as the store counts it, which is the model's own count
+// unless a second model shares the store; a fishery marker waiting behind
+// the count is given its room.
+bool BulletinModel::HasRoomForShip() const { return HasRoom(store_.SenpakuSu + 1, FisheryEntriesInUse(store_)); }
+
+bool BulletinModel::HasRoomForItem() const { return HasRoom(store_.SenpakuSu, store_.GyogyouSu + 1); }
+
+bool BulletinModel::Empty() const {
+  if (!lists_.ships.empty() || !lists_.items.empty()) return false;
+  return std::none_of(lists_.stations.begin(), lists_.stations.end(), [](const StationLine& s) {
+    const StationReport& r = s.report;
+    return StationReported({0, r.direction, r.force, r.weather, r.pressure, r.temperature});
+  });
+}
+
 // ---- Operations ------------------------------------------------------------
 
 EditResult BulletinModel::PutStation(int i, const StationReport& report, std::string row) {
@@ -74,7 +89,7 @@ EditResult BulletinModel::PutShip(int t, const ShipReport& report, std::string r
   const int n = static_cast<int>(lists_.ships.size());
   if (t < 0 || t > n) return EditResult::NoSuchRow;
   if (!ShipFits(report)) return EditResult::Refused;
-  if (t == n && !HasRoom(n + 1, static_cast<int>(lists_.items.size()))) return EditResult::TablesFull;
+  if (t == n && !HasRoomForShip()) return EditResult::TablesFull;
   Remember();
   if (t == n)
     lists_.ships.push_back({report, std::move(row)});
@@ -101,7 +116,7 @@ EditResult BulletinModel::EnterItem(int t, const FisheryLine& item) {
   const bool after_marker = t >= 2 && t - 1 < n && IsMarker(items[t - 1].kind);
   const bool drop_marker = after_marker && !IsFront(item.kind);
   // Dropping a marker frees the entry the new item then takes.
-  if (t == n && !drop_marker && !HasRoom(static_cast<int>(lists_.ships.size()), n + 1)) return EditResult::TablesFull;
+  if (t == n && !drop_marker && !HasRoomForItem()) return EditResult::TablesFull;
   Remember();
   if (after_marker && !drop_marker) {
     // The marker becomes the first point of the front; its row keeps the
@@ -122,21 +137,22 @@ EditResult BulletinModel::EnterItem(int t, const FisheryLine& item) {
   return EditResult::Done;
 }
 
-EditResult BulletinModel::AddMarker(int t, std::string_view marker, std::string row) {
+EditResult BulletinModel::AddMarker(int t, std::string_view marker) {
   auto& items = lists_.items;
   const int n = static_cast<int>(items.size());
   if (t < 1 || t > n) return EditResult::NoSuchRow;
   const std::string& before = items[t - 1].kind;
   const bool fits = marker == kFromCentre ? before == kLow : (before == kLow || IsFront(before));
   if (!IsMarker(marker) || !fits) return EditResult::Refused;
-  if (t == n && !HasRoom(static_cast<int>(lists_.ships.size()), n + 1)) return EditResult::TablesFull;
+  if (t == n && !HasRoomForItem()) return EditResult::TablesFull;
   Remember();
-  FisheryLine m{std::string(marker), items[t - 1].latitude, items[t - 1].longitude, 0, std::move(row)};
+  FisheryLine m{std::string(marker), items[t - 1].latitude, items[t - 1].longitude, 0, std::string()};
   if (t == n)
     items.push_back(std::move(m));
   else
     items[t] = std::move(m);
   WriteItems();
+  items[t].row = MarkerRow(store_, t);
   Changed();
   return EditResult::Done;
 }
@@ -406,7 +422,7 @@ void BulletinModel::Notify() {
   for (const auto& l : listeners) l.second();
 }
 
-ObservationStore StoreAsSaved(const BulletinModel& model) {
+ObservationStore StoreOfEntries(const BulletinModel& model) {
   ObservationStore typed;
   const BulletinLists& lists = model.lists();
   typed.TitenSu = static_cast<int16_t>(lists.stations.size());
@@ -424,6 +440,12 @@ ObservationStore StoreAsSaved(const BulletinModel& model) {
     typed.GyogyouKiatu[k] = lists.items[k].pressure;
   }
   NormaliseNegatives(typed);
+  typed.KiatuTenSu = typed.TitenSu;
+  return typed;
+}
+
+ObservationStore StoreAsSaved(const BulletinModel& model) {
+  const ObservationStore typed = StoreOfEntries(model);
   // Through the file's own bytes: whatever the file cannot hold (a name
   // too long, a kind the file spells otherwise) is judged as it will be
   // read back, not as it was typed.
@@ -433,7 +455,6 @@ ObservationStore StoreAsSaved(const BulletinModel& model) {
     ApplyObservationFile(read, *data);
     return read;
   }
-  typed.KiatuTenSu = typed.TitenSu;
   return typed;
 }
 

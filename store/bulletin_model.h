@@ -77,6 +77,8 @@ class BulletinModel {
   const std::vector<ShipLine>& ships() const { return lists_.ships; }
   const std::vector<FisheryLine>& items() const { return lists_.items; }
   const BulletinLists& lists() const { return lists_; }
+  // No station reports anything, no ship and no item is entered.
+  bool Empty() const;
   // The engine's arrays, always in step with the lists.
   const ObservationStore& store() const { return store_; }
   // The store for what is not the model's: the engine's field, point list
@@ -92,6 +94,10 @@ class BulletinModel {
   // Whether the tables and the pressure point list can take `ships` reports
   // and `items` items beside the stations.
   bool HasRoom(int ships, int items) const;
+  // Room for one more ship, or one more item, beside the other list as the
+  // engine counts it.
+  bool HasRoomForShip() const;
+  bool HasRoomForItem() const;
 
   // ---- Operations (each one undo step; nothing changes when refused) ------
   // Station i's report and row.
@@ -105,8 +111,8 @@ class BulletinModel {
   // takes the marker's place.
   EditResult EnterItem(int t, const FisheryLine& item);
   // A marker ("中心から" after a low, "そこから" after a low or a front point)
-  // at t, at the place of the item before it.
-  EditResult AddMarker(int t, std::string_view marker, std::string row);
+  // at t, at the place of the item before it, with the marker's row.
+  EditResult AddMarker(int t, std::string_view marker);
   EditResult DeleteItem(int k);
   // Every report and item gone: stations without values (rows their bare
   // names), no ships, no items; the field and its work grid cleared.
@@ -196,9 +202,13 @@ class BulletinModel {
   std::vector<std::pair<int, std::function<void()>>> listeners_;
 };
 
-// What reading the file the model would save gives: a fresh store with only
-// the entries, negatives as a saved file has them. The check reads this, so
-// it judges exactly the file "気象観測データ保存" writes.
+// A fresh store with only the entries, negatives as a saved file has them:
+// what "気象観測データ保存" writes, whatever the engine did to the model's
+// store since (an isobar file puts its own points there).
+ObservationStore StoreOfEntries(const BulletinModel& model);
+
+// What reading that file back gives. The check reads this, so it judges
+// exactly the file that is saved.
 ObservationStore StoreAsSaved(const BulletinModel& model);
 
 }  // namespace soraz

@@ -92,11 +92,7 @@ Change BulletinSession::AddMarker(int selected, std::string_view marker) {
   if (r < 0) return Change();
   const int k = r == n - 1 ? n : r;
   if (k == 0) return Change();
-  // The marker's row: the place of the item before it and the word.
-  ObservationStore placed = model_.store();
-  placed.GyogyouIti[k] = placed.GyogyouIti[k - 1];
-  placed.GyogyouSyurui[k] = std::string(marker);
-  const EditResult e = model_.AddMarker(k, marker, MarkerRow(placed, k));
+  const EditResult e = model_.AddMarker(k, marker);
   if (e != EditResult::Done) return Refused(e);
   return Done(k, std::min(r + 1, static_cast<int>(model_.items().size()) - 1));
 }

@@ -103,9 +103,9 @@ TEST(BulletinModel, OperationsOutsideTheTablesChangeNothing) {
       {"delete ship 1 of 1", [&] { return m.DeleteShip(1); }, EditResult::NoSuchRow},
       {"item past the end", [&] { return m.EnterItem(2, Item("低気圧", 1, 1)); }, EditResult::NoSuchRow},
       {"delete item 1 of 1", [&] { return m.DeleteItem(1); }, EditResult::NoSuchRow},
-      {"中心から after a high", [&] { return m.AddMarker(1, kFromCentre, ""); }, EditResult::Refused},
-      {"a marker first", [&] { return m.AddMarker(0, kFromThere, ""); }, EditResult::NoSuchRow},
-      {"a word that is no marker", [&] { return m.AddMarker(1, "低気圧", ""); }, EditResult::Refused},
+      {"中心から after a high", [&] { return m.AddMarker(1, kFromCentre); }, EditResult::Refused},
+      {"a marker first", [&] { return m.AddMarker(0, kFromThere); }, EditResult::NoSuchRow},
+      {"a word that is no marker", [&] { return m.AddMarker(1, "低気圧"); }, EditResult::Refused},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(c.op(), c.expected) << c.what;
@@ -126,7 +126,7 @@ TEST(BulletinModel, ShipsAndItemsTogetherStopAtThePointList) {
   const uint64_t change = m.Change();
   EXPECT_EQ(m.PutShip(3, {1, 1, 1, 1, 1, 1}, ""), EditResult::TablesFull);
   EXPECT_EQ(m.EnterItem(1, Item("高気圧", 1, 1, 1020)), EditResult::TablesFull);
-  EXPECT_EQ(m.AddMarker(1, kFromCentre, ""), EditResult::TablesFull);
+  EXPECT_EQ(m.AddMarker(1, kFromCentre), EditResult::TablesFull);
   EXPECT_EQ(m.Change(), change);
   // Replacing needs no room.
   EXPECT_EQ(m.PutShip(0, {20, 140, 1, 1, 1, 1000}, ""), EditResult::Done);
@@ -139,16 +139,18 @@ TEST(BulletinModel, MarkersBecomeTheFrontsFirstPointOrGiveWay) {
   BulletinModel m(store);
   m.EnterItem(0, Item("高気圧", 45, 120, 1030));
   m.EnterItem(1, Item("低気圧", 40, 140, 990));
-  ASSERT_EQ(m.AddMarker(2, kFromCentre, "marker row"), EditResult::Done);
+  ASSERT_EQ(m.AddMarker(2, kFromCentre), EditResult::Done);
   EXPECT_EQ(store.GyogyouSu, 3) << "the marker counts at once";
   EXPECT_EQ(store.GyogyouIti[2], store.GyogyouIti[1]) << "at the low's place";
+  const std::string marker_row = m.items()[2].row;
+  EXPECT_EQ(marker_row, "  40 140      中心から");
   // A front point after it: the marker is the front's first point.
   ASSERT_EQ(m.EnterItem(3, Item("温暖前線", 38, 145)), EditResult::Done);
   EXPECT_EQ(store.GyogyouSyurui[2], "温暖前線");
-  EXPECT_EQ(m.items()[2].row, "marker row") << "its row keeps the word";
+  EXPECT_EQ(m.items()[2].row, marker_row) << "its row keeps the word";
   EXPECT_EQ(store.GyogyouSu, 4);
   // Anything else after a marker takes the marker's place.
-  ASSERT_EQ(m.AddMarker(4, kFromThere, ""), EditResult::Done);
+  ASSERT_EQ(m.AddMarker(4, kFromThere), EditResult::Done);
   ASSERT_EQ(m.EnterItem(5, Item("高気圧", 30, 150, 1024)), EditResult::Done);
   ASSERT_EQ(store.GyogyouSu, 5);
   EXPECT_EQ(store.GyogyouSyurui[4], "高気圧");
@@ -178,7 +180,7 @@ TEST(BulletinModel, UndoAndRedoReturnEveryEarlierStateByteForByte) {
         m.PutShip(1, {32, 142, -1, 3, -1, 1006}, "s");
       },  // nothing chosen
       [&] { m.EnterItem(0, Item("低気圧", 40, 140, 990)); },
-      [&] { m.AddMarker(1, kFromCentre, "m"); },
+      [&] { m.AddMarker(1, kFromCentre); },
       [&] { m.EnterItem(2, Item("寒冷前線", 36, 138)); },
       [&] { m.DeleteShip(0); },
       [&] { m.Clear(); },

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -12,7 +13,9 @@
 #include "entry/KAIYOU.h"
 #include "entry/TENKI.h"
 #include "entry/combo_list.h"
+#include "store/isobar_file.h"
 #include "store/observation_file.h"
+#include "support/render_run.h"
 #include "support/scripted_ui.h"
 
 namespace soraz {
@@ -39,6 +42,20 @@ class BuddyCheckWindow : public ::testing::Test {
 
   QTreeWidget* List() const { return w.tenken()->findChild<QTreeWidget*>("lstTenken"); }
 
+  // A slip planted as a correction in the window would make it: through the
+  // model, which the check reads.
+  void Station(int i, int field, int value) {
+    StationReport r = w.model().stations()[i].report;
+    int32_t* fields[] = {nullptr, &r.direction, &r.force, &r.weather, &r.pressure, &r.temperature};
+    *fields[field] = value;
+    ASSERT_EQ(w.model().PutStation(i, r, w.model().stations()[i].row), EditResult::Done);
+  }
+  void ShipPressure(int k, int value) {
+    ShipReport r = w.model().ships()[k].report;
+    r.pressure = value;
+    ASSERT_EQ(w.model().PutShip(k, r, w.model().ships()[k].row), EditResult::Done);
+  }
+
   // The line of the list that names `name`, -1 when none does.
   int LineOf(const QString& name) const {
     for (int i = 0; i < List()->topLevelItemCount(); ++i)
@@ -49,7 +66,7 @@ class BuddyCheckWindow : public ::testing::Test {
 
 TEST_F(BuddyCheckWindow, ListsWhatDoesNotFitAndChangesNothing) {
   const int osaka = StationIndex("大阪");
-  s.TenkiData[osaka][4] += 10;
+  Station(osaka, 4, s.TenkiData[osaka][4] + 10);
   const std::string before = WriteObservationFile(s);
   const Grid grid = s.KiatuGrid;
   w.Run("cntTenken");
@@ -67,8 +84,8 @@ TEST_F(BuddyCheckWindow, ListsWhatDoesNotFitAndChangesNothing) {
 
 TEST_F(BuddyCheckWindow, ChoosingALineSelectsItsRowInItsEntryWindow) {
   const int osaka = StationIndex("大阪");
-  s.TenkiData[osaka][4] += 10;
-  s.SenpakuData[3][4] += 12;
+  Station(osaka, 4, s.TenkiData[osaka][4] + 10);
+  ShipPressure(3, s.SenpakuData[3][4] + 12);
   w.Run("cntTenken");
 
   List()->setCurrentItem(List()->topLevelItem(LineOf("大阪")));
@@ -90,7 +107,8 @@ TEST_F(BuddyCheckWindow, CheckingBeforeDrawingAsksOnlyWhenSomethingDoesNotFit) {
   QAction* before_drawing = w.Action("cntTenkenMae");
   ASSERT_TRUE(before_drawing->isCheckable());
   EXPECT_FALSE(before_drawing->isChecked());
-  s.TenkiData[StationIndex("大阪")][4] += 10;
+  const int osaka = StationIndex("大阪");
+  Station(osaka, 4, s.TenkiData[osaka][4] + 10);
 
   // Off: the isobars are drawn as always.
   w.Run("cntTouatu2");
@@ -113,13 +131,63 @@ TEST_F(BuddyCheckWindow, CheckingBeforeDrawingAsksOnlyWhenSomethingDoesNotFit) {
 
   // The slip corrected, the check finds nothing that needs asking about
   // beyond 父島's warm winter, which is weather and not a slip.
-  s.TenkiData[StationIndex("大阪")][4] -= 10;
-  s.TenkiData[StationIndex("父島")][5] = 8;
-  s.InvalidatePressureField();
+  Station(osaka, 4, s.TenkiData[osaka][4] - 10);
+  Station(StationIndex("父島"), 5, 8);
   ui.asked.clear();
   w.Run("cntTouatu2");
   EXPECT_TRUE(ui.asked.empty());
   EXPECT_TRUE(s.FieldComputed());
+}
+
+// What the window lists is what soraz-render --inspect lists for the file
+// the window would save, whatever the map went through meanwhile (a field
+// computed and corrected by hand, an isobar file over the point list, the
+// style switched), and the list follows each change of the entries.
+TEST_F(BuddyCheckWindow, TheListIsWhatTheRendererFindsInTheSavedFileAtEveryMoment) {
+  QTemporaryDir dir;
+  int saves = 0;
+  auto agree = [&](const char* moment) {
+    SCOPED_TRACE(moment);
+    QCoreApplication::processEvents();  // the list is judged again after the event
+    const std::string path = (dir.path() + QString("/%1.DAT").arg(++saves)).toStdString();
+    ui.files.push_back(ScriptedUi::Chosen(path));
+    w.Run("cntSave");
+    const Outcome inspect = Render({"--inspect", path});
+    ASSERT_EQ(inspect.status, 0) << inspect.err;
+    EXPECT_EQ(FormatFindings(w.tenken()->findings()), inspect.out);
+    EXPECT_EQ(List()->topLevelItemCount(), static_cast<int>(w.tenken()->findings().size()));
+  };
+  const int osaka = StationIndex("大阪");
+  w.Run("cntTenken");
+  agree("as read");
+  Station(osaka, 4, s.TenkiData[osaka][4] + 10);
+  QCoreApplication::processEvents();
+  ASSERT_GE(LineOf("大阪"), 0) << "the list follows a correction";
+  ShipPressure(3, s.SenpakuData[3][4] + 12);
+  agree("slips planted");
+
+  // The map's own state: a field, corrected by hand, and the style.
+  w.Run("cntTouatu2");
+  s.KiatuGrid[10][10] += 800;
+  w.Run("cntKisyoutyou");
+  agree("after drawing, a hand correction and the style");
+  // An isobar file puts its own points over the ships in the store.
+  const std::string cnt = (dir.path() + "/A.CNT").toStdString();
+  ui.files.push_back(ScriptedUi::Chosen(cnt));
+  w.Run("cntTSave");
+  ui.files.push_back(ScriptedUi::Chosen(cnt));
+  w.Run("cntTLoad");
+  agree("after an isobar file");
+
+  Station(osaka, 4, s.TenkiData[osaka][4] - 10);
+  QCoreApplication::processEvents();
+  EXPECT_LT(LineOf("大阪"), 0) << "the corrected slip leaves the list";
+  agree("corrected");
+  w.Run("cntNew2");
+  agree("cleared");
+  w.Run("cntUndo");
+  agree("undone");
+  EXPECT_TRUE(ui.Messages().empty());
 }
 
 }  // namespace

@@ -178,6 +178,7 @@ TEST_F(BulletinCommands, ATextWithNothingUnderstoodChangesNothingAndSaysSo) {
   const std::vector<QStringList> rows = AllRows();
   const std::string file = WriteObservationFile(w->store());
   ui.asked.clear();
+  ui.save_answers = {SaveAnswer::DontSave};  // the typed entries are unsaved
   LoadText("NOTHING.TXT", "あしたは\n晴れるでしょう。\n\nおやすみなさい");
   EXPECT_EQ(AllRows(), rows);
   EXPECT_EQ(WriteObservationFile(w->store()), file);
@@ -200,7 +201,11 @@ TEST_F(BulletinCommands, AFileThatCannotBeReadIsNamed) {
 
 TEST_F(BulletinCommands, TheCheckIsShownAndSavedAsText) {
   TypeAutumn();
-  w->store().TenkiData[1][1] = 0;  // 那覇: 北 for 北北東
+  {  // 那覇: 北 for 北北東, a slip as the window would enter it
+    StationReport r = w->model().stations()[1].report;
+    r.direction = 0;
+    ASSERT_EQ(w->model().PutStation(1, r, w->model().stations()[1].row), EditResult::Done);
+  }
   Put(Path("AUTUMN.TXT"), kAutumn);
   ui.asked.clear();
   ui.files = {ScriptedUi::Chosen(Path("AUTUMN.TXT"))};

@@ -42,22 +42,11 @@ class FileCommands : public ::testing::Test {
 
   // Two ships and a low with a cold front, entered as the windows would.
   void EnterBulletin() {
-    s.TenkiData[0] = {0, 14, 3, 1, 1012, 25};
-    s.TenkiData[1] = {0, -1, 2, -1, 1010, -3};  // nothing chosen: negatives
-    for (int i = 0; i < 2; ++i) {
-      s.SenpakuIti[i] = {135 + i, 30 + i};
-      s.SenpakuData[i] = {0, 2, 4, 3, 1004 + i, 0};
-      w.kaiyou()->AppendRow(QString("ship %1").arg(i));
-    }
-    s.SenpakuSu = 2;
+    w.model().PutStation(0, {14, 3, 1, 1012, 25}, "石垣島");
+    w.model().PutStation(1, {-1, 2, -1, 1010, -3}, "那覇");  // nothing chosen: negatives
+    for (int i = 0; i < 2; ++i) w.model().PutShip(i, {30 + i, 135 + i, 2, 4, 3, 1004 + i}, "ship");
     const char* kinds[] = {"低気圧", "寒冷前線", "寒冷前線"};
-    for (int i = 0; i < 3; ++i) {
-      s.GyogyouSyurui[i] = kinds[i];
-      s.GyogyouIti[i] = {140 - i, 40 - i};
-      w.gyogyou()->AppendRow(QString("item %1").arg(i));
-    }
-    s.GyogyouKiatu[0] = 990;
-    s.GyogyouSu = 3;
+    for (int i = 0; i < 3; ++i) w.model().EnterItem(i, {kinds[i], 40 - i, 140 - i, i == 0 ? 990 : 0, "item"});
   }
 };
 

@@ -110,7 +110,7 @@ TEST_F(GyogyouTest, FocusStartsInHokuiAndTabCycles) {
 TEST_F(GyogyouTest, AFrontFromTheCentreOfALow) {
   Enter(kLowKind, 40, 140, "990");
   Click(w.get(), "cmdTyuusin");
-  EXPECT_EQ(store.GyogyouSu, 1) << "the marker button does not count";
+  EXPECT_EQ(store.GyogyouSu, 2) << "the marker counts at once, as its row does";
   EXPECT_EQ(Rows()->Selected(), 1);
   Enter(kCold, 35, 135);
   EXPECT_EQ(AllRows(), QStringList({"  40 140  990 低気圧", "  40 140      中心から", "  35 135      寒冷前線"}));
@@ -264,15 +264,14 @@ TEST_F(GyogyouTest, AFullPointListRefusesNewItemsButNotADroppedMarker) {
   EXPECT_EQ(w->RowCount(), 1);
 }
 
-TEST_F(GyogyouTest, ClearAllRemovesTheRowsAndZeroesTheirPressures) {
+TEST_F(GyogyouTest, ClearingTheModelRemovesTheRowsAndTheItems) {
   Enter(kLowKind, 40, 140, "990");
   Enter(kHighKind, 45, 150, "1030");
-  w->ClearAll();
+  w->model().Clear();
   EXPECT_EQ(w->RowCount(), 0);
   EXPECT_EQ(store.GyogyouKiatu[0], 0);
   EXPECT_EQ(store.GyogyouKiatu[1], 0);
-  EXPECT_EQ(store.GyogyouSyurui[1], "高気圧");
-  EXPECT_EQ(store.GyogyouSu, 2);
+  EXPECT_EQ(store.GyogyouSu, 0) << "no count names the removed items";
   EXPECT_TRUE(w->AppendRow("  40  140    0 低気圧"));
   w->ClearSelection();
   EXPECT_EQ(Rows()->Selected(), 0);

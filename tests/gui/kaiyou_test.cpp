@@ -100,7 +100,6 @@ TEST_F(Kaiyou1Test, HasNoSystemMenuAndLeavesOnlyThroughModoru) {
   EXPECT_FALSE(w->close());
   EXPECT_TRUE(w->isVisible());
   EXPECT_EQ(w->RowCount(), 1);
-  store.SenpakuSu = 7;
   Click(w.get(), "Modoru");
   EXPECT_FALSE(w->isVisible());
   EXPECT_EQ(store.SenpakuSu, 1);
@@ -220,9 +219,8 @@ TEST_F(Kaiyou1Test, DeletingARowMovesTheLaterReportsUp) {
   EXPECT_EQ(Rows()->Selected(), 0);
   for (int k = 0; k < w->RowCount(); ++k)
     EXPECT_EQ(Row(k).left(4), QString::number(store.SenpakuIti[k][1]).rightJustified(4));
-  // An empty list has nothing to delete: only the count.
+  // An empty list has nothing to delete.
   Click(w.get(), "cmdDelete");
-  store.SenpakuSu = 9;
   Click(w.get(), "cmdDelete");
   EXPECT_EQ(store.SenpakuSu, 0);
   EXPECT_EQ(Rows()->Selected(), -1);
@@ -254,7 +252,7 @@ TEST_F(Kaiyou1Test, ShipsLeaveRoomForAMarkerWaitingInTheFisheryWindow) {
   Click(&fishery, "Tugi");
   Click(&fishery, "cmdTyuusin");
   ASSERT_EQ(fishery.RowCount(), 2);
-  ASSERT_EQ(store.GyogyouSu, 1) << "the marker is not counted yet";
+  ASSERT_EQ(store.GyogyouSu, 2) << "the marker counts at once";
 
   ShowActive(w.get());
   Enter(20);
@@ -267,16 +265,14 @@ TEST_F(Kaiyou1Test, ShipsLeaveRoomForAMarkerWaitingInTheFisheryWindow) {
   EXPECT_LE(store.TitenSu + store.SenpakuSu + store.GyogyouSu, kLastPointIndex);
 }
 
-TEST_F(Kaiyou1Test, ClearAllRemovesTheRowsAndZeroesTheirReports) {
+TEST_F(Kaiyou1Test, ClearingTheModelRemovesTheRowsAndTheReports) {
   for (int lat : {20, 21, 22}) Enter(lat);
-  w->ClearAll();
+  w->model().Clear();
   EXPECT_EQ(w->RowCount(), 0);
-  for (int k = 0; k < 3; ++k) {
+  for (int k = 0; k < 3; ++k)
     for (int f = 1; f <= 4; ++f) EXPECT_EQ(store.SenpakuData[k][f], 0) << k << ' ' << f;
-    EXPECT_EQ(store.SenpakuIti[k][1], 20 + k) << "positions stay";
-  }
-  EXPECT_EQ(store.SenpakuSu, 3) << "the count stays";
-  w->ClearAll();  // an empty list: nothing to do
+  EXPECT_EQ(store.SenpakuSu, 0) << "no count names the removed reports";
+  w->model().Clear();  // an empty list: nothing to do
   EXPECT_EQ(w->RowCount(), 0);
   Enter(25);
   EXPECT_EQ(store.SenpakuSu, 1);
@@ -294,7 +290,7 @@ TEST_F(Kaiyou1Test, LoadAndTheFileOperationsKeepRowsInStep) {
   EXPECT_EQ(Row(1), "  40 140　　　  0 雨      996");
   EXPECT_EQ(Rows()->Selected(), 1);
 
-  w->RemoveAllRows();
+  w->model().Clear();
   EXPECT_TRUE(w->AppendRow("a"));
   EXPECT_TRUE(w->AppendRow("b"));
   w->ClearSelection();

@@ -110,10 +110,8 @@ TEST_F(KeyboardPath, AnAccessKeyRunsTheBoxRulesBeforeTheButton) {
 
 TEST_F(KeyboardPath, EscLeavesTheWindowAsItsBackButtonDoes) {
   Open(Which::Kaiyou);
-  store.SenpakuSu = 7;
   Key(Qt::Key_Escape);
   EXPECT_FALSE(w->isVisible());
-  EXPECT_EQ(store.SenpakuSu, 0);
 }
 
 TEST_F(KeyboardPath, HoldingAltShowsTheAccessKeysOnTheCaptions) {

@@ -80,13 +80,13 @@ TEST(MainWindow, MenuTreeHasEveryItemInOrder) {
       {"cntInput",
        {"cntTenki=各地の天気", "cntSenpaku=船舶の報告", "cntGyogyou=漁業気象", "cntS7=-", "cntSyougou=照合",
         "cntTenken=データの点検", "cntTenkenMae=点検してから描く", "cntS8=-", "cntHousou=放送の録音と再生",
-        "cntRensyuu=練習", "cntS2=-", "cntNew=データを消す"}},
+        "cntRensyuu=練習", "cntS2=-", "cntUndo=元に戻す", "cntRedo=やり直し", "cntS9=-", "cntNew=データを消す"}},
       {"cntNew", {"cntNew2=消えますよｏｋ？"}},
       {"cntLine",
        {"cntTizu=地図を表示", "cntTouatu2=等圧線の表示", "cntKigou=天気記号の表示", "cntHuuryoku=風力の表示",
         "cntZensen=前線の表示", "cntCls=画面の消去", "cntS4=-", "cntRittai=気圧の立体表示",
         "cntTKankaku=等圧線の間隔の変更", "cntSyusei=等圧線の修正、保存", "cntRenzoku=等圧線の連続表示",
-        "cntColor=表示色の指定", "cntKisyoutyou=気象庁式", "cntS6=-", "cntOokisa=表示の大きさ"}},
+        "cntColor=表示色の指定", "cntKisyoutyou=気象庁式", "cntS10=-", "cntOokisa=表示の大きさ"}},
       {"cntCls", {"cntClsLine=地図、等圧線や記号を消す", "cntS5=-", "cntClsBMP=気象衛星画像も消します"}},
       {"cntOokisa",
        {"cntOokisa100=100 %", "cntOokisa150=150 %", "cntOokisa200=200 %", "cntOokisaFit=ウィンドウに合わせる"}},
@@ -99,6 +99,45 @@ TEST(MainWindow, MenuTreeHasEveryItemInOrder) {
     EXPECT_EQ(menus[i].first, expected[i].first);
     EXPECT_EQ(menus[i].second, expected[i].second) << expected[i].first.toStdString();
   }
+}
+
+// The checks the build makes of the menu table, shown to catch each fault
+// on a table that has it.
+constexpr MenuEntry kItemWithoutCommand[] = {{"m", "M", 0, Command::None}, {"a", "A", 1, Command::None}};
+constexpr MenuEntry kMenuWithCommand[] = {{"m", "M", 0, Command::End}, {"a", "A", 1, Command::ShowMenuHelp}};
+constexpr MenuEntry kSeparatorWithCommand[] = {{"m", "M", 0, Command::None}, {"s", "-", 1, Command::End}};
+constexpr MenuEntry kNameTwice[] = {{"a", "A", 0, Command::End}, {"a", "B", 0, Command::ShowMenuHelp}};
+static_assert(!EveryItemHasItsCommand(kItemWithoutCommand));
+static_assert(!EveryItemHasItsCommand(kMenuWithCommand));
+static_assert(!EveryItemHasItsCommand(kSeparatorWithCommand));
+static_assert(EveryItemHasItsCommand(kNameTwice));
+static_assert(!NamesAreUnique(kNameTwice));
+static_assert(!EveryCommandHasOneItem(kNameTwice), "most commands have no item there");
+
+TEST(MainWindow, EveryMenuItemHasItsCommandAndEveryCommandItsItem) {
+  ScriptedUi ui;
+  Tenku10 w(ui);
+  std::vector<int> items(static_cast<std::size_t>(Command::Count));
+  for (const MenuEntry& e : kMenuTable) {
+    ++items[static_cast<std::size_t>(e.command)];
+    QAction* a = w.Action(QString::fromUtf8(e.name));
+    ASSERT_NE(a, nullptr) << e.name;
+    if (e.command == Command::None)
+      EXPECT_TRUE(a->menu() || a->isSeparator()) << e.name;
+    else
+      EXPECT_FALSE(a->menu() || a->isSeparator()) << e.name;
+    EXPECT_EQ(a->isCheckable() && e.command == Command::Switch, e.command == Command::Switch) << e.name;
+  }
+  for (int c = kFirstCommand; c < static_cast<int>(Command::Count); ++c) EXPECT_EQ(items[c], 1) << c;
+  // An item runs its command: undo takes back the entry.
+  w.model().PutStation(3, {1, 2, 1, 1002, 3}, "row");
+  w.Action("cntUndo")->trigger();
+  EXPECT_EQ(w.store().TenkiData[3][4], 0);
+  w.Run("cntRedo");
+  EXPECT_EQ(w.store().TenkiData[3][4], 1002);
+  w.Run("cntNoSuchItem");
+  w.Run("cntInput");  // a menu runs nothing
+  EXPECT_TRUE(ui.asked.empty());
 }
 
 TEST(MainWindow, WelcomeMessageHasItsFourteenLines) {

@@ -47,9 +47,10 @@ class Workflow : public ::testing::Test {
   ObservationStore& s = w.store();
 
   void SetUp() override {
+    // Written into the store as the fixture has it, then taken into the
+    // entries, as if typed.
     fixtures::LoadFullBulletin(s);
-    for (int i = 0; i < s.SenpakuSu; ++i) w.kaiyou()->AppendRow(QString("ship %1").arg(i));
-    for (int i = 0; i < s.GyogyouSu; ++i) w.gyogyou()->AppendRow(QString("item %1").arg(i));
+    w.model().AdoptStore();
   }
 
   // How often "等圧線の表示" computed the field.
@@ -103,8 +104,11 @@ TEST_F(Workflow, EveryChangeOfTheObservationsMakesTheNextIsobarsComputeAfresh) {
       {"中心から after a low", "cntGyogyou", [&] { Press(w.gyogyou(), "cmdTyuusin"); }},
       {"そこから after a low", "cntGyogyou", [&] { Press(w.gyogyou(), "cmdSoko"); }},
       {"a fishery item deleted", "cntGyogyou", [&] { Press(w.gyogyou(), "cmdDelete"); }},
+      {"the deletion undone", nullptr, [&] { w.Run("cntUndo"); }},
+      {"and redone", nullptr, [&] { w.Run("cntRedo"); }},
       {"an observation file read", nullptr,
        [&] {
+         ui.save_answers.push_back(SaveAnswer::DontSave);  // over the entries made before
          ui.files.push_back(ScriptedUi::Chosen(dat));
          w.Run("cntLoad");
        }},
@@ -163,7 +167,7 @@ TEST_F(Workflow, ACorrectionInTeiseiSurvivesTheNextIsobars) {
 }
 
 TEST_F(Workflow, AStationThatSentNothingLooksTheSameBeforeASaveAndAfterARead) {
-  s.TenkiData[7] = {0, 0, 0, 0, 0, 0};  // 足摺岬: nothing heard
+  w.model().PutStation(7, {}, "足摺岬");  // nothing heard
   QTemporaryDir dir;
   const std::string dat = dir.filePath("B.DAT").toStdString();
   RecordingCanvas before;

@@ -5,6 +5,8 @@
 # make fuzz  runs every fuzz target for FUZZ_SECONDS (clang, sanitizers; build-fuzz/).
 # make web   builds the browser edition: the core as WebAssembly in build-web/,
 #            the site in build-web/site/ (installs emscripten).
+# make serve-web  builds the browser edition and serves build-web/site on
+#                  127.0.0.1 (port WEB_PORT, default 8023), printing its address.
 # make test-arm64  cross-builds the core and its tests for arm64 and runs
 #                  them under qemu-user (installs its own packages).
 
@@ -23,7 +25,11 @@ WEB_BUILD ?= build-web
 # Debian's own modules (acorn) beside any other node.
 WEB_ENV = NODE_PATH=/usr/share/nodejs
 
-.PHONY: run test test-arm64 web build configure deps bench clean install deb fuzz
+# One fixed port by default: the browser keeps the entries and the offline
+# copy of the site per address, so the same address finds them again.
+WEB_PORT ?= 8023
+
+.PHONY: run test test-arm64 web serve-web build configure deps bench clean install deb fuzz
 
 deps:
 	@./tools/install-deps
@@ -60,6 +66,10 @@ web:
 	@$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release -DSORAZ_CORE_ONLY=ON \
 	  -DSORAZ_GTEST_SOURCE=/usr/src/googletest "-DCMAKE_CROSSCOMPILING_EMULATOR=node;--no-experimental-fetch" >/dev/null
 	@$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
+
+serve-web: web
+	@echo "Soraz in the browser (Ctrl+C stops it):"
+	@/usr/bin/python3 -m http.server --bind 127.0.0.1 --directory $(WEB_BUILD)/site $(WEB_PORT)
 
 bench: build
 	@for b in $(BUILD)/bench/*_bench; do $$b; done

@@ -1,0 +1,222 @@
+// Files given to the page: a published text with a listener's slips and its
+// 照合, files that are not what they claim, and the pictures of the map.
+'use strict';
+
+const test = require('node:test');
+const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const path = require('node:path');
+const s = require('./support');
+
+const kText = path.join(s.kSamples, 'WINTER.TXT');
+const kDat = path.join(s.kSamples, 'WINTER.DAT');
+
+// The published text with the slips of a listener: a force and a pressure
+// heard wrong.
+function slipsText(dir) {
+  const src = fs.readFileSync(kText, 'utf8');
+  const slipped = src
+    .replace('石垣島では、北東の風、風力4', '石垣島では、北東の風、風力5')
+    .replace('那覇では、北の風、風力5、曇り、21ヘクト', '那覇では、北の風、風力5、曇り、23ヘクト');
+  assert.notEqual(slipped, src);
+  const file = path.join(dir, 'SLIPS.TXT');
+  fs.writeFileSync(file, slipped);
+  return file;
+}
+
+async function entriesOf(page) {
+  return page.evaluate(() => {
+    const st = Soraz.session.state();
+    return JSON.stringify([st.stations, st.ships, st.fishery]);
+  });
+}
+
+async function lastNotice(page) {
+  return page.$$eval('#notices > div', (l) => (l.length ? l[l.length - 1].textContent : ''));
+}
+
+test('files in the page', async (t) => {
+  const server = await s.serve();
+  const { browser, close } = await s.launch();
+  t.after(async () => {
+    await close();
+    await server.stop();
+  });
+  const dir = s.tempDir();
+
+  await t.test('照合 of a text with slips gives the desktop\'s result', async () => {
+    const page = await s.openPage(browser, server.url);
+    const slips = slipsText(dir);
+    await s.openFile(page, slips);
+    await page.waitForSelector('#Kakunin:not([hidden])');
+    // The review of the text lists what it did not use, with line numbers.
+    assert.match(
+      await page.$eval('#KakuninText', (e) => e.textContent),
+      /^\d+ の文から入力しました（各地の天気 54、船舶の報告 \d+、漁業気象 \d+ 行）。\n(\d+行目　.+\n?)+$/,
+    );
+
+    // 照合 against the published text, pasted into the page.
+    await page.click('#cntFile summary');
+    await page.click('#cntBunPaste');
+    await page.$eval('#BunText', (e, text) => (e.value = text), fs.readFileSync(kText, 'utf8'));
+    await page.click('#BunCheck');
+    await page.waitForSelector('#Syougou:not([hidden])');
+    const shown = await page.$eval('#SyougouText', (e) => e.textContent);
+    const desktop = s.render(['--check', kText, slips]).toString('utf8');
+    // The report, then the sentences of the published text that have no
+    // place in the entries, as the desktop's window shows them.
+    const [report, unused] = shown.split('\n発表の文で使わなかったところ\n');
+    assert.equal(report, desktop);
+    assert.match(unused, /^\d+行目　/);
+    assert.match(shown, /石垣島　風力 5（入力）／4（発表）/);
+
+    // And against the .DAT of the same bulletin, opened as a file.
+    await page.$eval('#SyougouText', (e) => (e.textContent = ''));
+    await page.click('#cntInput summary');
+    await page.click('#cntSyougou');
+    await (await page.$('#FileMei')).uploadFile(kDat);
+    await page.waitForFunction(() => document.querySelector('#SyougouText').textContent !== '');
+    // A .DAT has nothing unused.
+    assert.equal(await page.$eval('#SyougouText', (e) => e.textContent), s.render(['--check', kDat, slips]).toString('utf8'));
+    assert.deepEqual(page.errors, []);
+  });
+
+  await t.test('an isobar file opened draws its field as soraz-render draws it', async () => {
+    const page = await s.openPage(browser, server.url);
+    const cnt = path.join(dir, 'WINTER.CNT');
+    const svg = path.join(dir, 'cnt.svg');
+    s.render(['--cnt', cnt, kDat]);
+    s.render(['--svg', svg, cnt]);
+    const before = await s.mapSvg(page);
+    const entries = await entriesOf(page);
+    await s.openFile(page, cnt);
+    await page.waitForFunction((b) => document.querySelector('#mapcontent').innerHTML !== b, {}, before);
+    assert.equal(await page.evaluate(() => Soraz.session.svg({})), fs.readFileSync(svg, 'utf8'));
+    // The field is no entry: the entries are as they were.
+    assert.equal(await entriesOf(page), entries);
+  });
+
+  await t.test('a file that is wrong changes nothing and says why', async () => {
+    const page = await s.openPage(browser, server.url);
+    await s.openFile(page, kDat);
+    await page.waitForFunction(() => Soraz.session.state().stations.some((x) => x.reported));
+    const entries = await entriesOf(page);
+    const map = await s.mapSvg(page);
+
+    const good = fs.readFileSync(kDat);
+    const cases = [
+      ['a picture named .DAT', 'PICTURE.DAT', fs.readFileSync(path.join(s.kRoot, 'resources', 'soraz.png'))],
+      ['an observation file cut short', 'CUT.DAT', good.subarray(0, Math.floor(good.length / 3))],
+      ['an isobar file that is text', 'NOTES.CNT', Buffer.from('等圧線ではありません\r\n')],
+      ['a text with no bulletin in it', 'NOTES.TXT', Buffer.from('今日は晴れでした。\n')],
+      ['a huge file', 'HUGE.DAT', Buffer.concat([good, Buffer.alloc(5 * 1024 * 1024, 0x20)])],
+      ['a file of another kind', 'MAP.PNG', fs.readFileSync(path.join(s.kRoot, 'resources', 'soraz.png'))],
+    ];
+    for (const [what, name, bytes] of cases) {
+      const file = path.join(dir, name);
+      fs.writeFileSync(file, bytes);
+      const count = await page.$$eval('#notices > div', (l) => l.length);
+      await s.openFile(page, file);
+      await page.waitForFunction((n) => document.querySelectorAll('#notices > div').length > n, { timeout: 5000 }, count);
+      const message = await lastNotice(page);
+      assert.ok(message.includes(name), `${what}: the message names the file: ${message}`);
+      assert.equal(await entriesOf(page), entries, `${what}: entries changed`);
+      assert.equal(await s.mapSvg(page), map, `${what}: map changed`);
+    }
+  });
+
+  await t.test('データの点検 lists the desktop\'s findings and choosing one goes to its row', async () => {
+    const page = await s.openPage(browser, server.url);
+    await s.openFile(page, kDat);
+    await page.waitForFunction(() => Soraz.session.state().stations.some((x) => x.reported));
+    // A pressure heard wrong at 那覇 (row 1): 1041 for 1021.
+    await page.focus('#KansokuData');
+    await page.keyboard.press('Home');
+    await page.keyboard.press('ArrowDown');
+    await page.keyboard.press('Tab');
+    for (let i = 0; i < 3; i++) await page.keyboard.press('Tab');
+    await page.keyboard.type('41');
+    await page.keyboard.press('Tab');
+    await page.keyboard.press('Tab');
+    await page.keyboard.press('Enter');
+    assert.equal(await page.evaluate(() => Soraz.session.state().stations[1].pressure), 1041);
+
+    const saved = await s.downloaded(page, async () => {
+      await page.click('#cntFile summary');
+      await page.click('#cntSave');
+    });
+    const file = path.join(dir, 'NAHA.DAT');
+    fs.writeFileSync(file, saved.bytes);
+    const desktop = s.render(['--inspect', file]).toString('utf8').trimEnd().split('\n');
+
+    await page.click('#cntInput summary');
+    await page.click('#cntTenken');
+    await page.waitForSelector('#Tenken:not([hidden])');
+    const shown = await page.$$eval('#lstTenken > li[role="option"]', (l) =>
+      l.map((li) => [...li.children].map((c) => c.textContent).join('\t')),
+    );
+    assert.deepEqual(shown, desktop);
+    const at = shown.findIndex((l) => l.includes('那覇') && l.includes('1041'));
+    assert.ok(at >= 0, shown.join('\n'));
+
+    // Keyboard: the list has the focus; the cursor keys walk it, Return chooses.
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'lstTenken');
+    await page.keyboard.press('Home');
+    for (let i = 0; i < at; i++) await page.keyboard.press('ArrowDown');
+    await page.keyboard.press('Enter');
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'KansokuData');
+    assert.equal(await page.$eval('#entrywindow .entry', (e) => e.id), 'Tenki1');
+    assert.equal(await page.$eval('#KansokuData li[aria-selected="true"]', (e) => e.dataset.i), '1');
+  });
+
+  await t.test('the map as SVG and as PNG at 1x and 2x', async () => {
+    const context = await browser.createBrowserContext();
+    await context.overridePermissions(server.url.replace(/\/$/, ''), ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
+    const page = await s.openPage(browser, server.url, { context });
+    // The file dropped on the page.
+    await page.evaluate((bytes) => {
+      const data = new DataTransfer();
+      data.items.add(new File([new Uint8Array(bytes)], 'WINTER.DAT'));
+      for (const type of ['dragenter', 'dragover', 'drop']) {
+        document.querySelector('#Picture1').dispatchEvent(new DragEvent(type, { dataTransfer: data, bubbles: true, cancelable: true }));
+      }
+    }, [...fs.readFileSync(kDat)]);
+    await page.waitForFunction(() => Soraz.session.state().stations.some((x) => x.reported));
+    assert.equal(await page.$eval('#dropzone', (e) => e.hidden), true);
+    const expected = path.join(dir, 'w.svg');
+    s.render(['--svg', expected, kDat]);
+    const pick = async (id) =>
+      s.downloaded(page, async () => {
+        await page.click('#cntFile summary');
+        await page.click('#cntZuSave');
+        await page.click(id);
+      });
+    const svg = await pick('#ZuSvg');
+    assert.equal(svg.bytes.toString('utf8'), fs.readFileSync(expected, 'utf8'));
+    for (const [id, scale] of [
+      ['#ZuPng1', 1],
+      ['#ZuPng2', 2],
+    ]) {
+      const png = (await pick(id)).bytes;
+      assert.equal(png.subarray(1, 4).toString('latin1'), 'PNG');
+      assert.equal(png.readUInt32BE(16), 635 * scale);
+      assert.equal(png.readUInt32BE(20), 425 * scale);
+    }
+
+    // 天気図をコピー: the picture at 2x for pasting, the SVG as its text.
+    // The clipboard takes only from the page in front.
+    await page.bringToFront();
+    await page.click('#cntFile summary');
+    await page.click('#cntCopy');
+    await page.waitForFunction(() => document.querySelector('#status').textContent === '天気図をコピーしました。' || document.querySelector('#notices > div'), { timeout: 5000 });
+    assert.deepEqual(await page.$$eval('#notices > div', (l) => l.map((e) => e.textContent)), [], page.errors.join('; '));
+    const copied = await page.evaluate(async () => {
+      const [item] = await navigator.clipboard.read();
+      const picture = await createImageBitmap(await item.getType('image/png'));
+      return { types: item.types, w: picture.width, h: picture.height, text: await (await item.getType('text/plain')).text() };
+    });
+    assert.deepEqual([copied.w, copied.h], [1270, 850]);
+    assert.equal(copied.text, fs.readFileSync(expected, 'utf8'));
+    await context.close();
+  });
+});

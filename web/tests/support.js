@@ -1,0 +1,202 @@
+// What every page test needs: the built site served on 127.0.0.1 (a port the
+// system picks), Debian's chromium started headless with a profile of its
+// own, downloads caught in a fresh folder, and the desktop's soraz-render to
+// hold the page's results against.
+'use strict';
+
+const fs = require('node:fs');
+const fsp = require('node:fs/promises');
+const http = require('node:http');
+const os = require('node:os');
+const path = require('node:path');
+const { execFileSync } = require('node:child_process');
+const puppeteer = require('puppeteer-core');
+
+const kRoot = path.resolve(__dirname, '..', '..');
+const kSite = path.resolve(process.env.SORAZ_WEB_SITE || path.join(kRoot, 'build-web', 'site'));
+const kRender = path.resolve(process.env.SORAZ_RENDER || path.join(kRoot, 'build', 'soraz-render'));
+const kSamples = path.join(kRoot, 'samples');
+const kChromium = process.env.SORAZ_CHROMIUM || '/usr/bin/chromium';
+
+// Every folder a test makes goes when the test process ends.
+const made = [];
+process.on('exit', () => {
+  for (const dir of made) fs.rmSync(dir, { recursive: true, force: true });
+});
+function mkdtemp(prefix) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), prefix));
+  made.push(dir);
+  return dir;
+}
+
+const kTypes = {
+  '.html': 'text/html; charset=utf-8',
+  '.js': 'text/javascript; charset=utf-8',
+  '.css': 'text/css; charset=utf-8',
+  '.wasm': 'application/wasm',
+  '.png': 'image/png',
+  '.svg': 'image/svg+xml',
+  '.webmanifest': 'application/manifest+json',
+  '.json': 'application/json',
+};
+
+// A static server over `dir`; `stop()` closes it and every open connection,
+// so a page that asks afterwards meets a refused connection.
+async function serve(dir = kSite) {
+  if (!fs.existsSync(path.join(dir, 'index.html'))) {
+    throw new Error(`no site in ${dir}: run "make web" first`);
+  }
+  const sockets = new Set();
+  const server = http.createServer(async (req, res) => {
+    const url = new URL(req.url, 'http://127.0.0.1');
+    let file = path.normalize(path.join(dir, decodeURIComponent(url.pathname)));
+    if (!file.startsWith(dir)) {
+      res.writeHead(403).end();
+      return;
+    }
+    try {
+      if ((await fsp.stat(file)).isDirectory()) file = path.join(file, 'index.html');
+      const body = await fsp.readFile(file);
+      res.writeHead(200, {
+        'Content-Type': kTypes[path.extname(file)] || 'application/octet-stream',
+        'Cache-Control': 'no-cache',
+      });
+      res.end(body);
+    } catch {
+      res.writeHead(404).end();
+    }
+  });
+  server.on('connection', (s) => {
+    sockets.add(s);
+    s.on('close', () => sockets.delete(s));
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  const { port } = server.address();
+  return {
+    url: `http://127.0.0.1:${port}/`,
+    stop: () =>
+      new Promise((resolve) => {
+        for (const s of sockets) s.destroy();
+        server.close(() => resolve());
+      }),
+  };
+}
+
+async function launch() {
+  const profile = mkdtemp('soraz-chromium-');
+  const args = [
+    '--disable-gpu',
+    '--no-first-run',
+    '--disable-background-networking',
+    '--disable-component-update',
+    '--disable-sync',
+    '--disable-dev-shm-usage',
+    // A microphone that plays a tone and needs no one to allow it.
+    '--use-fake-device-for-media-stream',
+    '--use-fake-ui-for-media-stream',
+    `--user-data-dir=${profile}`,
+  ];
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  const browser = await puppeteer.launch({
+    executablePath: kChromium,
+    headless: true,
+    args,
+    userDataDir: profile,
+    defaultViewport: { width: 1280, height: 900 },
+    protocolTimeout: 60000,
+  });
+  const close = async () => {
+    await browser.close().catch(() => {});
+    await fsp.rm(profile, { recursive: true, force: true }).catch(() => {});
+  };
+  return { browser, close, profile };
+}
+
+// A page that has loaded the site and its module, with its downloads caught
+// in `downloads` and its messages kept in `errors`.
+async function openPage(browser, url, { viewport, context } = {}) {
+  const page = await (context || browser).newPage();
+  if (viewport) await page.setViewport(viewport);
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(String(e)));
+  page.on('console', (m) => {
+    if (m.type() === 'error') errors.push(m.text());
+  });
+  const downloads = mkdtemp('soraz-downloads-');
+  // Downloads are a setting of the browser context the page is in.
+  const cdp = await browser.target().createCDPSession();
+  const contextId = page.browserContext().id;
+  await cdp.send('Browser.setDownloadBehavior', {
+    behavior: 'allow',
+    downloadPath: downloads,
+    ...(contextId ? { browserContextId: contextId } : {}),
+  });
+  await page.goto(url, { waitUntil: 'load' });
+  await waitReady(page);
+  page.downloads = downloads;
+  page.errors = errors;
+  return page;
+}
+
+async function waitReady(page) {
+  await page.waitForFunction(() => document.body.dataset.ready === 'true', { timeout: 20000 });
+}
+
+// The file the page downloads while `action` runs.
+async function downloaded(page, action, timeout = 10000) {
+  const before = new Set(fs.readdirSync(page.downloads));
+  await action();
+  const end = Date.now() + timeout;
+  while (Date.now() < end) {
+    const fresh = fs.readdirSync(page.downloads).filter((f) => !before.has(f) && !f.endsWith('.crdownload'));
+    if (fresh.length) {
+      const file = path.join(page.downloads, fresh[0]);
+      return { name: fresh[0], bytes: fs.readFileSync(file) };
+    }
+    await new Promise((r) => setTimeout(r, 50));
+  }
+  throw new Error('nothing was downloaded');
+}
+
+// soraz-render's output of one run, as bytes.
+function render(args) {
+  return execFileSync(kRender, args, { maxBuffer: 64 * 1024 * 1024, stdio: ['ignore', 'pipe', 'pipe'] });
+}
+
+function tempDir() {
+  return mkdtemp('soraz-webtest-');
+}
+
+// The map as the page shows it.
+function mapSvg(page) {
+  return page.$eval('#mapcontent', (e) => e.innerHTML);
+}
+
+// The state of the page's bulletin, from the module.
+function state(page) {
+  return page.evaluate(() => Soraz.session.state());
+}
+
+async function openFile(page, file) {
+  const drawn = await page.$eval('#Picture1', (e) => Number(e.dataset.drawn || 0));
+  const input = await page.$('#FileMei');
+  await input.uploadFile(file);
+  return drawn;
+}
+
+module.exports = {
+  kRoot,
+  kSite,
+  kRender,
+  kSamples,
+  serve,
+  launch,
+  openPage,
+  waitReady,
+  downloaded,
+  render,
+  tempDir,
+  mapSvg,
+  state,
+  openFile,
+};

@@ -22,11 +22,15 @@
   window.SorazPractice = hooks;
 
   // The desktop reads at -0.3 on Qt's scale of -1 to 1, where espeak-ng
-  // through speech-dispatcher speaks the script's pace (80, 170 and 449
-  // words a minute at -1, 0 and 1). A browser's rate is a factor of its
-  // voice's own pace: the same rate is given the same factor here.
+  // through speech-dispatcher speaks the script's pace; Qt hands
+  // speech-dispatcher a hundred times the rate. Chromium on Linux hands it
+  // 100·log₃ of the page's rate, so 3^rate reaches the same voice at the same
+  // pace (Chromium with espeak-ng's Japanese voice: 石垣島's long form 10.5 s
+  // against the script's 10.5 s, 南大東島 8.1 s against 8.2 s). A browser
+  // that takes the rate as a factor of its own voice's pace reads at 0.72 of
+  // it at the broadcast's pace.
   const kBroadcastRate = -0.3;
-  const browserRate = (rate) => (rate < 0 ? 1 + (rate * (170 - 80)) / 170 : 1 + (rate * (449 - 170)) / 170);
+  const browserRate = (rate) => 3 ** rate;
 
   const kSpeeds = [
     ['ゆっくり（0.6 倍）', 0.6],
@@ -58,6 +62,7 @@
   let speed = 1;
   let pauseTimer = null;
   let silentTimer = null;
+  let problemShown = null; // what the panel said before it told of no voice
 
   // ---- The voice ---------------------------------------------------------
 
@@ -76,10 +81,16 @@
     if (!voicesLoaded) {
       voicesLoaded = new Promise((resolve) => {
         if (!hasSynthesis() || synth().getVoices().length) return resolve();
-        const done = () => resolve();
-        if (typeof synth().addEventListener === 'function') synth().addEventListener('voiceschanged', done, { once: true });
-        window.setTimeout(done, kVoiceWaitMs);
+        if (typeof synth().addEventListener === 'function') synth().addEventListener('voiceschanged', () => resolve());
+        window.setTimeout(resolve, kVoiceWaitMs);
       });
+      // Voices that come later (a speech server started slowly) take the
+      // problem back.
+      if (hasSynthesis() && typeof synth().addEventListener === 'function') {
+        synth().addEventListener('voiceschanged', () => {
+          if (problemShown && !voiceProblem()) setStatus(problemShown);
+        });
+      }
     }
     return voicesLoaded;
   }
@@ -168,6 +179,7 @@
   ]);
 
   function setStatus(text) {
+    problemShown = null;
     $('lblJoutai').textContent = text;
   }
   const status = () => $('lblJoutai').textContent;
@@ -185,11 +197,14 @@
     $('cmdCheck').disabled = !loaded;
   }
 
-  // The panel says it at once when there is no voice to read with.
+  // The panel says it at once when there is no voice to read with, and
+  // keeps what it said before to show again once a voice is there.
   async function showVoiceProblem() {
     await voicesKnown();
     const problem = voiceProblem();
-    if (problem) setStatus(problem + '読み上げはできません。');
+    if (!problem) return;
+    if (problemShown === null) problemShown = status();
+    $('lblJoutai').textContent = problem + '読み上げはできません。';
   }
 
   function open(bytes, name) {

@@ -27,7 +27,7 @@ function fakeSpeech(voices) {
     Object.defineProperty(window, 'speechSynthesis', { value: undefined, configurable: true });
     return;
   }
-  const speech = { said: [], current: null, queued: 0 };
+  const speech = { said: [], current: null, queued: 0, listeners: [] };
   const fire = (u, type, extra) => {
     if (u['on' + type]) u['on' + type](Object.assign({ type, utterance: u }, extra));
   };
@@ -43,7 +43,9 @@ function fakeSpeech(voices) {
       return !!speech.current;
     },
     getVoices: () => voices,
-    addEventListener() {},
+    addEventListener(type, fn) {
+      if (type === 'voiceschanged') speech.listeners.push(fn);
+    },
     removeEventListener() {},
     speak(u) {
       if (speech.current) speech.queued++;
@@ -63,6 +65,11 @@ function fakeSpeech(voices) {
     speech.current = null;
     if (u) fire(u, 'end');
     return !!u;
+  };
+  // Voices that the browser finds after the page has started.
+  speech.setVoices = (list) => {
+    voices = list;
+    for (const fn of speech.listeners) fn({ type: 'voiceschanged' });
   };
   Object.defineProperty(window, 'speechSynthesis', { value: synth, configurable: true });
   window.SpeechSynthesisUtterance = Utterance;
@@ -108,12 +115,9 @@ function nativeScript(file) {
     });
 }
 
-// The desktop's rates: -0.3 at the broadcast's pace, the speed added, on
-// speech-dispatcher's scale of espeak-ng's pace (80, 170, 449 words a minute).
-const rateAt = (speed) => {
-  const r = Math.min(Math.max(-0.3 + (speed - 1), -1), 1);
-  return r < 0 ? 1 + (r * 90) / 170 : 1 + (r * 279) / 170;
-};
+// The desktop's rates: -0.3 at the broadcast's pace, the speed added, as
+// Chromium hands them to speech-dispatcher (100·log₃ of the page's rate).
+const rateAt = (speed) => 3 ** Math.min(Math.max(-0.3 + (speed - 1), -1), 1);
 
 const said = (page) => page.evaluate(() => window.fakeSpeech.said);
 const lastSaid = async (page) => (await said(page)).at(-1);
@@ -369,6 +373,21 @@ test('practice in the page', async (t) => {
       assert.match(await page.$eval('#status', (e) => e.textContent), /^録音が開かれていません。/);
       assert.deepEqual(page.errors, []);
     }
+  });
+
+  await t.test('voices found after the page started take the message back', async () => {
+    const page = await open([]);
+    await openPractice(page);
+    await page.evaluate((v) => window.fakeSpeech.setVoices(v), [kVoices[1]]);
+    await page.waitForFunction(() => /日本語の声がありません/.test(document.querySelector('#lblJoutai').textContent));
+    await chooseSample(page, 'SPRING.DAT');
+    assert.match(await joutai(page), /日本語の声がありません/);
+    await page.evaluate((v) => window.fakeSpeech.setVoices(v), kVoices);
+    assert.match(await joutai(page), /^放送の速さで約 \d+ 分です。/);
+    await installClock(page);
+    await page.click('#cmdStart');
+    await page.waitForFunction(() => window.fakeSpeech.said.length === 1);
+    assert.equal((await lastSaid(page)).voice, 'Kyoko');
   });
 
   await t.test('on a phone the panel fits the screen and its controls take a finger', async () => {

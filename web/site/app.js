@@ -320,14 +320,20 @@
       w.mae = box.value;
       box.select();
     });
+    // The module's key filter; full-width digits from an input method are
+    // the same digits, so they are taken as half-width ones.
+    const passes = (text) => [...text.normalize('NFKC')].every((ch) => Soraz.keyPasses(id, ch));
     box.addEventListener('beforeinput', (e) => {
-      if (e.data == null) return;
-      for (const ch of e.data) {
-        if (!Soraz.keyPasses(id, ch)) {
-          e.preventDefault();
-          return;
-        }
-      }
+      if (e.data == null || e.isComposing || e.inputType === 'insertCompositionText') return;
+      if (!passes(e.data)) e.preventDefault();
+    });
+    box.addEventListener('input', (e) => {
+      if (e.isComposing) return;
+      const half = [...box.value.normalize('NFKC')].filter((ch) => Soraz.keyPasses(id, ch)).join('');
+      if (half !== box.value) box.value = half;
+    });
+    box.addEventListener('compositionend', () => {
+      box.value = [...box.value.normalize('NFKC')].filter((ch) => Soraz.keyPasses(id, ch)).join('');
     });
     box.addEventListener('blur', () => {
       box.value = Soraz.boxLeave(id, box.value, w.mae).text;
@@ -632,6 +638,13 @@
     $('zoomIn').addEventListener('click', () => zoomBy(1.5));
     $('zoomOut').addEventListener('click', () => zoomBy(1 / 1.5));
     $('zoomFit').addEventListener('click', fit);
+    // The map alone on the whole screen, where the browser allows it.
+    const full = $('zoomFull');
+    if (!document.fullscreenEnabled) full.hidden = true;
+    full.addEventListener('click', () => {
+      if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
+      else $('maparea').requestFullscreen().catch(() => {});
+    });
     $('cntOokisaFit').addEventListener('click', fit);
     for (const id of ['cntTizu', 'cntTouatu2', 'cntKigou', 'cntHuuryoku', 'cntZensen']) {
       $(id).addEventListener('change', () => {

@@ -135,6 +135,16 @@ test('the page on devices', async (t) => {
         at = i;
       }
     }
+    // The empty form: every station's name, none of the reports.
+    await page.click('#cntFile summary');
+    await page.click('#cntPrintBlank');
+    await page.click('input[name="muki"][value="landscape"]');
+    await page.click('#PrintGo');
+    const blank = path.join(dir, 'blank.pdf');
+    fs.writeFileSync(blank, await page.pdf({ preferCSSPageSize: true, printBackground: true }));
+    const form = execFileSync('pdftotext', ['-raw', blank, '-']).toString('utf8');
+    for (const st of stations) assert.ok(form.includes(st.name), st.name);
+    assert.ok(!form.includes('1021'), 'no pressures on the empty form');
     await context.close();
   });
 

@@ -44,6 +44,19 @@ test('files in the page', async (t) => {
   });
   const dir = s.tempDir();
 
+  await t.test('Soraz.render in the browser is soraz-render --svg, in both styles', async () => {
+    const page = await s.openPage(browser, server.url);
+    for (const name of ['WINTER.DAT', 'TYPHOON.DAT', 'SPRING.DAT', 'SPRING.TXT']) {
+      const file = path.join(s.kSamples, name);
+      for (const style of ['classic', 'jma']) {
+        const out = path.join(dir, `${name}.${style}.svg`);
+        s.render(['--svg', out, '--style', style, file]);
+        const svg = await page.evaluate((bytes, n, st) => Soraz.render(new Uint8Array(bytes), { name: n, style: st }), [...fs.readFileSync(file)], name, style);
+        assert.ok(svg === fs.readFileSync(out, 'utf8'), `${name} ${style}`);
+      }
+    }
+  });
+
   await t.test('照合 of a text with slips gives the desktop\'s result', async () => {
     const page = await s.openPage(browser, server.url);
     const slips = slipsText(dir);

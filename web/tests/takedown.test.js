@@ -227,6 +227,45 @@ test('the take-down in the page', async (t) => {
     assert.deepEqual(await rows(typed), shown);
   });
 
+  await t.test('a front from the centre of a low, with 中心から by keyboard', async () => {
+    const page = await s.openPage(browser, server.url, { context: await browser.createBrowserContext() });
+    await page.click('#tabGyogyou');
+    await page.focus('#Hokui');
+    const kinds = await page.evaluate(() => Soraz.codes.fisheryKinds);
+    const item = async (lat, lon, pressure, kind) => {
+      await page.keyboard.type(lat);
+      await page.keyboard.press('Tab');
+      await page.keyboard.type(lon);
+      await page.keyboard.press('Tab');
+      if (pressure) await page.keyboard.type(pressure);
+      await page.keyboard.press('Tab');
+      await pick(page, kinds.indexOf(kind));
+      await page.keyboard.press('Tab');
+      await page.keyboard.press('Enter');
+      await page.keyboard.press('Tab');
+      await page.keyboard.press('Tab');
+    };
+    await item('40', '135', '96', '低気圧');
+    const lowOnly = await page.evaluate(() => Soraz.session.svg({}));
+    await page.keyboard.down('Alt');
+    await page.keyboard.press('c');
+    await page.keyboard.up('Alt');
+    await item('38', '140', '', '寒冷前線');
+    await item('35', '138', '', '寒冷前線');
+    const rows = await page.$$eval('#KansokuData li', (l) => l.map((e) => e.textContent));
+    assert.equal(rows.length, 4, rows.join('\n'));
+    assert.match(rows[0], /996 低気圧/);
+    assert.match(rows[1], /中心から/);
+    // What the page shows is what the desktop draws from the file it saves.
+    const shown = await page.evaluate(() => Soraz.session.svg({}));
+    const dat = await page.evaluate(() => [...Soraz.session.saveDat()]);
+    const dir = s.tempDir();
+    fs.writeFileSync(path.join(dir, 'FRONT.DAT'), Buffer.from(dat));
+    s.render(['--svg', path.join(dir, 'front.svg'), path.join(dir, 'FRONT.DAT')]);
+    assert.equal(shown, fs.readFileSync(path.join(dir, 'front.svg'), 'utf8'));
+    assert.notEqual(shown, lowOnly, 'the front is drawn');
+  });
+
   await t.test('typing a name selects its station, whatever the width of its characters', async () => {
     const page = await s.openPage(browser, server.url, { context: await browser.createBrowserContext() });
     const names = await page.evaluate(() => Soraz.codes.stations);
@@ -264,6 +303,12 @@ test('the take-down in the page', async (t) => {
     await page.keyboard.press('Tab');
     await page.keyboard.press('Enter');
     const entered = await page.evaluate(() => Soraz.session.state().stations[0]);
+    // Letters do not get into a number box; full-width digits come in as digits.
+    await page.focus('#Kiatu');
+    await page.keyboard.type('a１２b');
+    assert.equal(await page.$eval('#Kiatu', (e) => e.value), '12');
+    await page.$eval('#Kiatu', (e) => e.blur());
+    assert.equal(await page.$eval('#Kiatu', (e) => e.value), '1012');
     // The shorthand and the sign came through the module's box rules.
     assert.equal(entered.pressure, 998);
     assert.equal(entered.temperature, -3);
@@ -283,5 +328,13 @@ test('the take-down in the page', async (t) => {
     await page.keyboard.up('Control');
     assert.equal(await page.$eval('#KansokuData li', (e) => e.textContent), rowAfter);
     assert.equal(await s.mapSvg(page), mapAfter);
+
+    // The same with the buttons under the map.
+    await page.click('#cmdUndo');
+    assert.equal(await page.$eval('#KansokuData li', (e) => e.textContent), rowBefore);
+    assert.equal(await page.$eval('#cmdUndo', (e) => e.disabled), true);
+    await page.click('#cmdRedo');
+    assert.equal(await s.mapSvg(page), mapAfter);
+    assert.equal(await page.$eval('#cmdRedo', (e) => e.disabled), true);
   });
 });

@@ -271,13 +271,15 @@
   // From the first sentence, after clearing the entry windows.
   async function start() {
     if (!script) return tell('先に読む発表を選んでください。');
-    await voicesKnown();
-    const problem = voiceProblem();
-    if (problem) return tell(problem + '\n読み上げはできません。');
-    stopVoice();
+    // Once at a time: the voices may still be coming, the question open.
+    if (asking) return;
     asking = true;
-    let cleared;
+    let cleared = false;
     try {
+      await voicesKnown();
+      const problem = voiceProblem();
+      if (problem) return tell(problem + '\n読み上げはできません。');
+      stopVoice();
       cleared = await page.clearEntries();
     } finally {
       asking = false;

@@ -390,6 +390,25 @@ test('practice in the page', async (t) => {
     assert.equal((await lastSaid(page)).voice, 'Kyoko');
   });
 
+  await t.test('after the first visit every sample can be practised without the server', async () => {
+    const own = await s.serve();
+    const context = await browser.createBrowserContext();
+    const page = await s.openPage(browser, own.url, {
+      context,
+      beforeLoad: (p) => p.evaluateOnNewDocument(fakeSpeech, kVoices),
+    });
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
+    await own.stop();
+    await page.reload({ waitUntil: 'load' });
+    await s.waitReady(page);
+    await openPractice(page);
+    // None of them was opened before.
+    for (const name of ['SPRING.TXT', 'TYPHOON.DAT']) await chooseSample(page, name);
+    assert.match(await joutai(page), /^放送の速さで約 \d+ 分です。/);
+    await context.close();
+  });
+
   await t.test('on a phone the panel fits the screen and its controls take a finger', async () => {
     const page = await open(kVoices, { viewport: { width: 390, height: 844, isMobile: true, hasTouch: true } });
     await openPractice(page);

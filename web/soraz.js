@@ -217,6 +217,9 @@
     if (r === -2) throw new TypeError('marks must be [{positionMs, section}] with sections 0 to 2');
     return r < 0 ? null : r;
   };
+  Soraz.bulletinScript = (bytes, name) => loaded() &&
+    withBytes(bytes, (p, n) => resultJson(loaded().ccall('soraz_bulletin_script', 'number', ['string', 'number', 'number'],
+      [str(name, 'name'), p, n])));
   Soraz.marksPathFor = (recording) =>
     resultJson(loaded().ccall('soraz_marks_path', 'number', ['string'], [str(recording, 'recording')])).path;
 

@@ -31,6 +31,7 @@
 #include "store/entry_rows.h"
 #include "store/file_io.h"
 #include "store/isobar_file.h"
+#include "store/spoken_script.h"
 #include "store/transcription_check.h"
 #include "web/bulletin_session.h"
 
@@ -69,6 +70,14 @@ std::string Json(const char* s) { return Json(std::string_view(s)); }
 std::string Json(bool b) { return b ? "true" : "false"; }
 std::string Json(int64_t n) { return std::to_string(n); }
 std::string Json(int n) { return std::to_string(n); }
+// Seconds to the millisecond are all a listener's timing needs.
+std::string JsonNumber(double x) {
+  std::ostringstream out;
+  out.setf(std::ios::fixed);
+  out.precision(3);
+  out << x;
+  return out.str();
+}
 
 class Object {
  public:
@@ -184,6 +193,8 @@ const NumericLimits* BoxLimits(std::string_view box) {
 const char* kFindingKinds[] = {"pressure",    "shorthand",     "pressureRange", "wind",
                                "temperature", "contradiction", "notJudged"};
 const char* kReportKinds[] = {"station", "ship", "fishery"};
+// As the script file names the parts (soraz-render --script).
+const char* kPartNames[] = {"opening", "stations", "ships", "fishery", "closing"};
 
 }  // namespace
 }  // namespace soraz
@@ -580,6 +591,45 @@ EMSCRIPTEN_KEEPALIVE const char* soraz_check(int id, const uint8_t* data, int si
                   .Add("right", r.right)
                   .Add("published", r.published)
                   .Raw("review", ReviewJson(review))
+                  .Text());
+}
+
+}  // extern "C"
+
+// ---- Practice: the bulletin of a file as it is read aloud -------------------
+
+extern "C" {
+
+// What the practice reads of a file (told by its content, as the desktop's
+// practice window reads it): {ok:true, text, utterances, leftOut, seconds}
+// or {ok:false, message} with the window's message.
+EMSCRIPTEN_KEEPALIVE const char* soraz_bulletin_script(const char* name, const uint8_t* data, int size) {
+  const std::string quoted = std::string("「") + name + "」";
+  auto refused = [](const std::string& message) {
+    return Give(Object().Add("ok", false).Add("message", message).Text());
+  };
+  if (static_cast<std::size_t>(std::max(size, 0)) > kMaxPageBytes)
+    return refused(quoted + "を読めません：" + std::string(kTooLarge));
+  auto entries = PublishedEntries(Bytes(data, size));
+  if (auto* e = std::get_if<FileError>(&entries)) return refused(quoted + "を読めません：" + e->message);
+  const WrittenBulletin bulletin = WriteBulletin(std::get<CheckEntries>(entries));
+  if (bulletin.Empty()) return refused(quoted + "には読むところがありません。");
+  const SpokenScript script = SpokenScriptOf(bulletin);
+  std::string utterances = Array(script.utterances, [](const Utterance& u) {
+    return Object()
+        .Add("kana", u.kana)
+        .Add("pauseMs", u.pause_ms)
+        .Add("part", kPartNames[static_cast<int>(u.part)])
+        .Add("entry", u.entry)
+        .Raw("seconds", JsonNumber(SpeakingSeconds(u)))
+        .Text();
+  });
+  return Give(Object()
+                  .Add("ok", true)
+                  .Add("text", BulletinTextOf(bulletin))
+                  .Raw("utterances", utterances)
+                  .Raw("leftOut", Array(bulletin.left_out, [](const std::string& s) { return Json(s); }))
+                  .Raw("seconds", JsonNumber(SpokenSeconds(script, 1)))
                   .Text());
 }
 

@@ -245,3 +245,61 @@ test('the chart page holds every station in broadcast order', async () => {
   }
   s.dispose();
 });
+
+// The lines of soraz-render's script file as the module's utterances.
+function scriptLines(text) {
+  const lines = text.split('\n');
+  assert.strictEqual(lines.shift(), 'part\tentry\tpause_ms\tkana');
+  assert.strictEqual(lines.pop(), '');
+  return lines.map((l) => {
+    const [part, entry, pauseMs, kana] = l.split('\t');
+    return {part, entry: Number(entry), pauseMs: Number(pauseMs), kana};
+  });
+}
+
+test('the practice reads a bulletin as soraz-render --text and --script write it', async () => {
+  await Soraz.ready;
+  // A front of one point is left out of what is read, as soraz-render says.
+  const s = Soraz.newSession();
+  assert.strictEqual(s.read(fs.readFileSync(path.join(samples, 'WINTER.DAT')), 'WINTER.DAT').ok, true);
+  assert.strictEqual(s.putFishery(s.state().fishery.length - 1,
+    {latitude: '40', longitude: '160', pressure: '', kind: '寒冷前線'}).ok, true);
+  const oneFront = path.join(work, 'ONEFRONT.DAT');
+  fs.writeFileSync(oneFront, s.saveDat());
+  s.dispose();
+  const files = inputs().filter((f) => !f.endsWith('.CNT')).concat([oneFront]);
+  for (const file of files) {
+    const name = path.basename(file);
+    const r = Soraz.bulletinScript(fs.readFileSync(file), name);
+    assert.strictEqual(r.ok, true, name);
+    const script = path.join(work, 'script.txt');
+    const text = path.join(work, 'text.txt');
+    const run = native(['--script', script, '--text', text, file]);
+    assert.strictEqual(run.status, 0, run.err);
+    assert.deepStrictEqual(r.utterances.map(({part, entry, pauseMs, kana}) => ({part, entry, pauseMs, kana})),
+      scriptLines(fs.readFileSync(script, 'utf8')), name);
+    assert.strictEqual(r.text, fs.readFileSync(text, 'utf8'), name);
+    const leftOut = run.err.split('\n').filter((l) => l.includes(': left out: ')).map((l) => l.split(': left out: ')[1]);
+    // --text and --script each name what is left out.
+    assert.deepStrictEqual(r.leftOut.concat(r.leftOut), leftOut, name);
+    assert.strictEqual(r.leftOut.length > 0, file === oneFront, name);
+    // Every report is read out, with the time it takes.
+    assert.ok(r.utterances.every((u) => u.seconds > 0), name);
+    const spoken = r.utterances.reduce((t, u) => t + u.seconds + u.pauseMs / 1000, 0);
+    assert.ok(Math.abs(spoken - r.seconds) < 0.001 * r.utterances.length, name);
+  }
+});
+
+test('the practice refuses a file with nothing to read out, with the window\'s message', async () => {
+  await Soraz.ready;
+  const empty = Soraz.newSession();
+  const winter = fs.readFileSync(path.join(samples, 'WINTER.DAT'));
+  const cases = [
+    [empty.saveDat(), 'EMPTY.DAT', '「EMPTY.DAT」には読むところがありません。'],
+    [winter.subarray(0, 300), 'CUT.DAT', '「CUT.DAT」を読めません：観測データとしても、気象通報の文としても読めませんでした。'],
+    ['ＸＹＺ', 'nothing.txt', '「nothing.txt」を読めません：観測データとしても、気象通報の文としても読めませんでした。'],
+    [new Uint8Array(Soraz.maxFileBytes + 1).fill(0x20), 'HUGE.DAT', '「HUGE.DAT」を読めません：ファイルが大きすぎます。'],
+  ];
+  empty.dispose();
+  for (const [bytes, name, message] of cases) assert.deepStrictEqual(Soraz.bulletinScript(bytes, name), {ok: false, message});
+});

@@ -1399,6 +1399,17 @@
     stop.addEventListener('click', () => recorder && recorder.state !== 'inactive' && recorder.stop());
   }
 
+  // "データを消す", after its question; with `onlyUnsaved`, saved entries go
+  // without one. False when the entries are kept.
+  async function clearEntries(onlyUnsaved) {
+    if (!onlyUnsaved || session.state().unsaved) {
+      if (!(await ask('消えますよｏｋ？\n入力したデータがすべて消えます。'))) return false;
+    }
+    applyChange(active, session.clear());
+    refreshAll();
+    return true;
+  }
+
   // ---- Start -----------------------------------------------------------------
 
   function setupMenus() {
@@ -1453,12 +1464,7 @@
       else return;
       e.preventDefault();
     });
-    $('cntNew').addEventListener('click', async () => {
-      const ok = await ask('消えますよｏｋ？\n入力したデータがすべて消えます。');
-      if (!ok) return;
-      applyChange(active, session.clear());
-      refreshAll();
-    });
+    $('cntNew').addEventListener('click', () => clearEntries(false));
     $('cntHelp').addEventListener('click', () =>
       showHelp('説明する？', [
         '「データ入力」の「各地の天気」「船舶の報告」「漁業気象」に、放送を聞きながら入力します。',
@@ -1507,6 +1513,9 @@
     showWindow(restored && kWindows[restored.window] ? restored.window : 'Tenki1', false);
     refreshAll();
     setStatus(restored ? '前の入力を読みもどしました。' : '');
+    // What the practice panel (practice.js) uses of the page.
+    window.SorazPage = { ask, notice, clearEntries: () => clearEntries(true) };
+    document.dispatchEvent(new Event('sorazpage'));
     document.body.dataset.ready = 'true';
     if ('serviceWorker' in navigator) {
       navigator.serviceWorker.register('sw.js').catch(() => {});

@@ -10,6 +10,7 @@ const kFiles = [
   'index.html',
   'style.css',
   'app.js',
+  'practice.js',
   'soraz.js',
   'soraz-core.js',
   'soraz-core.wasm',
@@ -18,11 +19,20 @@ const kFiles = [
   'icon-512.png',
 ];
 
+// The practice's samples, as the site lists them, so that any of them can
+// be read offline; a site without them installs all the same.
+function cacheSamples(cache) {
+  return fetch('samples/samples.json')
+    .then((r) => (r.ok ? r.json() : []))
+    .then((names) => cache.addAll(['samples/samples.json'].concat(names.map((n) => 'samples/' + encodeURIComponent(n)))))
+    .catch(() => {});
+}
+
 self.addEventListener('install', (event) => {
   event.waitUntil(
     caches
       .open(kCache)
-      .then((cache) => cache.addAll(kFiles))
+      .then((cache) => cache.addAll(kFiles).then(() => cacheSamples(cache)))
       .then(() => self.skipWaiting()),
   );
 });

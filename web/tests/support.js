@@ -114,9 +114,11 @@ async function launch() {
 
 // A page that has loaded the site and its module, with its downloads caught
 // in `downloads` and its messages kept in `errors`.
-async function openPage(browser, url, { viewport, context } = {}) {
+async function openPage(browser, url, { viewport, context, beforeLoad } = {}) {
   const page = await (context || browser).newPage();
   if (viewport) await page.setViewport(viewport);
+  // What the page is to find in place of the browser's own (a fake voice).
+  if (beforeLoad) await beforeLoad(page);
   const errors = [];
   page.on('pageerror', (e) => errors.push(String(e)));
   page.on('console', (m) => {

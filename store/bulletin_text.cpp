@@ -51,47 +51,9 @@ namespace {
 // ---- Characters ------------------------------------------------------------
 
 bool NextCodePoint(std::string_view s, std::size_t& i, char32_t& cp) {
-  const auto b = static_cast<unsigned char>(s[i]);
-  int n = 0;
-  if (b >= 0x80) {
-    if ((b >> 5) == 0x6)
-      n = 1;
-    else if ((b >> 4) == 0xE)
-      n = 2;
-    else if ((b >> 3) == 0x1E)
-      n = 3;
-    else
-      return false;
-  }
-  if (i + static_cast<std::size_t>(n) >= s.size()) return false;
-  cp = n == 0 ? b : n == 1 ? (b & 0x1F) : n == 2 ? (b & 0x0F) : (b & 0x07);
-  for (int k = 1; k <= n; ++k) {
-    const auto c = static_cast<unsigned char>(s[i + k]);
-    if ((c & 0xC0) != 0x80) return false;
-    cp = (cp << 6) | (c & 0x3F);
-  }
-  static constexpr char32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
-  if (cp < kLeast[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-  i += static_cast<std::size_t>(n) + 1;
-  return true;
-}
-
-void AppendUtf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
+  const std::optional<char32_t> c = StrictCodePoint(s, i);
+  if (c) cp = *c;
+  return c.has_value();
 }
 
 bool ValidUtf8(std::string_view s) {

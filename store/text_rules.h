@@ -40,6 +40,13 @@ std::string PadLeft(std::string_view utf8, int width);
 // A number's short form right-aligned in a column.
 std::string NumberColumn(double value, int width);
 
+// The code point of a strict UTF-8 sequence at `i` (no overlong forms, no
+// surrogates, nothing past U+10FFFF), advancing `i`; nullopt when malformed
+// or cut short.
+std::optional<char32_t> StrictCodePoint(std::string_view s, std::size_t& i);
+// `cp` appended to `out` in UTF-8.
+void AppendUtf8(std::string& out, char32_t cp);
+
 // Conversions between UTF-8 and Shift-JIS (CP932); nullopt when the text
 // holds something the other side cannot represent.
 std::optional<std::string> ToShiftJis(std::string_view utf8);

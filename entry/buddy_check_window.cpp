@@ -9,10 +9,11 @@
 
 #include "entry/entry_window.h"
 #include "paint/image_canvas.h"
+#include "ui/window_place.h"
 
 namespace soraz {
 
-Tenken::Tenken(QWidget* owner) : QWidget(owner, Qt::Window) {
+Tenken::Tenken(QWidget* owner) : QWidget(owner, kOwnedWindowType) {
   setObjectName(QStringLiteral("Tenken"));
   setWindowTitle(QStringLiteral("データの点検"));
   // Only the map window ends the program.

@@ -11,6 +11,7 @@
 #include "store/entry_rows.h"
 #include "ui/access_keys.h"
 #include "ui/twips.h"
+#include "ui/window_place.h"
 
 namespace soraz {
 
@@ -36,15 +37,16 @@ void SetBack(QWidget* w, QPalette::ColorRole role, Colour back) {
 }  // namespace
 
 EntryWindow::EntryWindow(ObservationStore& store, Ui& ui, const WindowLayout& layout, QWidget* parent)
-    : QWidget(parent, Qt::Window),
+    : QWidget(parent, kOwnedWindowType),
       store_(store),
       ui_(ui),
       closable_(layout.closable),
       access_keys_(new AccessKeys(this)) {
   setObjectName(QString::fromLatin1(layout.name));
   setWindowTitle(QString::fromUtf8(layout.caption));
-  Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
-  if (closable_) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint;
+  // Owned by the map window, minimised with it: no button of its own.
+  Qt::WindowFlags flags = kOwnedWindowType | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+  if (closable_) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
   setWindowFlags(flags);
   // Only the map window ends the program.
   setAttribute(Qt::WA_QuitOnClose, false);

@@ -3,35 +3,130 @@
 #include <QScreen>
 #include <QVariant>
 #include <QWidget>
-#include <array>
+#include <algorithm>
+#include <cmath>
+#include <tuple>
 
 namespace soraz {
 
 namespace {
 
 constexpr const char* kPlaced = "sorazPlacedBeside";
+constexpr const char* kPreferred = "sorazPreferredSide";
+
+qint64 Covered(const QRect& a, const QRect& b) {
+  const QRect i = a.intersected(b);
+  return i.isEmpty() ? 0 : qint64{i.width()} * i.height();
+}
+
+// Pixels between two rectangles; 0 when they touch or overlap.
+double Gap(const QRect& a, const QRect& b) {
+  const int dx = std::max({0, b.left() - a.right() - 1, a.left() - b.right() - 1});
+  const int dy = std::max({0, b.top() - a.bottom() - 1, a.top() - b.bottom() - 1});
+  return std::hypot(dx, dy);
+}
+
+int SideRank(const QRect& place, const QRect& map, Beside preferred) {
+  const bool right = place.left() > map.right();
+  const bool below = place.top() > map.bottom();
+  if (preferred == Beside::Right) return right ? 0 : below ? 1 : 2;
+  return below ? 0 : right ? 1 : 2;
+}
+
+int Clamp(int v, int low, int high) { return high < low ? low : std::clamp(v, low, high); }
+
+// A window not shown yet has no frame of its own; it will get one like the
+// map window's.
+QRect FrameOf(const QWidget* w, const QSize& frame) {
+  QRect f = w->frameGeometry();
+  if (f.size() == w->size()) f.setSize(w->size() + frame);
+  return f;
+}
+
+QSize FrameMargins(const QWidget* map_window) {
+  return map_window->frameGeometry().size() - map_window->geometry().size();
+}
+
+// The other windows of the map window that were placed beside it.
+std::vector<TakenPlace> TakenBesides(const QWidget* map_window, const QWidget* except, const QSize& frame) {
+  std::vector<TakenPlace> taken;
+  for (const QWidget* w : map_window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (w == except || !w->isWindow() || !w->property(kPlaced).toBool()) continue;
+    taken.push_back({FrameOf(w, frame), w->isVisible()});
+  }
+  return taken;
+}
+
+Beside PreferredOf(const QWidget* w) {
+  return w->property(kPreferred).toInt() == static_cast<int>(Beside::Below) ? Beside::Below : Beside::Right;
+}
 
 }  // namespace
 
+QPoint PlaceBeside(const QRect& room, const QRect& map, const QSize& size, const std::vector<TakenPlace>& taken,
+                   Beside preferred) {
+  const int w = size.width(), h = size.height();
+  std::vector<int> xs = {map.right() + 1,     map.left() - w, map.left(),
+                         map.right() + 1 - w, room.left(),    room.right() + 1 - w};
+  std::vector<int> ys = {map.top(),  map.bottom() + 1,     map.top() - h, map.bottom() + 1 - h,
+                         room.top(), room.bottom() + 1 - h};
+  for (const TakenPlace& t : taken) {
+    xs.insert(xs.end(), {t.frame.right() + 1, t.frame.left() - w, t.frame.left()});
+    ys.insert(ys.end(), {t.frame.bottom() + 1, t.frame.top() - h, t.frame.top()});
+  }
+  using Score = std::tuple<qint64, qint64, qint64, double, int, int>;
+  Score best{};
+  QPoint best_place = room.topLeft();
+  bool first = true;
+  for (int x0 : xs) {
+    for (int y0 : ys) {
+      const QRect place(Clamp(x0, room.left(), room.right() + 1 - w), Clamp(y0, room.top(), room.bottom() + 1 - h), w,
+                        h);
+      qint64 over_shown = 0, over_placed = 0;
+      for (const TakenPlace& t : taken) (t.shown ? over_shown : over_placed) += Covered(place, t.frame);
+      const Score score{Covered(place, map),
+                        over_shown,
+                        over_placed,
+                        Gap(place, map),
+                        SideRank(place, map, preferred),
+                        std::abs(place.left() - map.left()) + std::abs(place.top() - map.top())};
+      if (first || score < best) {
+        best = score;
+        best_place = place.topLeft();
+        first = false;
+      }
+    }
+  }
+  return best_place;
+}
+
 void PlaceBesideOnce(QWidget* window, const QWidget* map_window, Beside preferred) {
   if (window->property(kPlaced).toBool()) return;
+  const QScreen* screen = map_window->screen();
+  if (!screen) return;
+  const QSize frame = FrameMargins(map_window);
+  const QPoint place = PlaceBeside(screen->availableGeometry(), map_window->frameGeometry(), window->size() + frame,
+                                   TakenBesides(map_window, window, frame), preferred);
   window->setProperty(kPlaced, true);
+  window->setProperty(kPreferred, static_cast<int>(preferred));
+  window->move(place);
+}
+
+void KeepBesideMap(const QWidget* map_window) {
   const QScreen* screen = map_window->screen();
   if (!screen) return;
   const QRect room = screen->availableGeometry();
   const QRect map = map_window->frameGeometry();
-  // A window not shown yet has no frame; it will get the map window's.
-  const QSize frame = map_window->frameGeometry().size() - map_window->geometry().size();
-  const QSize size = window->size() + frame;
-  const QRect right(QPoint(map.right() + 1, map.top()), size);
-  const QRect below(QPoint(map.left(), map.bottom() + 1), size);
-  const std::array<QRect, 2> places =
-      preferred == Beside::Right ? std::array<QRect, 2>{right, below} : std::array<QRect, 2>{below, right};
-  for (const QRect& place : places) {
-    if (room.contains(place)) {
-      window->move(place.topLeft());
-      return;
-    }
+  const QSize frame = FrameMargins(map_window);
+  for (QWidget* w : map_window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (!w->isWindow() || !w->isVisible() || !w->property(kPlaced).toBool()) continue;
+    const QRect now = FrameOf(w, frame);
+    if (!now.intersects(map) && room.contains(now)) continue;
+    const QPoint place = PlaceBeside(room, map, now.size(), TakenBesides(map_window, w, frame), PreferredOf(w));
+    // Only a better place: where the map still covers it as much, a window
+    // the user moved stays where it is.
+    if (room.contains(now) && Covered(QRect(place, now.size()), map) >= Covered(now, map)) continue;
+    w->move(place);
   }
 }
 

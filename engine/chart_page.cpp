@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/point_list.h"
+#include "store/bulletin_text.h"
 #include "store/codes.h"
 
 namespace soraz {
@@ -27,6 +28,19 @@ constexpr Colour kInk = Rgb(0, 0, 0);
 // Empty rows of a blank form, to write the ships and fishery items in.
 constexpr int kBlankShipRows = 6;
 constexpr int kBlankFisheryRows = 8;
+
+// A blank form's station mark: half the weather symbol's circle, in ink.
+constexpr double kStationMarkRadius = 2.5;
+
+// The station table's older names and what the broadcast calls them today.
+constexpr struct {
+  std::string_view table, today;
+} kTodaysNames[] = {
+    {"ｳﾗｼﾞｵ", "ウラジオストク"}, {"ｼｬﾝﾊｲ", "上海"},           {"ﾁﾝﾀｵ", "青島"},       {"漢口", "武漢"},
+    {"ﾗﾜｰｸﾞ", "バスコ"},         {"ﾃﾁｭｰﾍ", "ダリネゴルスク"}, {"ﾁｪｼﾞｭ島", "済州島"},  {"ｳﾙﾙﾝ島", "鬱陵島"},
+    {"モッポ", "木浦"},          {"ｼﾝｼﾙ島", "シムシル島"},    {"松輪島", "マツア島"}, {"アモイ", "厦門"},
+    {"香港", "ホンコン"},
+};
 
 std::string Number(int32_t v) { return std::to_string(v); }
 std::string PositiveOrEmpty(int32_t v) { return v > 0 ? Number(v) : std::string(); }
@@ -160,6 +174,12 @@ void DrawTableLine(Canvas& page, const TableLine& line, double x, double y, cons
 
 }  // namespace
 
+std::string PrintedStationName(std::string_view table_name) {
+  for (const auto& n : kTodaysNames)
+    if (n.table == table_name) return std::string(n.today);
+  return FoldWidth(table_name);
+}
+
 std::vector<ReportSection> ReportSections(const ObservationStore& store, bool blank) {
   constexpr TextAlign L = TextAlign::Left, R = TextAlign::Right;
   std::vector<ReportSection> out;
@@ -175,12 +195,13 @@ std::vector<ReportSection> ReportSections(const ObservationStore& store, bool bl
     // The rule of the entry window's row: calm, no pressure and no
     // temperature is a station not reported.
     const bool reported = !(d[2] == 0 && d[4] == 0 && d[5] == 0);
+    const std::string name = PrintedStationName(store.TitenMei[i]);
     if (blank || !reported) {
-      stations.rows.push_back({store.TitenMei[i], "", "", "", "", ""});
+      stations.rows.push_back({name, "", "", "", "", ""});
       continue;
     }
     const bool calm = d[2] == 0;
-    stations.rows.push_back({store.TitenMei[i], calm ? std::string() : std::string(DirectionName(d[1])), Number(d[2]),
+    stations.rows.push_back({name, calm ? std::string() : std::string(DirectionName(d[1])), Number(d[2]),
                              std::string(WeatherName(d[3])), PositiveOrEmpty(d[4]), Number(d[5])});
   }
   out.push_back(std::move(stations));
@@ -271,6 +292,11 @@ void DrawChartPage(const ObservationStore& store, const ChartPageSetup& setup,
   MapOnPage map(page, layout.map);
   map.SetForeColour(store.IroSettei[2]);
   if (draw_map) draw_map(map);
+  if (setup.blank) {
+    map.SetStroke({});
+    for (int i = 0; i < store.TitenSu && i < kCapacity; ++i)
+      map.Circle(store.TitenXY[i][0], store.TitenXY[i][1], kStationMarkRadius, kInk);
+  }
   const PageBox& m = layout.map;
   page.SetStroke({kFrameLineWidth, false});
   page.Line(m.x, m.y, m.x + m.width, m.y, kInk);

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "engine/point_list.h"
-#include "store/bulletin_text.h"
 #include "store/codes.h"
 
 namespace soraz {
@@ -32,14 +31,26 @@ constexpr int kBlankFisheryRows = 8;
 // A blank form's station mark: half the weather symbol's circle, in ink.
 constexpr double kStationMarkRadius = 2.5;
 
-// The station table's older names and what the broadcast calls them today.
+// The station table's older names and what the broadcast calls them today;
+// its half-width names in full width.
 constexpr struct {
   std::string_view table, today;
 } kTodaysNames[] = {
-    {"ｳﾗｼﾞｵ", "ウラジオストク"}, {"ｼｬﾝﾊｲ", "上海"},           {"ﾁﾝﾀｵ", "青島"},       {"漢口", "武漢"},
-    {"ﾗﾜｰｸﾞ", "バスコ"},         {"ﾃﾁｭｰﾍ", "ダリネゴルスク"}, {"ﾁｪｼﾞｭ島", "済州島"},  {"ｳﾙﾙﾝ島", "鬱陵島"},
-    {"モッポ", "木浦"},          {"ｼﾝｼﾙ島", "シムシル島"},    {"松輪島", "マツア島"}, {"アモイ", "厦門"},
+    {"ｳﾗｼﾞｵ", "ウラジオストク"},
+    {"ｼｬﾝﾊｲ", "上海"},
+    {"ﾁﾝﾀｵ", "青島"},
+    {"漢口", "武漢"},
+    {"ﾗﾜｰｸﾞ", "バスコ"},
+    {"ﾃﾁｭｰﾍ", "ダリネゴルスク"},
+    {"ﾁｪｼﾞｭ島", "済州島"},
+    {"ｳﾙﾙﾝ島", "鬱陵島"},
+    {"モッポ", "木浦"},
+    {"ｼﾝｼﾙ島", "シムシル島"},
+    {"松輪島", "マツア島"},
+    {"アモイ", "厦門"},
     {"香港", "ホンコン"},
+    {"ﾎﾟﾛﾅｲｽｸ", "ポロナイスク"},
+    {"ﾊﾊﾞﾛﾌｽｸ", "ハバロフスク"},
 };
 
 std::string Number(int32_t v) { return std::to_string(v); }
@@ -177,7 +188,7 @@ void DrawTableLine(Canvas& page, const TableLine& line, double x, double y, cons
 std::string PrintedStationName(std::string_view table_name) {
   for (const auto& n : kTodaysNames)
     if (n.table == table_name) return std::string(n.today);
-  return FoldWidth(table_name);
+  return std::string(table_name);
 }
 
 std::vector<ReportSection> ReportSections(const ObservationStore& store, bool blank) {

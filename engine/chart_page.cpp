@@ -13,7 +13,7 @@ namespace {
 constexpr double kMapSide = 400;
 // The table's column is this many full-width characters wide: the station
 // section's cells, the widest of the three.
-constexpr double kTableEms = 18;
+constexpr double kTableEms = 20.5;
 // Rows no taller than this, in points, however much room there is.
 constexpr double kMaxRowHeight = 14;
 // The text of a row fills this share of its height.
@@ -198,7 +198,9 @@ std::vector<ReportSection> ReportSections(const ObservationStore& store, bool bl
 
   ReportSection stations{"各地の天気",
                          {"地点", "風向", "風力", "天気", "気圧", "気温"},
-                         {4.5, 3, 2, 3.5, 2.5, 2.5},
+                         // The longest printed names, ウラジオストク and
+                         // ダリネゴルスク, are seven characters.
+                         {7, 3, 2, 3.5, 2.5, 2.5},
                          {L, L, R, L, R, R},
                          {}};
   for (int i = 0; i < parts.stations && i < kCapacity; ++i) {

@@ -26,6 +26,19 @@ double Gap(const QRect& a, const QRect& b) {
   return std::hypot(dx, dy);
 }
 
+// How much of the place's side lies along the map's edge (0 to 1000): a
+// window beside the map rather than at its corner.
+int Alongside(const QRect& place, const QRect& map) {
+  const int across_x = std::min(place.right(), map.right()) - std::max(place.left(), map.left()) + 1;
+  const int across_y = std::min(place.bottom(), map.bottom()) - std::max(place.top(), map.top()) + 1;
+  const bool left_or_right = place.left() == map.right() + 1 || place.right() + 1 == map.left();
+  const bool above_or_below = place.top() == map.bottom() + 1 || place.bottom() + 1 == map.top();
+  int along = 0;
+  if (left_or_right && across_y > 0) along = std::max(along, 1000 * across_y / place.height());
+  if (above_or_below && across_x > 0) along = std::max(along, 1000 * across_x / place.width());
+  return along;
+}
+
 int SideRank(const QRect& place, const QRect& map, Beside preferred) {
   const bool right = place.left() > map.right();
   const bool below = place.top() > map.bottom();
@@ -74,7 +87,7 @@ QPoint PlaceBeside(const QRect& room, const QRect& map, const QSize& size, const
     xs.insert(xs.end(), {t.frame.right() + 1, t.frame.left() - w, t.frame.left()});
     ys.insert(ys.end(), {t.frame.bottom() + 1, t.frame.top() - h, t.frame.top()});
   }
-  using Score = std::tuple<qint64, qint64, qint64, double, int, int>;
+  using Score = std::tuple<qint64, qint64, double, int, int, int>;
   Score best{};
   QPoint best_place = room.topLeft();
   bool first = true;
@@ -84,10 +97,13 @@ QPoint PlaceBeside(const QRect& room, const QRect& map, const QSize& size, const
                         h);
       qint64 over_shown = 0, over_placed = 0;
       for (const TakenPlace& t : taken) (t.shown ? over_shown : over_placed) += Covered(place, t.frame);
-      const Score score{Covered(place, map),
-                        over_shown,
+      // What the window hides of the map and of the windows shown counts
+      // alike: three windows piled on one place clear of the map hide more
+      // than three side by side over its edge.
+      const Score score{Covered(place, map) + over_shown,
                         over_placed,
                         Gap(place, map),
+                        -Alongside(place, map),
                         SideRank(place, map, preferred),
                         std::abs(place.left() - map.left()) + std::abs(place.top() - map.top())};
       if (first || score < best) {
@@ -122,10 +138,17 @@ void KeepBesideMap(const QWidget* map_window) {
     if (!w->isWindow() || !w->isVisible() || !w->property(kPlaced).toBool()) continue;
     const QRect now = FrameOf(w, frame);
     if (!now.intersects(map) && room.contains(now)) continue;
-    const QPoint place = PlaceBeside(room, map, now.size(), TakenBesides(map_window, w, frame), PreferredOf(w));
-    // Only a better place: where the map still covers it as much, a window
-    // the user moved stays where it is.
-    if (room.contains(now) && Covered(QRect(place, now.size()), map) >= Covered(now, map)) continue;
+    const std::vector<TakenPlace> taken = TakenBesides(map_window, w, frame);
+    const QPoint place = PlaceBeside(room, map, now.size(), taken, PreferredOf(w));
+    // Only a better place: where it would hide as much, a window the user
+    // moved stays where it is.
+    const auto hidden = [&](const QRect& r) {
+      qint64 area = Covered(r, map);
+      for (const TakenPlace& t : taken)
+        if (t.shown) area += Covered(r, t.frame);
+      return area;
+    };
+    if (room.contains(now) && hidden(QRect(place, now.size())) >= hidden(now)) continue;
     w->move(place);
   }
 }

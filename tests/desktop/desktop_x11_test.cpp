@@ -189,14 +189,27 @@ TEST_P(EntryWindowsOnScreen, OpenSideBySideBesideTheMapAndMoveClearOfALargerMap)
     Pause(0.5);
     const Frame larger = x->FrameOf(x->map());
     const std::vector<WindowId> stacking = x->Stacking();
+    std::vector<Frame> moved;
+    for (WindowId id : windows) moved.push_back(x->FrameOf(id));
     for (int i = 0; i < 3; ++i) {
-      const Frame f = x->FrameOf(windows[i]);
+      // Never piled up on one place: at most a strip of one under another.
+      for (int j = 0; j < i; ++j) {
+        const int w = std::min(moved[i].Right(), moved[j].Right()) - std::max(moved[i].x, moved[j].x);
+        const int h = std::min(moved[i].Bottom(), moved[j].Bottom()) - std::max(moved[i].y, moved[j].y);
+        EXPECT_FALSE(w > 0 && h > 0 && w * h > moved[i].width * moved[i].height / 2)
+            << titles[i] << " at " << Describe(moved[i]) << " over " << titles[j] << " at " << Describe(moved[j]);
+      }
+      const Frame f = moved[i];
       SCOPED_TRACE(std::string(titles[i]) + " at " + Describe(f) + ", the map at " + Describe(larger));
       EXPECT_TRUE(f.Inside(width, height));
       EXPECT_TRUE(Above(stacking, windows[i], x->map()));
-      const bool room = width - larger.Right() >= f.width || height - larger.Bottom() >= f.height;
-      if (room) {
-        EXPECT_FALSE(f.Overlaps(larger));
+      // Where the screen beside the map has room for all three, each hides
+      // no more of the map than a strip along its edge.
+      const long free = long{width} * height - long{larger.width} * larger.height;
+      if (free >= 3L * f.width * f.height) {
+        const int w = std::min(f.Right(), larger.Right()) - std::max(f.x, larger.x);
+        const int h = std::min(f.Bottom(), larger.Bottom()) - std::max(f.y, larger.y);
+        EXPECT_FALSE(w > 0 && h > 0 && w * h > f.width * f.height / 4);
       }
     }
   }

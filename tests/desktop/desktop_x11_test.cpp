@@ -151,6 +151,13 @@ TEST_F(Desktop, EveryWindowIsOwnedByTheMapStaysAboveItAndGoesWithIt) {
     EXPECT_TRUE(XSession::WaitUntil([&] { return !Has(x->Atoms(id, "_NET_WM_STATE"), "_NET_WM_STATE_HIDDEN"); }, 5))
         << x->Name(id) << " did not come back with the map";
   }
+  // One minimised alone comes back when its command is chosen again.
+  x->Tool({"xdotool", "windowminimize", std::to_string(owned.front())});
+  ASSERT_TRUE(
+      XSession::WaitUntil([&] { return Has(x->Atoms(owned.front(), "_NET_WM_STATE"), "_NET_WM_STATE_HIDDEN"); }));
+  ASSERT_TRUE(x->Menu(cases[0].command));
+  EXPECT_TRUE(
+      XSession::WaitUntil([&] { return !Has(x->Atoms(owned.front(), "_NET_WM_STATE"), "_NET_WM_STATE_HIDDEN"); }, 5));
 }
 
 class EntryWindowsOnScreen : public Desktop, public ::testing::WithParamInterface<std::pair<int, int>> {};

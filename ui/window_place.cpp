@@ -3,6 +3,7 @@
 #include <QScreen>
 #include <QVariant>
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
 #include <cmath>
 #include <tuple>
@@ -48,16 +49,28 @@ int SideRank(const QRect& place, const QRect& map, Beside preferred) {
 
 int Clamp(int v, int low, int high) { return high < low ? low : std::clamp(v, low, high); }
 
+// The window with its decoration as the window system has it now. The
+// widget's own figure is kept from the moment it was first shown, which
+// can be before the window manager had framed it; the window's is asked
+// afresh.
+QRect FrameGeometry(const QWidget* w) {
+  const QWindow* window = w->windowHandle();
+  return window && w->isVisible() ? window->frameGeometry() : w->frameGeometry();
+}
+
 // A window not shown yet has no frame of its own; it will get one like the
 // map window's.
 QRect FrameOf(const QWidget* w, const QSize& frame) {
-  QRect f = w->frameGeometry();
+  QRect f = FrameGeometry(w);
   if (f.size() == w->size()) f.setSize(w->size() + frame);
   return f;
 }
 
 QSize FrameMargins(const QWidget* map_window) {
-  return map_window->frameGeometry().size() - map_window->geometry().size();
+  const QWindow* window = map_window->windowHandle();
+  if (!window) return {};
+  const QMargins m = window->frameMargins();
+  return QSize(m.left() + m.right(), m.top() + m.bottom());
 }
 
 // The other windows of the map window that were placed beside it.
@@ -97,10 +110,11 @@ QPoint PlaceBeside(const QRect& room, const QRect& map, const QSize& size, const
                         h);
       qint64 over_shown = 0, over_placed = 0;
       for (const TakenPlace& t : taken) (t.shown ? over_shown : over_placed) += Covered(place, t.frame);
-      // What the window hides of the map and of the windows shown counts
-      // alike: three windows piled on one place clear of the map hide more
-      // than three side by side over its edge.
-      const Score score{Covered(place, map) + over_shown,
+      // What the window hides of the map counts twice what it hides of the
+      // windows shown: the map is what the listener works on, but three
+      // windows piled on one place clear of it hide more than three side by
+      // side over its edge.
+      const Score score{2 * Covered(place, map) + over_shown,
                         over_placed,
                         Gap(place, map),
                         -Alongside(place, map),
@@ -121,7 +135,7 @@ void PlaceBesideOnce(QWidget* window, const QWidget* map_window, Beside preferre
   const QScreen* screen = map_window->screen();
   if (!screen) return;
   const QSize frame = FrameMargins(map_window);
-  const QPoint place = PlaceBeside(screen->availableGeometry(), map_window->frameGeometry(), window->size() + frame,
+  const QPoint place = PlaceBeside(screen->availableGeometry(), FrameGeometry(map_window), window->size() + frame,
                                    TakenBesides(map_window, window, frame), preferred);
   window->setProperty(kPlaced, true);
   window->setProperty(kPreferred, static_cast<int>(preferred));
@@ -132,7 +146,7 @@ void KeepBesideMap(const QWidget* map_window) {
   const QScreen* screen = map_window->screen();
   if (!screen) return;
   const QRect room = screen->availableGeometry();
-  const QRect map = map_window->frameGeometry();
+  const QRect map = FrameGeometry(map_window);
   const QSize frame = FrameMargins(map_window);
   for (QWidget* w : map_window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
     if (!w->isWindow() || !w->isVisible() || !w->property(kPlaced).toBool()) continue;
@@ -143,7 +157,7 @@ void KeepBesideMap(const QWidget* map_window) {
     // Only a better place: where it would hide as much, a window the user
     // moved stays where it is.
     const auto hidden = [&](const QRect& r) {
-      qint64 area = Covered(r, map);
+      qint64 area = 2 * Covered(r, map);
       for (const TakenPlace& t : taken)
         if (t.shown) area += Covered(r, t.frame);
       return area;

@@ -31,8 +31,8 @@ struct TakenPlace {
 };
 
 // Where a window with frame size `size` goes: the place inside `room` that
-// covers least of the map window's frame `map` and the windows shown
-// together, then least of those only placed, then lies nearest the map and
+// covers least of the map window's frame `map` (counted twice) and the
+// windows shown together, then least of those only placed, then lies nearest the map and
 // most along its edge (beside it, not at its corner), on the preferred side
 // first. Places beside the map and beside each taken window
 // are tried, so windows opened one after the other line up side by side or

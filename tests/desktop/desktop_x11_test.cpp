@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <sstream>
 
@@ -91,6 +92,9 @@ class Desktop : public ::testing::Test {
   void Read(const char* command, const char* dialog, const std::string& file) {
     ASSERT_TRUE(x->Menu(command));
     ASSERT_TRUE(x->ChooseFile(dialog, file)) << dialog;
+  }
+  void TearDown() override {
+    if (HasFailure() && x) std::cerr << "The program's output:\n" << x->ProgramLog() << "\n";
   }
   std::unique_ptr<XSession> x;
 };

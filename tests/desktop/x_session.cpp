@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <thread>
 
@@ -209,6 +210,11 @@ XSession::~XSession() {
   }
 }
 
+std::string XSession::ProgramLog() const {
+  std::ifstream in(home_ + "/program.log", std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
 Run XSession::Tool(const std::vector<std::string>& argv) const {
   Run run;
   int fds[2];
@@ -304,11 +310,28 @@ std::vector<std::string> XSession::Atoms(WindowId id, const std::string& propert
 }
 
 Frame XSession::FrameOf(WindowId id) const {
+  // The window manager decorates and moves a window a moment after it lists
+  // it: the frame once it has its extents and stays the same.
+  Frame last = FrameNow(id), now;
+  WaitUntil(
+      [&] {
+        Pause(0.1);
+        now = FrameNow(id);
+        const bool settled = now == last && now.decorated;
+        last = now;
+        return settled;
+      },
+      5);
+  return last;
+}
+
+Frame XSession::FrameNow(WindowId id) const {
   const std::string info = Tool({"xwininfo", "-id", Hex(id)}).out;
   // left, right, top, bottom
   std::vector<long> extents = Numbers(Tool({"xprop", "-id", Hex(id), "_NET_FRAME_EXTENTS"}).out);
-  if (extents.size() != 4) extents = {0, 0, 0, 0};
   Frame f;
+  f.decorated = extents.size() == 4;
+  if (!f.decorated) extents = {0, 0, 0, 0};
   f.x = static_cast<int>(Field(info, "Absolute upper-left X:") - extents[0]);
   f.y = static_cast<int>(Field(info, "Absolute upper-left Y:") - extents[2]);
   f.width = static_cast<int>(Field(info, "Width:") + extents[0] + extents[1]);

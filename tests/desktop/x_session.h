@@ -18,7 +18,9 @@ namespace soraz::xtest {
 using WindowId = unsigned long;
 
 struct Frame {
-  int x = 0, y = 0, width = 0, height = 0;   // the window with its decoration
+  int x = 0, y = 0, width = 0, height = 0;  // the window with its decoration
+  bool decorated = false;                   // the window manager has framed it
+  bool operator==(const Frame&) const = default;
   int Right() const { return x + width; }    // one past
   int Bottom() const { return y + height; }  // one past
   bool Overlaps(const Frame& o) const { return x < o.Right() && o.x < Right() && y < o.Bottom() && o.y < Bottom(); }
@@ -52,6 +54,8 @@ class XSession {
   bool ok() const { return problem_.empty(); }
   const std::string& problem() const { return problem_; }
   const std::string& Home() const { return home_; }
+  // What the program wrote on stdout and stderr so far.
+  std::string ProgramLog() const;
   int width() const { return width_; }
   int height() const { return height_; }
 
@@ -71,6 +75,7 @@ class XSession {
 
   std::optional<WindowId> TransientFor(WindowId id) const;
   std::vector<std::string> Atoms(WindowId id, const std::string& property) const;
+  // The window with its decoration, once the window manager has placed it.
   Frame FrameOf(WindowId id) const;
   // The window's inside, without its decoration.
   Picture Shot(WindowId id) const;
@@ -94,6 +99,7 @@ class XSession {
  private:
   pid_t Start(const std::vector<std::string>& argv, const std::string& log, const std::vector<std::string>& env);
   void Stop(pid_t& pid);
+  Frame FrameNow(WindowId id) const;
 
   int width_, height_;
   std::string home_;

@@ -13,12 +13,14 @@
 
 namespace soraz {
 
-Tenken::Tenken(QWidget* owner) : QWidget(owner, kOwnedWindowType) {
+Tenken::Tenken(QWidget* owner) : QWidget(owner, Qt::Window) {
   setObjectName(QStringLiteral("Tenken"));
   setWindowTitle(QStringLiteral("データの点検"));
   // Only the map window ends the program.
   setAttribute(Qt::WA_QuitOnClose, false);
   setFont(FixedJapaneseFont(12));
+  // Owned by the map window under X11 too, above it and minimised with it.
+  setWindowFlags(kOwnedWindowType);
 
   auto* layout = new QVBoxLayout(this);
   lblTenken = new QLabel(this);

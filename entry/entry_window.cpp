@@ -37,7 +37,7 @@ void SetBack(QWidget* w, QPalette::ColorRole role, Colour back) {
 }  // namespace
 
 EntryWindow::EntryWindow(ObservationStore& store, Ui& ui, const WindowLayout& layout, QWidget* parent)
-    : QWidget(parent, kOwnedWindowType),
+    : QWidget(parent, Qt::Window),
       store_(store),
       ui_(ui),
       closable_(layout.closable),

@@ -24,7 +24,6 @@
 #include "paint/image_canvas.h"
 #include "store/file_io.h"
 #include "store/recording_plan.h"
-#include "ui/window_place.h"
 
 namespace soraz {
 
@@ -70,7 +69,7 @@ HousouHooks MachineHooks() {
 }
 
 Housou::Housou(Ui& ui, QWidget* parent, HousouHooks hooks)
-    : QWidget(parent, kOwnedWindowType | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       ui_(ui),
       hooks_(std::move(hooks)) {
   setObjectName(QStringLiteral("Housou"));

@@ -89,6 +89,10 @@ Beside PreferredOf(const QWidget* w) {
 
 }  // namespace
 
+void MakeOwned(QWidget* window) {
+  window->setWindowFlags((window->windowFlags() & ~Qt::WindowType_Mask) | kOwnedWindowType);
+}
+
 QPoint PlaceBeside(const QRect& room, const QRect& map, const QSize& size, const std::vector<TakenPlace>& taken,
                    Beside preferred) {
   const int w = size.width(), h = size.height();

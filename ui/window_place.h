@@ -22,6 +22,10 @@ namespace soraz {
 // a tool window.
 inline constexpr Qt::WindowType kOwnedWindowType = Qt::Dialog;
 
+// Gives a window of the map window the owned type, keeping its title bar's
+// hints: for a window built as a plain one.
+void MakeOwned(QWidget* window);
+
 enum class Beside { Right, Below };
 
 // Another window the new one should not cover, and whether it is shown.

@@ -168,6 +168,8 @@ void Tenku10::SetViewSize(double scale) {
   if (const QScreen* s = screen())
     room = room.boundedTo(s->availableGeometry().size() - (frameGeometry().size() - size()));
   resize(room);
+  // The windows it owns stay above it, but should not hide the larger map.
+  KeepBesideMap(this);
 }
 
 QAction* Tenku10::Action(const QString& name) const { return actions_.value(name, nullptr); }

@@ -8,7 +8,10 @@
 namespace soraz {
 
 void Tenku10::OpenBroadcast() {
-  if (!housou_) housou_ = new Housou(ui_, this);
+  if (!housou_) {
+    housou_ = new Housou(ui_, this);
+    MakeOwned(housou_);
+  }
   PlaceBesideOnce(housou_, this, Beside::Right);
   housou_->show();
   housou_->raise();

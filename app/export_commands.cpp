@@ -13,6 +13,7 @@
 
 #include "app/TENKU10.h"
 #include "engine/isobars.h"
+#include "engine/map_commands.h"
 #include "engine/map_geometry.h"
 #include "engine/svg_canvas.h"
 #include "paint/chart_pdf.h"
@@ -163,12 +164,8 @@ void Tenku10::Print(bool blank) {
 void Tenku10::ToggleOfficialStyle() {
   store_.Style = store_.Style == ChartStyle::Official ? ChartStyle::Classic : ChartStyle::Official;
   if (QAction* style = Action("cntKisyoutyou")) style->setChecked(store_.Style == ChartStyle::Official);
-  // What is shown is redrawn in the new style as far as it can be: the map
-  // and, once computed, the isobars (as a new interval redraws them).
-  if (canvas().Shown().empty()) return;
-  ClearMap(canvas());
-  DrawMap(store_, canvas());
-  if (store_.FieldComputed()) DrawIsobars(store_, canvas(), store_.TouatuKankaku, store_.TouatuHanbun);
+  // Every layer the map shows, drawn again in the new style.
+  RedrawDrawnLayers(store_, canvas());
 }
 
 }  // namespace soraz

@@ -18,6 +18,7 @@ extern const char* const kProgramName;  // "Soraz": caption and question title
 std::string WelcomeText();
 extern const char* const kWelcomeTitle;
 
+// Pages 1 and 2 name every command of the menus with one line each.
 const std::array<HelpPage, 4>& MenuHelpPages();
 
 }  // namespace soraz

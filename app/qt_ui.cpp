@@ -105,7 +105,7 @@ std::string QtUi::ChooseFolder(const std::string& title, const std::string& star
 void QtUi::BeginWait(const std::string& caption) {
   if (wait_depth_++ == 0 || !wait_) {
     // Every use starts from the design values.
-    wait_ = new MATTENE();
+    wait_ = new MATTENE(parent_);
     wait_->show();
     wait_->Centre();
   }

@@ -12,6 +12,7 @@
 #include "entry/numeric_box.h"
 #include "paint/image_canvas.h"
 #include "ui/twips.h"
+#include "ui/window_place.h"
 
 namespace soraz {
 
@@ -66,7 +67,7 @@ constexpr const char* kChangedTitle = "色の設定の確認";
 }  // namespace
 
 frmColor::frmColor(ObservationStore& store, Canvas& map_canvas, Ui& ui, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+    : QWidget(parent, kOwnedWindowType | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       store_(store),
       map_canvas_(map_canvas),
       ui_(ui) {

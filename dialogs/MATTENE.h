@@ -11,7 +11,9 @@ class MATTENE : public QWidget {
  public:
   static constexpr const char* kDesignCaption = "ちょっと待ってね（計算中）";
 
-  MATTENE();
+  // Owned by `owner` (the window the task was started from), so the window
+  // manager keeps it above that window; none: above every window.
+  explicit MATTENE(QWidget* owner = nullptr);
 
   // Sets the caption and makes sure it is painted before the task goes on.
   void SetCaption(const QString& caption);

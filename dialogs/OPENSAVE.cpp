@@ -36,8 +36,8 @@ constexpr int kPathRole = Qt::UserRole;
 constexpr int kDepthRole = Qt::UserRole + 1;
 
 // Titles under which a name that does not exist yet is a valid answer.
-constexpr std::array<const char*, 4> kSaveTitles = {"観測データ保存", "等圧線データ保存", "画像の保存",
-                                                    "天気図を画像で保存"};
+constexpr std::array<const char*, 5> kSaveTitles = {"観測データ保存", "等圧線データ保存", "画像の保存",
+                                                    "天気図を画像で保存", "照合の結果の保存"};
 
 struct OptionDesign {
   const char* caption;  // when the caller shows the options

@@ -1,6 +1,7 @@
 // A window that shows a report of lines (what a read left unused, how a
 // transcription compares) beside the main window, and can save it as a
-// Shift-JIS text file through the program's file dialog.
+// Shift-JIS text file through the program's file dialog. Esc and Return
+// close it.
 #pragma once
 
 #include <QWidget>
@@ -8,6 +9,7 @@
 
 #include "ui/ui.h"
 
+class QKeyEvent;
 class QPlainTextEdit;
 class QPushButton;
 
@@ -31,6 +33,9 @@ class ReportWindow : public QWidget {
   // "保存": the report to a file the user picks; a failed save leaves the
   // file that was there as it was. False when nothing was saved.
   bool Save();
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   ReportDesign design_;

@@ -27,6 +27,17 @@ inline constexpr double kDashGap = 3;
 
 enum class TextAlign { Left, Centre, Right };
 
+// The layers of the map, as the map commands draw them; a canvas keeps which
+// of them were drawn on it since it was last erased, so that a change of the
+// chart style can draw each of them again.
+enum MapLayer : unsigned {
+  kOutlineLayer = 1,
+  kIsobarLayer = 2,
+  kWeatherLayer = 4,
+  kWindLayer = 8,
+  kFrontLayer = 16,
+};
+
 class Canvas {
  public:
   virtual ~Canvas() = default;
@@ -79,7 +90,12 @@ class Canvas {
     EraseDrawing();
     current_x_ = 0;
     current_y_ = 0;
+    layers_ = 0;
   }
+
+  // The MapLayer bits drawn since the last Clear.
+  unsigned DrawnLayers() const { return layers_; }
+  void MarkDrawn(MapLayer layer) { layers_ |= layer; }
 
   double CurrentX() const { return current_x_; }
   double CurrentY() const { return current_y_; }
@@ -121,6 +137,7 @@ class Canvas {
   Colour back_colour_ = Rgb(255, 255, 255);
   Stroke stroke_;
   double text_size_ = 12;
+  unsigned layers_ = 0;
 };
 
 }  // namespace soraz

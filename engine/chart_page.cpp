@@ -13,7 +13,7 @@ namespace {
 constexpr double kMapSide = 400;
 // The table's column is this many full-width characters wide: the station
 // section's cells, the widest of the three.
-constexpr double kTableEms = 18;
+constexpr double kTableEms = 20.5;
 // Rows no taller than this, in points, however much room there is.
 constexpr double kMaxRowHeight = 14;
 // The text of a row fills this share of its height.
@@ -27,6 +27,31 @@ constexpr Colour kInk = Rgb(0, 0, 0);
 // Empty rows of a blank form, to write the ships and fishery items in.
 constexpr int kBlankShipRows = 6;
 constexpr int kBlankFisheryRows = 8;
+
+// A blank form's station mark: half the weather symbol's circle, in ink.
+constexpr double kStationMarkRadius = 2.5;
+
+// The station table's older names and what the broadcast calls them today;
+// its half-width names in full width.
+constexpr struct {
+  std::string_view table, today;
+} kTodaysNames[] = {
+    {"ｳﾗｼﾞｵ", "ウラジオストク"},
+    {"ｼｬﾝﾊｲ", "上海"},
+    {"ﾁﾝﾀｵ", "青島"},
+    {"漢口", "武漢"},
+    {"ﾗﾜｰｸﾞ", "バスコ"},
+    {"ﾃﾁｭｰﾍ", "ダリネゴルスク"},
+    {"ﾁｪｼﾞｭ島", "済州島"},
+    {"ｳﾙﾙﾝ島", "鬱陵島"},
+    {"モッポ", "木浦"},
+    {"ｼﾝｼﾙ島", "シムシル島"},
+    {"松輪島", "マツア島"},
+    {"アモイ", "厦門"},
+    {"香港", "ホンコン"},
+    {"ﾎﾟﾛﾅｲｽｸ", "ポロナイスク"},
+    {"ﾊﾊﾞﾛﾌｽｸ", "ハバロフスク"},
+};
 
 std::string Number(int32_t v) { return std::to_string(v); }
 std::string PositiveOrEmpty(int32_t v) { return v > 0 ? Number(v) : std::string(); }
@@ -160,6 +185,12 @@ void DrawTableLine(Canvas& page, const TableLine& line, double x, double y, cons
 
 }  // namespace
 
+std::string PrintedStationName(std::string_view table_name) {
+  for (const auto& n : kTodaysNames)
+    if (n.table == table_name) return std::string(n.today);
+  return std::string(table_name);
+}
+
 std::vector<ReportSection> ReportSections(const ObservationStore& store, bool blank) {
   constexpr TextAlign L = TextAlign::Left, R = TextAlign::Right;
   std::vector<ReportSection> out;
@@ -167,7 +198,9 @@ std::vector<ReportSection> ReportSections(const ObservationStore& store, bool bl
 
   ReportSection stations{"各地の天気",
                          {"地点", "風向", "風力", "天気", "気圧", "気温"},
-                         {4.5, 3, 2, 3.5, 2.5, 2.5},
+                         // The longest printed names, ウラジオストク and
+                         // ダリネゴルスク, are seven characters.
+                         {7, 3, 2, 3.5, 2.5, 2.5},
                          {L, L, R, L, R, R},
                          {}};
   for (int i = 0; i < parts.stations && i < kCapacity; ++i) {
@@ -175,12 +208,13 @@ std::vector<ReportSection> ReportSections(const ObservationStore& store, bool bl
     // The rule of the entry window's row: calm, no pressure and no
     // temperature is a station not reported.
     const bool reported = !(d[2] == 0 && d[4] == 0 && d[5] == 0);
+    const std::string name = PrintedStationName(store.TitenMei[i]);
     if (blank || !reported) {
-      stations.rows.push_back({store.TitenMei[i], "", "", "", "", ""});
+      stations.rows.push_back({name, "", "", "", "", ""});
       continue;
     }
     const bool calm = d[2] == 0;
-    stations.rows.push_back({store.TitenMei[i], calm ? std::string() : std::string(DirectionName(d[1])), Number(d[2]),
+    stations.rows.push_back({name, calm ? std::string() : std::string(DirectionName(d[1])), Number(d[2]),
                              std::string(WeatherName(d[3])), PositiveOrEmpty(d[4]), Number(d[5])});
   }
   out.push_back(std::move(stations));
@@ -271,6 +305,11 @@ void DrawChartPage(const ObservationStore& store, const ChartPageSetup& setup,
   MapOnPage map(page, layout.map);
   map.SetForeColour(store.IroSettei[2]);
   if (draw_map) draw_map(map);
+  if (setup.blank) {
+    map.SetStroke({});
+    for (int i = 0; i < store.TitenSu && i < kCapacity; ++i)
+      map.Circle(store.TitenXY[i][0], store.TitenXY[i][1], kStationMarkRadius, kInk);
+  }
   const PageBox& m = layout.map;
   page.SetStroke({kFrameLineWidth, false});
   page.Line(m.x, m.y, m.x + m.width, m.y, kInk);

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/canvas.h"
@@ -34,9 +35,16 @@ struct ReportSection {
   std::vector<std::vector<std::string>> rows;
 };
 
-// The station reports (every station in the bulletin's order; the values of
-// those reported), the ship reports and the fishery items, each as entered.
-// A blank form keeps the station names and leaves empty rows to fill in.
+// The name a station is printed under: the one the announcer reads out
+// today where the station table keeps an older one (青島 for ﾁﾝﾀｵ, 上海 for
+// ｼｬﾝﾊｲ, 武漢 for 漢口, ウラジオストク for ｳﾗｼﾞｵ, ...), and in full-width
+// characters where the table writes half-width katakana.
+std::string PrintedStationName(std::string_view table_name);
+
+// The station reports (every station in the bulletin's order, by their
+// printed names; the values of those reported), the ship reports and the
+// fishery items, each as entered. A blank form keeps the station names and
+// leaves empty rows to fill in.
 std::vector<ReportSection> ReportSections(const ObservationStore& store, bool blank);
 
 // The title line: the typed text after "天気図", or blanks to write the date
@@ -65,7 +73,8 @@ int TableRows(const std::vector<ReportSection>& sections);
 // Draws the page onto `page`. `draw_map` draws the 400 x 400 map in map
 // pixels, as on the screen; on the page it is scaled into the map box, its
 // lines are cut off at the map's edge and whatever else lies outside it is
-// left out.
+// left out. A blank form marks every station on its map with a small circle
+// to plot the reports at by hand.
 void DrawChartPage(const ObservationStore& store, const ChartPageSetup& setup,
                    const std::function<void(Canvas&)>& draw_map, Canvas& page);
 

@@ -29,6 +29,10 @@ Colour MapColour(const ObservationStore& store) {
   return store.Style == ChartStyle::Official ? kOfficialMapColour : store.IroSettei[3];
 }
 
+Colour IsobarColour(const ObservationStore& store) {
+  return store.Style == ChartStyle::Official ? kOfficialIsobarColour : store.IroSettei[4];
+}
+
 Colour FrontColour(const ObservationStore& store, int colour_index) {
   if (store.Style == ChartStyle::Classic) return store.IroSettei[colour_index];
   switch (colour_index) {

@@ -16,6 +16,9 @@ inline constexpr Colour kOfficialMapColour = Rgb(160, 160, 160);
 inline constexpr Colour kOfficialWarmColour = Rgb(255, 0, 0);
 inline constexpr Colour kOfficialColdColour = Rgb(0, 0, 255);
 inline constexpr Colour kOfficialOccludedColour = Rgb(160, 0, 160);
+// Dark and of no hue: the isobars are told apart from the cold front's blue
+// and the warm front's red at a glance.
+inline constexpr Colour kOfficialIsobarColour = Rgb(64, 64, 64);
 // The width of the isobars every 20 hPa.
 inline constexpr double kThickIsobarWidth = 2;
 
@@ -27,6 +30,9 @@ Stroke IsobarStroke(ChartStyle style, double level, double interval);
 
 // The colour of the map outline and its grid.
 Colour MapColour(const ObservationStore& store);
+
+// The colour of the isobars: IroSettei(4) in the classic style.
+Colour IsobarColour(const ObservationStore& store);
 
 // The front colours: warm, cold, stationary (its warm half; the cold half is
 // StationaryColdColour) and occluded, by their colour setting index 7..10.

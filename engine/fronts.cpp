@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "engine/chart_style.h"
+#include "engine/isobars.h"
 #include "engine/map_geometry.h"
 #include "store/codes.h"
 #include "store/text_rules.h"
@@ -174,6 +175,7 @@ void DrawFronts(const ObservationStore& store, Canvas& canvas) {
       {kOccludedFront, DrawFrontLine, nullptr, kSpacing, 10},
   };
 
+  canvas.MarkDrawn(kFrontLayer);
   int k = store.TitenSu + store.SenpakuSu;
   if (k < 0) k = 0;
   for (; k < store.KiatuTenSu && k + 1 <= kLastPointIndex; ++k) {
@@ -191,6 +193,9 @@ void DrawFronts(const ObservationStore& store, Canvas& canvas) {
       if (style.second) style.second(canvas, p[0], p[1], q[0], q[1], kSymbolSize, style.spacing, colour);
     }
   }
+  // A front starts at its low: on the official chart the low's sign and
+  // pressure stay readable over it.
+  if (store.Style == ChartStyle::Official && (canvas.DrawnLayers() & kIsobarLayer)) DrawPressureLabels(store, canvas);
 }
 
 }  // namespace soraz

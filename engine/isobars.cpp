@@ -465,26 +465,41 @@ void DrawIsobars(const ObservationStore& store, Canvas& canvas, double interval,
   const Levels levels(interval, half);
   const bool official = store.Style == ChartStyle::Official;
   const LevelStrokes strokes{store.Style, interval};
+  const Colour colour = IsobarColour(store);
+  canvas.MarkDrawn(kIsobarLayer);
   if (levels.Usable() && levels.multiples && !official)
-    TraceMultiples(store.KiatuGrid, canvas, levels, store.IroSettei[4]);
+    TraceMultiples(store.KiatuGrid, canvas, levels, colour);
   else if (levels.Usable())
     // Level by level, so that each level's segments get its stroke.
     for (int iy = 1; iy <= kN - 2; ++iy)
       for (int ix = 1; ix <= kN - 2; ++ix)
-        Trace(store.KiatuGrid, canvas, ix, iy, levels, store.IroSettei[4], official ? &strokes : nullptr);
+        Trace(store.KiatuGrid, canvas, ix, iy, levels, colour, official ? &strokes : nullptr);
   if (official) canvas.SetStroke({});
+  DrawPressureLabels(store, canvas);
+}
 
+void DrawPressureLabels(const ObservationStore& store, Canvas& canvas) {
+  const bool official = store.Style == ChartStyle::Official;
   const int last = LastPoint(store);
   for (int k = LayoutOf(store).ShipsEnd(); k <= last; ++k) {
     const int32_t x = store.KiatuTen[k][0], y = store.KiatuTen[k][1];
     if (x <= kLabelMin || x >= kLabelMax || y <= kLabelMin || y >= kLabelMax) continue;
     for (const Label& label : kLabels) {
       if (store.TitenMei[k] != label.kind) continue;
-      canvas.Text(x, y, std::string(label.text));
       // The official charts give the central pressure beside the sign.
       const int32_t pressure = store.KiatuTenData[k][4];
-      if (official && pressure > 0 && store.KiatuScale > 0)
-        canvas.Text(x + kLabelWidth, y, std::to_string(RoundEven(static_cast<double>(pressure) / store.KiatuScale)));
+      const std::string hpa = official && pressure > 0 && store.KiatuScale > 0
+                                  ? std::to_string(RoundEven(static_cast<double>(pressure) / store.KiatuScale))
+                                  : std::string();
+      if (official) {
+        // On paper colour: a full-width sign as wide as the text is high,
+        // digits half as wide, a pixel of margin all round.
+        const double size = canvas.TextSize();
+        const double right = x + (hpa.empty() ? size : kLabelWidth + size / 2 * static_cast<double>(hpa.size()));
+        canvas.FillBox(x - 1, y - 1, right + 1, y + size + 1, store.IroSettei[1]);
+      }
+      canvas.Text(x, y, std::string(label.text));
+      if (!hpa.empty()) canvas.Text(x + kLabelWidth, y, hpa);
     }
   }
 }
@@ -501,7 +516,7 @@ void RedrawIsobarsAround(const ObservationStore& store, Canvas& canvas, int ix0,
       const int ix = static_cast<int>(x), iy = static_cast<int>(y);
       canvas.FillBox(kD * ix, kD * iy, kD * ix + kD, kD * iy + kD, Rgb(255, 255, 255));
       if (levels.Usable())
-        Trace(store.KiatuGrid, canvas, ix, iy, levels, store.IroSettei[4], official ? &strokes : nullptr);
+        Trace(store.KiatuGrid, canvas, ix, iy, levels, IsobarColour(store), official ? &strokes : nullptr);
     }
   if (official) canvas.SetStroke({});
 }

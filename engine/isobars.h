@@ -17,10 +17,16 @@ namespace soraz {
 // positive or rounds to 0.
 void TraceCell(const Grid& grid, Canvas& canvas, int ix, int iy, double interval, double half, Colour colour);
 
-// Every inner cell (1..23 both ways) in IroSettei(4), then "高", "低" and "台"
-// with their top left corner at each high, low and typhoon inside the map.
-// interval and half are hundredths of hPa (TouatuKankaku, TouatuHanbun).
+// Every inner cell (1..23 both ways) in IsobarColour (IroSettei(4) in the
+// classic style), then the labels (DrawPressureLabels). interval and half are
+// hundredths of hPa (TouatuKankaku, TouatuHanbun).
 void DrawIsobars(const ObservationStore& store, Canvas& canvas, double interval, double half);
+
+// "高", "低" and "台" with their top left corner at each high, low and typhoon
+// inside the map. The official style writes the central pressure after the
+// sign, both on a box of the background colour, so that no line drawn
+// before crosses them.
+void DrawPressureLabels(const ObservationStore& store, Canvas& canvas);
 
 // After a correction of node (ix, iy): blanks in white and re-traces the four
 // cells that share the node, those of them that are inner cells.

@@ -27,6 +27,22 @@ FieldResult ComputeAndDrawIsobars(ObservationStore& store, Canvas& canvas) {
   return field;
 }
 
+bool RedrawDrawnLayers(ObservationStore& store, Canvas& canvas) {
+  const unsigned layers = canvas.DrawnLayers();
+  if (layers == 0) return false;
+  ClearMap(canvas);
+  if (layers & kOutlineLayer) DrawMap(store, canvas);
+  if (layers & kIsobarLayer) {
+    if (!store.FieldComputed() && StationsReportingPressure(store) > 0) ComputePressureField(store);
+    if (store.FieldComputed()) DrawIsobarsAtInterval(store, canvas);
+  }
+  if (layers & (kWeatherLayer | kWindLayer | kFrontLayer)) EnsurePointList(store);
+  if (layers & kWeatherLayer) DrawWeatherSymbols(store, canvas);
+  if (layers & kWindLayer) DrawWindSymbols(store, canvas);
+  if (layers & kFrontLayer) DrawFronts(store, canvas);
+  return true;
+}
+
 FieldOutcome DrawWholeMap(ObservationStore& store, Canvas& canvas, const MapLayers& layers, bool field_given) {
   ClearMap(canvas);
   if (layers.map) DrawMap(store, canvas);

@@ -27,6 +27,13 @@ void DrawIsobarsAtInterval(const ObservationStore& store, Canvas& canvas);
 // reports, then its isobars.
 FieldResult ComputeAndDrawIsobars(ObservationStore& store, Canvas& canvas);
 
+// After a change of the chart style: every layer drawn on `canvas` since it
+// was last erased, drawn again in the order of the whole map (outline,
+// isobars, weather and wind symbols, fronts). Isobars of a field that an
+// edit has invalidated come from the field computed afresh. False, with the
+// canvas as it was, when no layer was drawn.
+bool RedrawDrawnLayers(ObservationStore& store, Canvas& canvas);
+
 // Which parts of the whole map to draw.
 struct MapLayers {
   bool map = true;

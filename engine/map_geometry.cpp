@@ -72,6 +72,7 @@ void ClearMap(Canvas& canvas) { canvas.Clear(); }
 
 void DrawMap(const ObservationStore& store, Canvas& canvas) {
   const Colour colour = MapColour(store);
+  canvas.MarkDrawn(kOutlineLayer);
   for (int i = 0; i < kOutlinePoints; ++i) {
     const MapPoint& p = store.TizuSen[i];
     const MapPoint& q = store.TizuSen[i + 1];

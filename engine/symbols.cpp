@@ -172,6 +172,7 @@ void DrawWeatherSymbols(const ObservationStore& store, Canvas& canvas) {
   // An unreported station would show as clear sky before a save and as
   // "不明" after the file is read back; it gets no symbol at all. Ships keep
   // theirs: their files keep the weather code.
+  canvas.MarkDrawn(kWeatherLayer);
   for (int i : SymbolStations(store))
     if (StationReported(store.TenkiData[i]))
       DrawWeatherSymbol(store, canvas, store.TitenXY[i][0], store.TitenXY[i][1], store.TenkiData[i][field::kWeather]);
@@ -184,6 +185,7 @@ void DrawWindSymbols(const ObservationStore& store, Canvas& canvas) {
   auto draw = [&](double x, double y, const auto& fields) {
     DrawWindSymbol(store, canvas, x, y, fields[field::kDirection], fields[field::kForce]);
   };
+  canvas.MarkDrawn(kWindLayer);
   for (int i : SymbolStations(store)) draw(store.TitenXY[i][0], store.TitenXY[i][1], store.TenkiData[i]);
   ForEachShipPoint(store, draw);
 }

@@ -11,6 +11,7 @@
 
 #include "entry/entry_window.h"
 #include "paint/image_canvas.h"
+#include "ui/window_place.h"
 
 namespace soraz {
 
@@ -20,6 +21,8 @@ Tenken::Tenken(BulletinModel& model, QWidget* owner) : QWidget(owner, Qt::Window
   // Only the map window ends the program.
   setAttribute(Qt::WA_QuitOnClose, false);
   setFont(FixedJapaneseFont(12));
+  // Owned by the map window under X11 too, above it and minimised with it.
+  setWindowFlags(kOwnedWindowType);
 
   auto* layout = new QVBoxLayout(this);
   lblTenken = new QLabel(this);

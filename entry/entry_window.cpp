@@ -13,6 +13,7 @@
 #include "store/entry_rows.h"
 #include "ui/access_keys.h"
 #include "ui/twips.h"
+#include "ui/window_place.h"
 
 namespace soraz {
 
@@ -58,8 +59,9 @@ EntryWindow::EntryWindow(std::unique_ptr<BulletinModel> own, BulletinModel* shar
   });
   setObjectName(QString::fromLatin1(layout.name));
   setWindowTitle(QString::fromUtf8(layout.caption));
-  Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
-  if (closable_) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint;
+  // Owned by the map window, minimised with it: no button of its own.
+  Qt::WindowFlags flags = kOwnedWindowType | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+  if (closable_) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
   setWindowFlags(flags);
   // Only the map window ends the program.
   setAttribute(Qt::WA_QuitOnClose, false);

@@ -9,6 +9,7 @@
 #include "engine/map_geometry.h"
 #include "paint/image_canvas.h"
 #include "ui/twips.h"
+#include "ui/window_place.h"
 
 namespace soraz {
 
@@ -29,7 +30,7 @@ constexpr const char* kClickOnTheMap = "地図の上をクリック";
 }  // namespace
 
 Danmen::Danmen(std::string& click_mode, Canvas& canvas, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+    : QWidget(parent, kOwnedWindowType | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint),
       ClickMode(click_mode),
       canvas_(canvas) {

@@ -5,6 +5,7 @@
 
 #include "paint/image_canvas.h"
 #include "ui/twips.h"
+#include "ui/window_place.h"
 
 namespace soraz {
 
@@ -12,7 +13,7 @@ void SetUpToolWindow(QWidget* window, const char* name, const char* caption, Rec
   window->setObjectName(QString::fromLatin1(name));
   window->setWindowTitle(QString::fromUtf8(caption));
   // Without a control menu a window has no title-bar buttons at all.
-  window->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+  window->setWindowFlags(kOwnedWindowType | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
   window->setWindowIcon(QIcon(QStringLiteral(":/soraz.png")));
   // Only the map window ends the program.
   window->setAttribute(Qt::WA_QuitOnClose, false);

@@ -3,35 +3,171 @@
 #include <QScreen>
 #include <QVariant>
 #include <QWidget>
-#include <array>
+#include <QWindow>
+#include <algorithm>
+#include <cmath>
+#include <tuple>
 
 namespace soraz {
 
 namespace {
 
 constexpr const char* kPlaced = "sorazPlacedBeside";
+constexpr const char* kPreferred = "sorazPreferredSide";
+
+qint64 Covered(const QRect& a, const QRect& b) {
+  const QRect i = a.intersected(b);
+  return i.isEmpty() ? 0 : qint64{i.width()} * i.height();
+}
+
+// Pixels between two rectangles; 0 when they touch or overlap.
+double Gap(const QRect& a, const QRect& b) {
+  const int dx = std::max({0, b.left() - a.right() - 1, a.left() - b.right() - 1});
+  const int dy = std::max({0, b.top() - a.bottom() - 1, a.top() - b.bottom() - 1});
+  return std::hypot(dx, dy);
+}
+
+// How much of the place's side lies along the map's edge (0 to 1000): a
+// window beside the map rather than at its corner.
+int Alongside(const QRect& place, const QRect& map) {
+  const int across_x = std::min(place.right(), map.right()) - std::max(place.left(), map.left()) + 1;
+  const int across_y = std::min(place.bottom(), map.bottom()) - std::max(place.top(), map.top()) + 1;
+  const bool left_or_right = place.left() == map.right() + 1 || place.right() + 1 == map.left();
+  const bool above_or_below = place.top() == map.bottom() + 1 || place.bottom() + 1 == map.top();
+  int along = 0;
+  if (left_or_right && across_y > 0) along = std::max(along, 1000 * across_y / place.height());
+  if (above_or_below && across_x > 0) along = std::max(along, 1000 * across_x / place.width());
+  return along;
+}
+
+int SideRank(const QRect& place, const QRect& map, Beside preferred) {
+  const bool right = place.left() > map.right();
+  const bool below = place.top() > map.bottom();
+  if (preferred == Beside::Right) return right ? 0 : below ? 1 : 2;
+  return below ? 0 : right ? 1 : 2;
+}
+
+int Clamp(int v, int low, int high) { return high < low ? low : std::clamp(v, low, high); }
+
+// The window with its decoration as the window system has it now. The
+// widget's own figure is kept from the moment it was first shown, which
+// can be before the window manager had framed it; the window's is asked
+// afresh.
+QRect FrameGeometry(const QWidget* w) {
+  const QWindow* window = w->windowHandle();
+  return window && w->isVisible() ? window->frameGeometry() : w->frameGeometry();
+}
+
+// A window not shown yet has no frame of its own; it will get one like the
+// map window's.
+QRect FrameOf(const QWidget* w, const QSize& frame) {
+  QRect f = FrameGeometry(w);
+  if (f.size() == w->size()) f.setSize(w->size() + frame);
+  return f;
+}
+
+QSize FrameMargins(const QWidget* map_window) {
+  const QWindow* window = map_window->windowHandle();
+  if (!window) return {};
+  const QMargins m = window->frameMargins();
+  return QSize(m.left() + m.right(), m.top() + m.bottom());
+}
+
+// The other windows of the map window that were placed beside it.
+std::vector<TakenPlace> TakenBesides(const QWidget* map_window, const QWidget* except, const QSize& frame) {
+  std::vector<TakenPlace> taken;
+  for (const QWidget* w : map_window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (w == except || !w->isWindow() || !w->property(kPlaced).toBool()) continue;
+    taken.push_back({FrameOf(w, frame), w->isVisible()});
+  }
+  return taken;
+}
+
+Beside PreferredOf(const QWidget* w) {
+  return w->property(kPreferred).toInt() == static_cast<int>(Beside::Below) ? Beside::Below : Beside::Right;
+}
 
 }  // namespace
 
+void MakeOwned(QWidget* window) {
+  window->setWindowFlags((window->windowFlags() & ~Qt::WindowType_Mask) | kOwnedWindowType);
+}
+
+QPoint PlaceBeside(const QRect& room, const QRect& map, const QSize& size, const std::vector<TakenPlace>& taken,
+                   Beside preferred) {
+  const int w = size.width(), h = size.height();
+  std::vector<int> xs = {map.right() + 1,     map.left() - w, map.left(),
+                         map.right() + 1 - w, room.left(),    room.right() + 1 - w};
+  std::vector<int> ys = {map.top(),  map.bottom() + 1,     map.top() - h, map.bottom() + 1 - h,
+                         room.top(), room.bottom() + 1 - h};
+  for (const TakenPlace& t : taken) {
+    xs.insert(xs.end(), {t.frame.right() + 1, t.frame.left() - w, t.frame.left()});
+    ys.insert(ys.end(), {t.frame.bottom() + 1, t.frame.top() - h, t.frame.top()});
+  }
+  using Score = std::tuple<qint64, qint64, double, int, int, int>;
+  Score best{};
+  QPoint best_place = room.topLeft();
+  bool first = true;
+  for (int x0 : xs) {
+    for (int y0 : ys) {
+      const QRect place(Clamp(x0, room.left(), room.right() + 1 - w), Clamp(y0, room.top(), room.bottom() + 1 - h), w,
+                        h);
+      qint64 over_shown = 0, over_placed = 0;
+      for (const TakenPlace& t : taken) (t.shown ? over_shown : over_placed) += Covered(place, t.frame);
+      // What the window hides of the map counts twice what it hides of the
+      // windows shown: the map is what the listener works on, but three
+      // windows piled on one place clear of it hide more than three side by
+      // side over its edge.
+      const Score score{2 * Covered(place, map) + over_shown,
+                        over_placed,
+                        Gap(place, map),
+                        -Alongside(place, map),
+                        SideRank(place, map, preferred),
+                        std::abs(place.left() - map.left()) + std::abs(place.top() - map.top())};
+      if (first || score < best) {
+        best = score;
+        best_place = place.topLeft();
+        first = false;
+      }
+    }
+  }
+  return best_place;
+}
+
 void PlaceBesideOnce(QWidget* window, const QWidget* map_window, Beside preferred) {
   if (window->property(kPlaced).toBool()) return;
+  const QScreen* screen = map_window->screen();
+  if (!screen) return;
+  const QSize frame = FrameMargins(map_window);
+  const QPoint place = PlaceBeside(screen->availableGeometry(), FrameGeometry(map_window), window->size() + frame,
+                                   TakenBesides(map_window, window, frame), preferred);
   window->setProperty(kPlaced, true);
+  window->setProperty(kPreferred, static_cast<int>(preferred));
+  window->move(place);
+}
+
+void KeepBesideMap(const QWidget* map_window) {
   const QScreen* screen = map_window->screen();
   if (!screen) return;
   const QRect room = screen->availableGeometry();
-  const QRect map = map_window->frameGeometry();
-  // A window not shown yet has no frame; it will get the map window's.
-  const QSize frame = map_window->frameGeometry().size() - map_window->geometry().size();
-  const QSize size = window->size() + frame;
-  const QRect right(QPoint(map.right() + 1, map.top()), size);
-  const QRect below(QPoint(map.left(), map.bottom() + 1), size);
-  const std::array<QRect, 2> places =
-      preferred == Beside::Right ? std::array<QRect, 2>{right, below} : std::array<QRect, 2>{below, right};
-  for (const QRect& place : places) {
-    if (room.contains(place)) {
-      window->move(place.topLeft());
-      return;
-    }
+  const QRect map = FrameGeometry(map_window);
+  const QSize frame = FrameMargins(map_window);
+  for (QWidget* w : map_window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (!w->isWindow() || !w->isVisible() || !w->property(kPlaced).toBool()) continue;
+    const QRect now = FrameOf(w, frame);
+    if (!now.intersects(map) && room.contains(now)) continue;
+    const std::vector<TakenPlace> taken = TakenBesides(map_window, w, frame);
+    const QPoint place = PlaceBeside(room, map, now.size(), taken, PreferredOf(w));
+    // Only a better place: where it would hide as much, a window the user
+    // moved stays where it is.
+    const auto hidden = [&](const QRect& r) {
+      qint64 area = 2 * Covered(r, map);
+      for (const TakenPlace& t : taken)
+        if (t.shown) area += Covered(r, t.frame);
+      return area;
+    };
+    if (room.contains(now) && hidden(QRect(place, now.size())) >= hidden(now)) continue;
+    w->move(place);
   }
 }
 

@@ -143,12 +143,52 @@ TEST(ChartPage, TheMapIsScaledIntoItsBoxAndCutOffAtItsEdge) {
   std::vector<std::string> names;
   for (const Primitive& b : boxes)
     for (int i : {0, 1, 2, 53})
-      if (b.text == s.TitenMei[i]) names.push_back(b.text);
+      if (b.text == PrintedStationName(s.TitenMei[i])) names.push_back(b.text);
   EXPECT_EQ(names, (std::vector<std::string>{"石垣島", "那覇", "南大東島", "富士山"}));
   for (const Primitive& b : boxes) {
     EXPECT_GE(std::min(b.a, b.c), 0);
     EXPECT_LE(std::max(b.a, b.c), kA4Long + 1e-9) << b.text;
     EXPECT_LE(std::max(b.b, b.d), kA4Short + 1e-9) << b.text;
+  }
+}
+
+TEST(ChartPage, StationsGoByTheNamesTheAnnouncerUsesToday) {
+  const struct {
+    int station;
+    const char* printed;
+  } cases[] = {
+      {45, "青島"},           {46, "上海"},   {47, "武漢"},     {34, "ウラジオストク"}, {50, "バスコ"},
+      {33, "ダリネゴルスク"}, {39, "済州島"}, {36, "鬱陵島"},   {38, "木浦"},           {30, "シムシル島"},
+      {31, "マツア島"},       {48, "厦門"},   {49, "ホンコン"}, {29, "ポロナイスク"},   {32, "ハバロフスク"},
+      {0, "石垣島"},          {53, "富士山"},
+  };
+  const ObservationStore s = Reported();
+  for (const bool blank : {false, true}) {
+    const auto stations = ReportSections(s, blank)[0].rows;
+    for (const auto& c : cases) EXPECT_EQ(stations[c.station][0], c.printed) << c.station << (blank ? " blank" : "");
+  }
+}
+
+TEST(ChartPage, TheBlankFormMarksEveryStationOnItsMap) {
+  const ObservationStore s = Reported();
+  for (const bool blank : {true, false}) {
+    SCOPED_TRACE(blank ? "blank" : "filled in");
+    const ChartPageLayout l = LayOutChartPage(kA4Long, kA4Short, TableRows(ReportSections(s, blank)));
+    const double k = l.map.width / 400;
+    RecordingCanvas page;
+    DrawChartPage(
+        s, {kA4Long, kA4Short, "", blank}, [](Canvas&) {}, page);
+    std::vector<std::pair<double, double>> marks;
+    for (const Primitive& p : page.Of(Kind::Circle)) marks.emplace_back(p.a, p.b);
+    if (!blank) {
+      EXPECT_TRUE(marks.empty());
+      continue;
+    }
+    ASSERT_EQ(marks.size(), static_cast<std::size_t>(kStationCount));
+    for (int i = 0; i < kStationCount; ++i) {
+      EXPECT_DOUBLE_EQ(marks[i].first, l.map.x + s.TitenXY[i][0] * k) << i;
+      EXPECT_DOUBLE_EQ(marks[i].second, l.map.y + s.TitenXY[i][1] * k) << i;
+    }
   }
 }
 

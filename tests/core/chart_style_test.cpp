@@ -88,7 +88,7 @@ TEST(OfficialStyle, ThickEveryTwentyThinEveryFourDashedBetweenAtTwoHpa) {
   }
 }
 
-TEST(OfficialStyle, DrawsTheSameIsobarsAsTheClassicOnlyStrokedByLevel) {
+TEST(OfficialStyle, DrawsTheSameIsobarsAsTheClassicInDarkGreyStrokedByLevel) {
   for (double interval : {0.5, 1.0, 2.0, 3.0, 4.0}) {
     RecordingCanvas classic, official;
     for (auto [style, canvas] :
@@ -104,7 +104,10 @@ TEST(OfficialStyle, DrawsTheSameIsobarsAsTheClassicOnlyStrokedByLevel) {
     int strokes_changed = 0;
     for (std::size_t i = 0; i < classic.primitives.size(); ++i) {
       const Primitive &c = classic.primitives[i], &o = official.primitives[i];
-      EXPECT_EQ(std::tie(c.a, c.b, c.c, c.d, c.colour), std::tie(o.a, o.b, o.c, o.d, o.colour)) << interval;
+      EXPECT_EQ(std::tie(c.a, c.b, c.c, c.d), std::tie(o.a, o.b, o.c, o.d)) << interval;
+      // Dark grey, not the blue of the classic isobars and the cold front.
+      EXPECT_EQ(c.colour, kDefaultColours[4]);
+      EXPECT_EQ(o.colour, kOfficialIsobarColour);
       EXPECT_EQ(c.stroke, Stroke{});
       strokes_changed += !(o.stroke == Stroke{});
     }
@@ -163,6 +166,49 @@ TEST(OfficialStyle, WritesTheCentralPressureBesideTheLabel) {
     if (texts.size() == 2) {
       EXPECT_EQ(texts[1].a, 263 + 13);  // after the full-width sign
       EXPECT_EQ(texts[1].b, 184);
+    }
+  }
+}
+
+TEST(OfficialStyle, TheLabelsStayClearOfTheLinesUnderThem) {
+  for (const ChartStyle style : {ChartStyle::Official, ChartStyle::Classic}) {
+    SCOPED_TRACE(style == ChartStyle::Official ? "official" : "classic");
+    // A low of 970 hPa with an occluded front starting at it.
+    ObservationStore store = OneCentre(kLow, 970, style);
+    store.GyogyouSu = 3;
+    for (int i : {1, 2}) {
+      store.GyogyouSyurui[i] = std::string(kOccludedFront);
+      store.GyogyouIti[i] = {135 + i, 35 - i};
+    }
+    store.GyogyouIti[1] = {135, 35};
+    BuildPointList(store);
+    RecordingCanvas canvas;
+    DrawIsobars(store, canvas, store.TouatuKankaku, store.TouatuHanbun);
+    DrawFronts(store, canvas);
+    const auto& p = canvas.primitives;
+    std::vector<std::size_t> signs;
+    for (std::size_t i = 0; i < p.size(); ++i)
+      if (p[i].kind == Kind::Text && p[i].text == "低") signs.push_back(i);
+    if (style == ChartStyle::Classic) {
+      // As it always drew: the sign once, no box, the front over it.
+      EXPECT_EQ(signs.size(), 1u);
+      EXPECT_TRUE(canvas.Of(Kind::FilledBox).empty());
+      continue;
+    }
+    // Once with the isobars, again over the front, each time on a box of
+    // the background colour that holds the sign and its pressure.
+    ASSERT_EQ(signs.size(), 2u);
+    EXPECT_EQ(signs[1] + 1, p.size() - 1) << "the front is drawn over the label";
+    for (std::size_t at : signs) {
+      ASSERT_GE(at, 1u);
+      const Primitive& box = p[at - 1];
+      ASSERT_EQ(box.kind, Kind::FilledBox);
+      EXPECT_EQ(box.colour, store.IroSettei[1]);
+      EXPECT_LT(box.a, 263);
+      EXPECT_LT(box.b, 184);
+      EXPECT_GT(box.c, 263 + 13 + 3 * 6 - 1);  // "970" after the sign
+      EXPECT_GT(box.d, 184 + 12);
+      EXPECT_EQ(p[at + 1].text, "970");
     }
   }
 }

@@ -1,6 +1,11 @@
 // The map steps the main window and soraz-render share.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
+#include "engine/chart_style.h"
+#include "engine/fronts.h"
+#include "engine/isobars.h"
 #include "engine/map_commands.h"
 #include "engine/map_geometry.h"
 #include "engine/recording_canvas.h"
@@ -79,6 +84,70 @@ TEST(WholeMap, AGivenFieldIsDrawnAsItStandsWithoutSymbols) {
   EXPECT_EQ(s.KiatuGrid, grid);
   EXPECT_EQ(given.primitives.size(), computed.primitives.size());
   EXPECT_TRUE(given.Of(Primitive::Kind::Circle).empty());
+}
+
+// The primitives after the last erasure, as comparable tuples.
+auto AfterClear(const std::vector<Primitive>& primitives) {
+  std::vector<std::tuple<Primitive::Kind, double, double, double, double, Colour, std::string, double, bool>> out;
+  for (const Primitive& p : primitives) {
+    if (p.kind == Primitive::Kind::Clear) {
+      out.clear();
+      continue;
+    }
+    out.emplace_back(p.kind, p.a, p.b, p.c, p.d, p.colour, p.text, p.stroke.width, p.stroke.dashed);
+  }
+  return out;
+}
+
+// What the menu commands draw of each layer, one after the other.
+void DrawLayers(ObservationStore& s, Canvas& canvas, unsigned layers) {
+  if (layers & kOutlineLayer) DrawMap(s, canvas);
+  if (layers & kIsobarLayer) {
+    if (!s.FieldComputed()) ComputePressureField(s);
+    DrawIsobarsAtInterval(s, canvas);
+  }
+  EnsurePointList(s);
+  if (layers & kWeatherLayer) DrawWeatherSymbols(s, canvas);
+  if (layers & kWindLayer) DrawWindSymbols(s, canvas);
+  if (layers & kFrontLayer) DrawFronts(s, canvas);
+}
+
+TEST(WholeMap, AStyleChangeDrawsAgainEveryLayerShownAndNoOther) {
+  constexpr unsigned kAll = kOutlineLayer | kIsobarLayer | kWeatherLayer | kWindLayer | kFrontLayer;
+  const unsigned cases[] = {kAll, kOutlineLayer | kFrontLayer, kWeatherLayer | kWindLayer, kIsobarLayer};
+  for (const unsigned layers : cases) {
+    for (const bool edited : {false, true}) {
+      SCOPED_TRACE(std::to_string(layers) + (edited ? " after an edit" : ""));
+      ObservationStore shown;
+      fixtures::LoadFullBulletin(shown);
+      RecordingCanvas canvas;
+      DrawLayers(shown, canvas, layers);
+      EXPECT_EQ(canvas.DrawnLayers(), layers);
+      // Opening an entry window invalidates the field; the isobars shown
+      // stay shown.
+      if (edited) shown.InvalidatePressureField();
+      shown.Style = ChartStyle::Official;
+      ASSERT_TRUE(RedrawDrawnLayers(shown, canvas));
+
+      ObservationStore fresh;
+      fixtures::LoadFullBulletin(fresh);
+      fresh.Style = ChartStyle::Official;
+      RecordingCanvas want;
+      DrawLayers(fresh, want, layers);
+      EXPECT_EQ(AfterClear(canvas.primitives), AfterClear(want.primitives));
+      EXPECT_EQ(canvas.DrawnLayers(), layers);
+    }
+  }
+  // An erased map has nothing to draw again.
+  ObservationStore s;
+  fixtures::LoadFullBulletin(s);
+  RecordingCanvas canvas;
+  DrawLayers(s, canvas, kAll);
+  canvas.Clear();
+  const std::size_t erased = canvas.primitives.size();
+  EXPECT_EQ(canvas.DrawnLayers(), 0u);
+  EXPECT_FALSE(RedrawDrawnLayers(s, canvas));
+  EXPECT_EQ(canvas.primitives.size(), erased);
 }
 
 }  // namespace

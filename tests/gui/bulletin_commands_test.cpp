@@ -5,6 +5,7 @@
 
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
+#include <QtTest/QTest>
 #include <filesystem>
 #include <fstream>
 
@@ -231,6 +232,54 @@ TEST_F(BulletinCommands, TheCheckIsShownAndSavedAsText) {
   EXPECT_FALSE(w->checkWindow()->Save());
   ASSERT_EQ(ui.Messages().size(), 1u);
   EXPECT_EQ(ui.Messages()[0].icon, MessageIcon::Warning);
+}
+
+TEST_F(BulletinCommands, TheCheckReplacesAFileOnlyWhenTheListenerSaysSo) {
+  TypeAutumn();
+  Put(Path("AUTUMN.TXT"), kAutumn);
+  ui.files = {ScriptedUi::Chosen(Path("AUTUMN.TXT"))};
+  w->Run("cntSyougou");
+  ASSERT_NE(w->checkWindow(), nullptr);
+  Put(Path("OLD.TXT"), "old");
+  const std::string question = "「" + Path("OLD.TXT") + "」は、もうあります。\r\n置き換えますか？";
+  // The extension the save gives may name the old file: "OLD" is OLD.TXT.
+  for (const bool replace : {false, true}) {
+    SCOPED_TRACE(replace);
+    ui.asked.clear();
+    ui.files = {ScriptedUi::Chosen(Path("OLD"))};
+    ui.answers = {replace};
+    EXPECT_EQ(w->checkWindow()->Save(), replace);
+    ASSERT_EQ(ui.asked.size(), 2u);
+    EXPECT_EQ(ui.asked[1].kind, Asked::Kind::Question);
+    EXPECT_EQ(ui.asked[1].text, question);
+    EXPECT_EQ(ui.asked[1].icon, MessageIcon::Warning);
+    EXPECT_EQ(Bytes(Path("OLD.TXT")) == "old", !replace);
+  }
+  // A new file is written without a question.
+  ui.asked.clear();
+  ui.files = {ScriptedUi::Chosen(Path("NEW"))};
+  EXPECT_TRUE(w->checkWindow()->Save());
+  EXPECT_EQ(ui.asked.size(), 1u);
+  EXPECT_TRUE(std::filesystem::exists(Path("NEW.TXT")));
+}
+
+TEST_F(BulletinCommands, TheResultWindowsCloseByEscAndReturn) {
+  w->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+  TypeAutumn();
+  Put(Path("AUTUMN.TXT"), kAutumn);
+  for (const Qt::Key key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter}) {
+    SCOPED_TRACE(key);
+    ui.files = {ScriptedUi::Chosen(Path("AUTUMN.TXT"))};
+    w->Run("cntSyougou");
+    ReportWindow* report = w->checkWindow();
+    ASSERT_NE(report, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(report));
+    auto* text = report->findChild<QPlainTextEdit*>("Naiyou");
+    ASSERT_NE(text, nullptr);
+    QTest::keyClick(text, key);
+    EXPECT_FALSE(report->isVisible());
+  }
 }
 
 TEST_F(BulletinCommands, ACheckAgainstAnObservationFileNeedsNoText) {

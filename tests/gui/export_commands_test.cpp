@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "app/TENKU10.h"
+#include "engine/chart_page.h"
 #include "render/qt_picture.h"
 #include "render/render.h"
 #include "store/file_io.h"
@@ -76,13 +77,14 @@ class ExportCommands : public ::testing::Test {
     int found = 0;
     for (int i = 0; i < s.TitenSu; ++i) {
       if (s.TenkiData[i][4] <= 0) continue;
-      const std::size_t name = text.find(s.TitenMei[i], at);
-      ASSERT_NE(name, std::string::npos) << s.TitenMei[i] << " missing or out of order";
+      // By the names the announcer uses today.
+      const std::string printed = PrintedStationName(s.TitenMei[i]);
+      const std::size_t name = text.find(printed, at);
+      ASSERT_NE(name, std::string::npos) << printed << " missing or out of order";
       const std::size_t line_end = text.find('\n', name);
       const std::string line = text.substr(name, line_end - name);
-      EXPECT_NE(line.find(" " + std::to_string(s.TenkiData[i][4]) + " "), std::string::npos)
-          << s.TitenMei[i] << ": " << line;
-      at = name + s.TitenMei[i].size();
+      EXPECT_NE(line.find(" " + std::to_string(s.TenkiData[i][4]) + " "), std::string::npos) << printed << ": " << line;
+      at = name + printed.size();
       ++found;
     }
     EXPECT_GT(found, 40);

@@ -283,11 +283,11 @@ TEST_F(GyogyouTest, SetumeiShowsTheHelpMessage) {
   ASSERT_EQ(ui.Messages().size(), 1u);
   EXPECT_EQ(ui.Messages()[0].title, "漁業気象の説明 ");
   const QStringList lines = QString::fromStdString(ui.Messages()[0].text).split("\r\n");
-  ASSERT_EQ(lines.size(), 17);
+  ASSERT_EQ(lines.size(), 21);
   EXPECT_EQ(lines[9], "　　高気圧や低気圧はカーソルキーで選んで［ＴＡＢ］");
   EXPECT_EQ(lines[14], "「ここから」は前線がべつの前線に変化するときに使います。");
   EXPECT_EQ(lines[15], "　　　　どちらもあとで前線のデータに変換されます。");
-  EXPECT_EQ(lines[16], "");
+  EXPECT_EQ(lines[20], "");
 }
 
 }  // namespace

@@ -310,11 +310,11 @@ TEST_F(Kaiyou1Test, SetumeiShowsTheHelpMessage) {
   ASSERT_EQ(ui.Messages().size(), 1u);
   EXPECT_EQ(ui.Messages()[0].title, " 「船舶、海洋ブイからの報告」の説明 ");
   const QStringList lines = QString::fromStdString(ui.Messages()[0].text).split("\r\n");
-  ASSERT_EQ(lines.size(), 17) << "16 lines, each followed by CR LF";
+  ASSERT_EQ(lines.size(), 20) << "19 lines, each followed by CR LF";
   EXPECT_EQ(lines[7], "　　(SHIFT+TABで前の項目に戻ります）");
   EXPECT_EQ(lines[12], "");
   EXPECT_EQ(lines[15], "最後の行のデータは変更できません。削除して入力してください。");
-  EXPECT_EQ(lines[16], "");
+  EXPECT_EQ(lines[19], "");
 }
 
 }  // namespace

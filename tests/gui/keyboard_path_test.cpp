@@ -99,6 +99,28 @@ TEST_F(KeyboardPath, EveryButtonOfTheEntryWindowsIsReachedFromTheKeyboardAlone) 
   }
 }
 
+TEST_F(KeyboardPath, EachWindowsHelpNamesTheKeyOfEveryButton) {
+  const struct {
+    const char* button;
+    const char* key;  // as the help writes it
+  } keys[] = {{"Tugi", "Ａｌｔ＋Ｎ"},   {"cmdDelete", "Ａｌｔ＋Ｄ"},  {"Setumei", "Ａｌｔ＋Ｈ"},
+              {"Modoru", "Ａｌｔ＋Ｍ"}, {"cmdTyuusin", "Ａｌｔ＋Ｃ"}, {"cmdSoko", "Ａｌｔ＋Ｓ"}};
+  for (Which which : {Which::Tenki, Which::Kaiyou, Which::Gyogyou}) {
+    Open(which);
+    ui.asked.clear();
+    Click(w.get(), "Setumei");
+    ASSERT_EQ(ui.Messages().size(), 1u);
+    const std::string help = ui.Messages()[0].text;
+    for (const auto& k : keys) {
+      auto* button = w->findChild<QPushButton*>(k.button);
+      if (!button) continue;
+      const std::string named = std::string(k.key) + "「" + button->text().toStdString() + "」";
+      EXPECT_NE(help.find(named), std::string::npos) << w->objectName().toStdString() << ": " << named;
+    }
+    EXPECT_NE(help.find("［ＥＳＣ］"), std::string::npos);
+  }
+}
+
 TEST_F(KeyboardPath, AnAccessKeyRunsTheBoxRulesBeforeTheButton) {
   Open(Which::Tenki);
   FocusOn(w.get(), "Kiatu");

@@ -11,8 +11,12 @@
 #include <QTimer>
 #include <QtTest/QTest>
 #include <algorithm>
+#include <map>
+#include <string>
 
 #include "app/TENKU10.h"
+#include "app/help_texts.h"
+#include "app/menu_table.h"
 #include "app/qt_ui.h"
 #include "engine/map_geometry.h"
 #include "support/scripted_ui.h"
@@ -165,6 +169,26 @@ TEST(MainWindow, WelcomeMessageHasItsFourteenLines) {
             "　　　　　　　　　　　して下さい。");
 }
 
+TEST(MainWindow, TheExplanationPagesNameEveryCommandOfTheMenus) {
+  std::string pages;
+  for (const HelpPage& page : MenuHelpPages()) pages += page.text;
+  // The pages' own words where they shorten a caption.
+  const std::map<std::string, std::string> written = {{"天気記号の表示", "天気記号表示"}};
+  const int count = static_cast<int>(std::size(kMenuTable));
+  for (int i = 0; i < count; ++i) {
+    const MenuEntry& e = kMenuTable[i];
+    // Items of the menus, and submenus by their own caption; the bar itself,
+    // the end's confirmation and the confirmations and sizes inside the
+    // submenus are not commands of their own.
+    if (e.depth != 1 || std::string_view(e.caption) == "-" || std::string_view(e.name) == "entEnd2") continue;
+    const std::string caption = written.contains(e.caption) ? written.at(e.caption) : e.caption;
+    bool named = false;
+    for (const char* before : {"・", "　"})
+      for (const char* after : {"　", "："}) named = named || pages.find(before + caption + after) != std::string::npos;
+    EXPECT_TRUE(named) << e.name << " " << e.caption;
+  }
+}
+
 TEST(MainWindow, ExplanationPagesStopAtNoAndEndWithOk) {
   {
     ScriptedUi ui;
@@ -198,8 +222,8 @@ TEST(MainWindow, ExplanationPagesStopAtNoAndEndWithOk) {
             "できます！。\r\n"
             "\r\n"
             "　なお、読みこめる画像はＢＭＰファイルです");
-  // Page 2 has sixteen lines and no empty one.
-  EXPECT_EQ(std::count(ui.asked[1].text.begin(), ui.asked[1].text.end(), '\n'), 15);
+  // Page 2 has eighteen lines and no empty one.
+  EXPECT_EQ(std::count(ui.asked[1].text.begin(), ui.asked[1].text.end(), '\n'), 17);
   EXPECT_EQ(ui.asked[1].text.find("\r\n\r\n"), std::string::npos);
 }
 

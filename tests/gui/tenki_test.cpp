@@ -390,13 +390,13 @@ TEST_F(Tenki1Test, SetumeiShowsTheHelpMessage) {
   EXPECT_EQ(messages[0].title, " 「各地の天気」の説明 ");
   EXPECT_EQ(messages[0].icon, MessageIcon::None);
   const QStringList lines = QString::fromStdString(messages[0].text).split("\r\n");
-  ASSERT_EQ(lines.size(), 16) << "15 lines, each followed by CR LF";
+  ASSERT_EQ(lines.size(), 20) << "19 lines, each followed by CR LF";
   EXPECT_EQ(lines[0], "マウスを使うとき");
   EXPECT_EQ(lines[4], "");
   EXPECT_EQ(lines[7], "　　(SHIFT+TABで前の項目に戻ります)");
   EXPECT_EQ(lines[12], "");
   EXPECT_EQ(lines[14], "データがないときにはマウスで地名を選んでとばして下さい。");
-  EXPECT_EQ(lines[15], "");
+  EXPECT_EQ(lines[19], "");
 }
 
 }  // namespace

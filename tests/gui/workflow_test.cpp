@@ -213,6 +213,8 @@ TEST(WindowsInReach, EveryWindowTheMapOpensBelongsToItAndOpensBesideItWhereThere
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     ASSERT_NE(window->windowHandle(), nullptr);
     EXPECT_EQ(window->windowHandle()->transientParent(), w.windowHandle());
+    // Only a dialog or tool window passes its transient parent to X11.
+    EXPECT_TRUE(window->windowType() == Qt::Dialog || window->windowType() == Qt::Tool);
     EXPECT_EQ(window->parentWidget(), &w);
     EXPECT_EQ(window->size(), c.design);
     const bool room_right = w.frameGeometry().right() + window->frameGeometry().width() <= room.right();

@@ -1,0 +1,315 @@
+// What a listener meets on an ordinary desktop, under a real X server and
+// window manager: the windows the map window opens are owned by it, stay
+// above it and go with it, open beside it and not over one another; the
+// chart style changes every layer shown; the comparison's report is saved
+// to a new file and replaces an old one only when the listener agrees.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+
+#include "desktop/x_session.h"
+
+namespace soraz::xtest {
+namespace {
+
+const std::string kSamples = std::string(SORAZ_SOURCE_DIR) + "/samples/";
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A window that came with the command and stays (not the please-wait window
+// that a command shows while it works).
+std::optional<WindowId> NewWindowThatStays(const XSession& x, const std::vector<WindowId>& before) {
+  std::optional<WindowId> stays;
+  XSession::WaitUntil([&] {
+    const auto id = x.WaitForNewWindow(before, 1);
+    if (!id) return false;
+    Pause(0.3);
+    const std::vector<WindowId> now = x.Stacking();
+    if (std::find(now.begin(), now.end(), *id) == now.end()) return false;
+    stays = id;
+    return true;
+  });
+  return stays;
+}
+
+bool Above(const std::vector<WindowId>& stacking, WindowId upper, WindowId lower) {
+  const auto u = std::find(stacking.begin(), stacking.end(), upper);
+  const auto l = std::find(stacking.begin(), stacking.end(), lower);
+  return u != stacking.end() && l != stacking.end() && u > l;
+}
+
+bool Has(const std::vector<std::string>& atoms, const std::string& atom) {
+  return std::find(atoms.begin(), atoms.end(), atom) != atoms.end();
+}
+
+std::string Describe(const Frame& f) {
+  std::ostringstream s;
+  s << f.width << "x" << f.height << "+" << f.x << "+" << f.y;
+  return s.str();
+}
+
+// The map's picture area: the window's inside below its menu bar.
+Picture PictureArea(const Picture& window) {
+  constexpr int kPictureHeight = 425;
+  Picture p;
+  if (window.height < kPictureHeight) return p;
+  p.width = window.width;
+  p.height = kPictureHeight;
+  const auto first =
+      window.rgb.begin() + static_cast<std::ptrdiff_t>(window.height - kPictureHeight) * window.width * 3;
+  p.rgb.assign(first, window.rgb.end());
+  return p;
+}
+
+// The map once the commands before have been drawn: two shots in a row
+// alike.
+Picture SettledMap(const XSession& x) {
+  Picture last = PictureArea(x.Shot(x.map()));
+  XSession::WaitUntil([&] {
+    Pause(0.3);
+    Picture now = PictureArea(x.Shot(x.map()));
+    const bool same = now == last;
+    last = std::move(now);
+    return same;
+  });
+  return last;
+}
+
+class Desktop : public ::testing::Test {
+ protected:
+  void Open(int width, int height) {
+    x = std::make_unique<XSession>(width, height, SORAZ_PROGRAM);
+    ASSERT_TRUE(x->ok()) << x->problem();
+  }
+  void Read(const char* command, const char* dialog, const std::string& file) {
+    ASSERT_TRUE(x->Menu(command));
+    ASSERT_TRUE(x->ChooseFile(dialog, file)) << dialog;
+  }
+  void TearDown() override {
+    if (HasFailure() && x) std::cerr << "The program's output:\n" << x->ProgramLog() << "\n";
+  }
+  std::unique_ptr<XSession> x;
+};
+
+TEST_F(Desktop, EveryWindowIsOwnedByTheMapStaysAboveItAndGoesWithIt) {
+  Open(1920, 1080);
+  Read("cntLoad", "観測データ読みこみ", kSamples + "WINTER.DAT");
+  struct Case {
+    const char* command;
+    const char* dialog = nullptr;  // the file dialog it asks first
+    std::string file = {};
+  };
+  const Case cases[] = {
+      {"cntTenki"},
+      {"cntSenpaku"},
+      {"cntGyogyou"},
+      {"cntSyusei"},
+      {"cntRenzoku"},
+      {"cntColor"},
+      {"cntDanmen"},
+      {"cntTenken"},
+      {"cntBunLoad", "気象通報の文の読みこみ", kSamples + "SPRING.TXT"},
+      {"cntSyougou", "照合する発表の読みこみ", kSamples + "WINTER.TXT"},
+      {"cntHousou"},
+  };
+  std::vector<WindowId> owned;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    const std::vector<WindowId> before = x->Stacking();
+    ASSERT_TRUE(x->Menu(c.command));
+    if (c.dialog) {
+      ASSERT_TRUE(x->ChooseFile(c.dialog, c.file));
+    }
+    const auto id = NewWindowThatStays(*x, before);
+    ASSERT_TRUE(id) << "no window opened";
+    SCOPED_TRACE(x->Name(*id));
+    EXPECT_EQ(x->TransientFor(*id), x->map());
+    const std::vector<std::string> type = x->Atoms(*id, "_NET_WM_WINDOW_TYPE");
+    EXPECT_TRUE(Has(type, "_NET_WM_WINDOW_TYPE_DIALOG") || Has(type, "_NET_WM_WINDOW_TYPE_UTILITY"))
+        << (type.empty() ? "no type" : type.front());
+    owned.push_back(*id);
+  }
+
+  // A click on the map, as far as the window manager is concerned.
+  ASSERT_TRUE(x->Activate(x->map()));
+  Pause(0.3);
+  const std::vector<WindowId> stacking = x->Stacking();
+  for (WindowId id : owned) EXPECT_TRUE(Above(stacking, id, x->map())) << x->Name(id) << " is behind the map";
+
+  // Minimised with the map, and back with it.
+  x->Tool({"xdotool", "windowminimize", std::to_string(x->map())});
+  for (WindowId id : owned) {
+    EXPECT_TRUE(XSession::WaitUntil([&] { return Has(x->Atoms(id, "_NET_WM_STATE"), "_NET_WM_STATE_HIDDEN"); }, 5))
+        << x->Name(id) << " stays on the screen without its map";
+  }
+  ASSERT_TRUE(x->Activate(x->map()));
+  for (WindowId id : owned) {
+    EXPECT_TRUE(XSession::WaitUntil([&] { return !Has(x->Atoms(id, "_NET_WM_STATE"), "_NET_WM_STATE_HIDDEN"); }, 5))
+        << x->Name(id) << " did not come back with the map";
+  }
+  // One minimised alone comes back when its command is chosen again.
+  x->Tool({"xdotool", "windowminimize", std::to_string(owned.front())});
+  ASSERT_TRUE(
+      XSession::WaitUntil([&] { return Has(x->Atoms(owned.front(), "_NET_WM_STATE"), "_NET_WM_STATE_HIDDEN"); }));
+  ASSERT_TRUE(x->Menu(cases[0].command));
+  EXPECT_TRUE(
+      XSession::WaitUntil([&] { return !Has(x->Atoms(owned.front(), "_NET_WM_STATE"), "_NET_WM_STATE_HIDDEN"); }, 5));
+}
+
+class EntryWindowsOnScreen : public Desktop, public ::testing::WithParamInterface<std::pair<int, int>> {};
+
+TEST_P(EntryWindowsOnScreen, OpenSideBySideBesideTheMapAndMoveClearOfALargerMap) {
+  const auto [width, height] = GetParam();
+  Open(width, height);
+  const char* const commands[] = {"cntTenki", "cntSenpaku", "cntGyogyou"};
+  const char* const titles[] = {"気象データの入力", "船舶からの報告データの入力", "漁業気象データの入力"};
+  std::vector<WindowId> windows;
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_TRUE(x->Menu(commands[i]));
+    const auto id = x->WaitForWindow(titles[i]);
+    ASSERT_TRUE(id) << titles[i];
+    windows.push_back(*id);
+  }
+  Pause(0.3);
+  const Frame map = x->FrameOf(x->map());
+  std::vector<Frame> frames;
+  for (WindowId id : windows) frames.push_back(x->FrameOf(id));
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(std::string(titles[i]) + " at " + Describe(frames[i]) + ", the map at " + Describe(map));
+    EXPECT_TRUE(frames[i].Inside(width, height));
+    EXPECT_FALSE(frames[i].Overlaps(map));
+    for (int j = i + 1; j < 3; ++j)
+      EXPECT_FALSE(frames[i].Overlaps(frames[j])) << titles[j] << " " << Describe(frames[j]);
+  }
+
+  // A larger map: each window where the screen has room beside it, and
+  // never off the screen.
+  for (const char* size : {"cntOokisa150", "cntOokisa200"}) {
+    SCOPED_TRACE(size);
+    const Frame before = x->FrameOf(x->map());
+    ASSERT_TRUE(x->Menu(size));
+    ASSERT_TRUE(XSession::WaitUntil([&] { return x->FrameOf(x->map()).width > before.width; }));
+    Pause(0.5);
+    const Frame larger = x->FrameOf(x->map());
+    const std::vector<WindowId> stacking = x->Stacking();
+    std::vector<Frame> moved;
+    for (WindowId id : windows) moved.push_back(x->FrameOf(id));
+    for (int i = 0; i < 3; ++i) {
+      // Never piled up on one place: at most a strip of one under another.
+      for (int j = 0; j < i; ++j) {
+        const int w = std::min(moved[i].Right(), moved[j].Right()) - std::max(moved[i].x, moved[j].x);
+        const int h = std::min(moved[i].Bottom(), moved[j].Bottom()) - std::max(moved[i].y, moved[j].y);
+        EXPECT_FALSE(w > 0 && h > 0 && w * h > moved[i].width * moved[i].height / 2)
+            << titles[i] << " at " << Describe(moved[i]) << " over " << titles[j] << " at " << Describe(moved[j]);
+      }
+      const Frame f = moved[i];
+      SCOPED_TRACE(std::string(titles[i]) + " at " + Describe(f) + ", the map at " + Describe(larger));
+      EXPECT_TRUE(f.Inside(width, height));
+      EXPECT_TRUE(Above(stacking, windows[i], x->map()));
+      // Where the screen beside the map has room for all three, each hides
+      // no more of the map than a strip along its edge.
+      const long free = long{width} * height - long{larger.width} * larger.height;
+      if (free >= 3L * f.width * f.height) {
+        const int w = std::min(f.Right(), larger.Right()) - std::max(f.x, larger.x);
+        const int h = std::min(f.Bottom(), larger.Bottom()) - std::max(f.y, larger.y);
+        EXPECT_FALSE(w > 0 && h > 0 && w * h > f.width * f.height / 4);
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, EntryWindowsOnScreen, ::testing::Values(std::pair{1920, 1080}, std::pair{1280, 1024}),
+                         [](const auto& info) {
+                           return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
+                         });
+
+TEST_F(Desktop, TheOfficialStyleRedrawsEveryLayerShown) {
+  Open(1920, 1080);
+  Read("cntLoad", "観測データ読みこみ", kSamples + "WINTER.DAT");
+  const char* const layers[] = {"cntTizu", "cntTouatu2", "cntKigou", "cntHuuryoku", "cntZensen"};
+  for (const char* layer : layers) ASSERT_TRUE(x->Menu(layer));
+  const Picture classic = SettledMap(*x);
+  ASSERT_GT(classic.width, 0);
+
+  ASSERT_TRUE(x->Menu("cntKisyoutyou"));
+  const Picture switched = SettledMap(*x);
+  ASSERT_TRUE(x->Menu("cntKisyoutyou"));
+  EXPECT_TRUE(SettledMap(*x) == classic) << "switching back did not give the classic map again";
+
+  // The same layers drawn afresh in the official style.
+  ASSERT_TRUE(x->Menu("cntClsLine"));
+  ASSERT_TRUE(x->Menu("cntKisyoutyou"));
+  for (const char* layer : layers) ASSERT_TRUE(x->Menu(layer));
+  const Picture official = SettledMap(*x);
+  EXPECT_FALSE(official == classic);
+  EXPECT_TRUE(switched == official) << "the switch did not redraw every layer";
+}
+
+TEST_F(Desktop, TheComparisonIsSavedToANewFileAndReplacesOneOnlyWhenAsked) {
+  Open(1920, 1080);
+  Read("cntLoad", "観測データ読みこみ", kSamples + "WINTER.DAT");
+  Read("cntSyougou", "照合する発表の読みこみ", kSamples + "WINTER.TXT");
+  const auto report = x->WaitForWindow("照合の結果");
+  ASSERT_TRUE(report);
+  // Beside the map: touching it, not over it.
+  const Frame map = x->FrameOf(x->map()), beside = x->FrameOf(*report);
+  EXPECT_FALSE(beside.Overlaps(map)) << Describe(beside) << " over the map at " << Describe(map);
+  EXPECT_TRUE(beside.x == map.Right() || beside.y == map.Bottom())
+      << Describe(beside) << " far from the map at " << Describe(map);
+  const std::string target = x->Home() + "/kekka";
+  const std::string file = target + ".TXT";
+  const auto save = [&] {
+    EXPECT_TRUE(x->Activate(*report));
+    x->Keys({"alt+s"});
+    return x->ChooseFile("照合の結果の保存", target);
+  };
+
+  ASSERT_TRUE(save());
+  ASSERT_TRUE(XSession::WaitUntil([&] { return std::filesystem::exists(file); }, 5)) << "no file " << file;
+  const std::string saved = Slurp(file);
+  EXPECT_FALSE(saved.empty());
+
+  { std::ofstream(file, std::ios::binary) << "old"; }
+  const std::vector<WindowId> before = x->Stacking();
+  ASSERT_TRUE(save());
+  auto question = x->WaitForNewWindow(before);
+  ASSERT_TRUE(question) << "no question before an old file is replaced";
+  EXPECT_TRUE(x->TransientFor(*question) == *report || x->TransientFor(*question) == x->map());
+  ASSERT_TRUE(x->Activate(*question));
+  x->Keys({"Escape"});
+  ASSERT_TRUE(XSession::WaitUntil([&] {
+    const std::vector<WindowId> now = x->Stacking();
+    return std::find(now.begin(), now.end(), *question) == now.end();
+  }));
+  Pause(0.3);
+  EXPECT_EQ(Slurp(file), "old");
+
+  ASSERT_TRUE(save());
+  question = x->WaitForNewWindow(before);
+  ASSERT_TRUE(question);
+  ASSERT_TRUE(x->Activate(*question));
+  x->Keys({"Return"});
+  EXPECT_TRUE(XSession::WaitUntil([&] { return Slurp(file) == saved; }, 5));
+
+  // The report is put away with Esc, and with Return when shown again.
+  ASSERT_TRUE(x->Activate(*report));
+  x->Keys({"Escape"});
+  EXPECT_TRUE(x->WaitForNoWindow("照合の結果", 5));
+  Read("cntSyougou", "照合する発表の読みこみ", kSamples + "WINTER.TXT");
+  const auto again = x->WaitForWindow("照合の結果");
+  ASSERT_TRUE(again);
+  ASSERT_TRUE(x->Activate(*again));
+  x->Keys({"Return"});
+  EXPECT_TRUE(x->WaitForNoWindow("照合の結果", 5));
+}
+
+}  // namespace
+}  // namespace soraz::xtest

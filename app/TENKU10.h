@@ -142,6 +142,8 @@ class Tenku10 : public QMainWindow {
   // The map's way out: export, clipboard, printing, and the chart style.
   void AddExportCommands();
   void Print(bool blank);
+  // The store the printed page's table is made from.
+  ObservationStore PageStore() const;
   void BuildMenu();
   void RunCommand(Command command);
   // What the commands that need no window work on.

@@ -103,7 +103,7 @@ void Tenku10::ExportMap() {
         break;
       }
       case MapFormat::Pdf:
-        bytes = ChartPdf(store_, *title, false, [&](Canvas& map) { Replay(shown, map); });
+        bytes = ChartPdf(PageStore(), *title, false, [&](Canvas& map) { Replay(shown, map); });
         break;
     }
   }
@@ -119,6 +119,15 @@ void Tenku10::CopyMap() { QGuiApplication::clipboard()->setImage(canvas().Compos
 void Tenku10::PrintMap() { Print(false); }
 
 void Tenku10::PrintBlankForm() { Print(true); }
+
+ObservationStore Tenku10::PageStore() const {
+  // The table lists the entries as saving writes them: an isobar file read
+  // since puts its own points into the engine's arrays, not into the entries.
+  ObservationStore page = StoreOfEntries(model_);
+  page.IroSettei = store_.IroSettei;
+  page.Style = store_.Style;
+  return page;
+}
 
 void Tenku10::Print(bool blank) {
   // The blank form leaves the date to be written in by hand.
@@ -143,7 +152,7 @@ void Tenku10::Print(bool blank) {
     std::string bytes;
     {
       WaitScope wait(ui_, "印刷中");
-      bytes = ChartPdf(store_, *title, blank, draw_map, printer.pageLayout());
+      bytes = ChartPdf(PageStore(), *title, blank, draw_map, printer.pageLayout());
     }
     if (bytes.empty())
       ui_.Message(Quoted(file) + "に印刷できませんでした。", kPrintErrorTitle, MessageIcon::Warning);
@@ -154,7 +163,7 @@ void Tenku10::Print(bool blank) {
   bool printed = false;
   {
     WaitScope wait(ui_, "印刷中");
-    printed = PaintChartPage(printer, store_, *title, blank, draw_map);
+    printed = PaintChartPage(printer, PageStore(), *title, blank, draw_map);
   }
   if (!printed)
     ui_.Message(JoinLines({"印刷できませんでした。", "プリンタの設定を確かめてください。"}), kPrintErrorTitle,

@@ -210,6 +210,10 @@ EMSCRIPTEN_KEEPALIVE const char* soraz_constants() {
   auto names = [](const auto& list) { return Array(list, [](std::string_view s) { return Json(s); }); };
   std::vector<std::string_view> stations;
   for (const StationEntry& s : kStations) stations.push_back(s.name);
+  // The chart page prints the names the broadcast uses today.
+  std::vector<std::string> printed_names;
+  for (const StationEntry& s : kStations) printed_names.push_back(PrintedStationName(s.name));
+  const std::vector<std::string_view> printed(printed_names.begin(), printed_names.end());
   const std::vector<std::string_view> markers = {kFromCentre, kFromThere};
   // In drawing order, as --layers names them.
   const std::vector<std::string_view> layers = {"map", "isobars", "symbols", "winds", "fronts"};
@@ -230,6 +234,7 @@ EMSCRIPTEN_KEEPALIVE const char* soraz_constants() {
                                     .Raw("fisheryKinds", names(kFisheryKinds))
                                     .Raw("markers", names(markers))
                                     .Raw("stations", names(stations))
+                                    .Raw("printedStations", names(printed))
                                     .Text())
                   .Raw("layers", names(layers))
                   .Raw("limits", limits.Text())

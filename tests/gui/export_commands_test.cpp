@@ -168,6 +168,27 @@ TEST_F(ExportCommands, PdfExportAndPrintHoldTheStationsInBroadcastOrder) {
   EXPECT_EQ(ui.asked[1].title, "天気図の題");
 }
 
+TEST_F(ExportCommands, ThePrintedTableListsTheEntriesNotAnIsobarFilesPoints) {
+  // The typhoon's isobar file, read over the winter bulletin's entries, puts
+  // its own centres into the engine's point list and takes the ships out of
+  // it; the table is still the entries.
+  std::ostringstream out, err;
+  ASSERT_EQ(RenderMain({"--cnt", Path("T.CNT"), kSamples + "TYPHOON.DAT"}, out, err, nullptr), 0) << err.str();
+  DrawSample("WINTER.DAT");
+  ui.files = {ScriptedUi::Chosen(Path("T.CNT"))};
+  w.Run("cntTLoad");
+  ui.inputs = {"2026年1月5日 16時"};
+  ui.printers = {{Path("printed.pdf"), false}};
+  w.Run("cntPrint");
+  ASSERT_TRUE(ui.Messages().empty()) << ui.Messages()[0].text;
+  const std::string text = PdfText(Path("printed.pdf"));
+  const std::size_t ships = text.find("船舶の報告"), items = text.find("漁業気象");
+  ASSERT_NE(ships, std::string::npos) << text;
+  ASSERT_NE(items, std::string::npos) << text;
+  EXPECT_NE(text.find("41 146 北北西 7 雪 984", ships), std::string::npos) << text;
+  EXPECT_NE(text.find("低気圧 45 153 970", items), std::string::npos) << text;
+}
+
 TEST_F(ExportCommands, TheBlankFormHasTheStationsAndNoValues) {
   DrawSample("WINTER.DAT");
   ui.printers = {{Path("blank.pdf"), true}};

@@ -237,7 +237,7 @@ test('the chart page holds every station in broadcast order', async () => {
     const page = s.chartPageSvg({orientation, title: '12月20日 12時'});
     assert.match(page, orientation === 'landscape' ? /width="785" height="539"/ : /width="539" height="785"/);
     let at = 0;
-    for (const name of Soraz.codes.stations) {
+    for (const name of Soraz.codes.printedStations) {
       const found = page.indexOf('>' + name + '<', at);
       assert.ok(found > at, name);
       at = found;

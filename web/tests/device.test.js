@@ -105,7 +105,10 @@ test('the page on devices', async (t) => {
     const context = await browser.createBrowserContext();
     const page = await s.openPage(browser, server.url, { context });
     await openSample(page);
-    const stations = await page.evaluate(() => Soraz.session.state().stations);
+    // The page prints the names the broadcast uses today.
+    const stations = await page.evaluate(() =>
+      Soraz.session.state().stations.map((st, i) => ({ ...st, name: Soraz.codes.printedStations[i] })),
+    );
     // The browser's print dialog is Chromium's PDF here.
     await page.evaluate(() => {
       window.print = () => {};

@@ -80,10 +80,10 @@ void Gyogyou::ShowReport(int row) {
   // A marker is no item of its own: nothing to correct in it.
   const auto kind = std::find(kFisheryKinds.begin(), kFisheryKinds.end(), item.kind);
   if (kind == kFisheryKinds.end()) return;
-  Box("Hokui")->SetInitial(QString::number(item.latitude), item.latitude);
-  Box("Toukei")->SetInitial(QString::number(item.longitude), item.longitude);
+  ShowNumber("Hokui", item.latitude);
+  ShowNumber("Toukei", item.longitude);
   // A front point has no pressure; the box keeps what it had.
-  if (item.pressure != 0) Box("Kiatu")->SetInitial(QString::number(item.pressure), item.pressure);
+  if (item.pressure != 0) ShowNumber("Kiatu", item.pressure);
   List("Syurui")->Select(static_cast<int>(kind - kFisheryKinds.begin()));
 }
 

@@ -80,12 +80,12 @@ std::vector<std::string> Kaiyou1::ModelRows() const {
 void Kaiyou1::ShowReport(int row) {
   if (row < 0 || row >= static_cast<int>(model_.ships().size())) return;
   const ShipReport& r = model_.ships()[row].report;
-  Box("Hokui")->SetInitial(QString::number(r.latitude), r.latitude);
-  Box("Toukei")->SetInitial(QString::number(r.longitude), r.longitude);
+  ShowNumber("Hokui", r.latitude);
+  ShowNumber("Toukei", r.longitude);
   List("Huukou")->Select(r.direction);
-  Box("Huuryoku")->SetInitial(QString::number(r.force), r.force);
+  ShowNumber("Huuryoku", r.force);
   List("Tenki")->Select(r.weather);
-  Box("Kiatu")->SetInitial(QString::number(r.pressure), r.pressure);
+  ShowNumber("Kiatu", r.pressure);
 }
 
 bool Kaiyou1::AdoptRow(const QString& text) { return model_.AdoptShip(S(text)); }

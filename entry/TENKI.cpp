@@ -66,6 +66,8 @@ void Tenki1::Load() {
   Box("Ondo")->SetInitial("20", 20);
   Rows()->Select(-1);
   loading_ = false;
+  // Row 0 takes "データ入力" first: a report there is shown to be corrected.
+  ShowReport(0);
   List("Huukou")->setFocus();
 }
 
@@ -80,10 +82,10 @@ void Tenki1::ShowReport(int row) {
   const StationReport& r = model_.stations()[row].report;
   if (!StationReported({0, r.direction, r.force, r.weather, r.pressure, r.temperature})) return;
   List("Huukou")->Select(r.direction);
-  Box("Huuryoku")->SetInitial(QString::number(r.force), r.force);
+  ShowNumber("Huuryoku", r.force);
   List("Tenki")->Select(r.weather);
-  Box("Kiatu")->SetInitial(QString::number(r.pressure), r.pressure);
-  Box("Ondo")->SetInitial(QString::number(r.temperature), r.temperature);
+  ShowNumber("Kiatu", r.pressure);
+  ShowNumber("Ondo", r.temperature);
 }
 
 void Tenki1::SetRow(int i, const QString& text) {

@@ -11,6 +11,7 @@
 #include "paint/image_canvas.h"
 #include "store/codes.h"
 #include "store/entry_rows.h"
+#include "store/text_rules.h"
 #include "ui/access_keys.h"
 #include "ui/twips.h"
 #include "ui/window_place.h"
@@ -55,7 +56,11 @@ EntryWindow::EntryWindow(std::unique_ptr<BulletinModel> own, BulletinModel* shar
       access_keys_(new AccessKeys(this)) {
   // A closed window shows nothing; Load shows the rows again.
   listener_ = model_.Listen([this] {
-    if (loaded_) ShowModelRows();
+    if (!loaded_) return;
+    ShowModelRows();
+    // The row shown selected is where "データ入力" writes: whatever changed
+    // the entries under it (a file, a text, undo), its inputs show its report.
+    if (!loading_) ShowReport(std::max(Rows()->Selected(), 0));
   });
   setObjectName(QString::fromLatin1(layout.name));
   setWindowTitle(QString::fromUtf8(layout.caption));
@@ -216,6 +221,11 @@ void EntryWindow::BeginLoad() {
 
 void EntryWindow::AdoptStoreIfOwn() {
   if (own_model_) own_model_->AdoptStore();
+}
+
+void EntryWindow::ShowNumber(const char* box, int value) {
+  NumericBox* b = Box(box);
+  if (LeadingInteger(S(b->text())) != value) b->SetInitial(QString::number(value), value);
 }
 
 void EntryWindow::ShowModelRows() {

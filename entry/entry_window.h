@@ -132,6 +132,9 @@ class EntryWindow : public QWidget {
   QPushButton* Button(const char* name) const;
   ComboList* List(const char* name) const { return Control<ComboList>(name); }
   NumericBox* Box(const char* name) const { return Control<NumericBox>(name); }
+  // A report's value in its box, unless the box already reads as that value:
+  // after the window's own entry the box keeps the form its rules gave it.
+  void ShowNumber(const char* box, int value);
   ComboList* Rows() const { return List("KansokuData"); }
 
   // Called by Load before it fills anything: everything a fresh window would

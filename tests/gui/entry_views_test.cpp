@@ -115,6 +115,31 @@ TEST_F(EntryViews, CorrectingOneValueKeepsTheOthers) {
   if (w.tenken()) w.tenken()->close();
 }
 
+// The row the list shows selected when the entries change under it (a file
+// read with the window open, or the window opened after it) shows its own
+// report: "データ入力" after changing only the pressure keeps the rest.
+TEST_F(EntryViews, TheSelectedRowShowsItsReportWhenTheEntriesChangeUnderIt) {
+  for (bool open_first : {true, false}) {
+    SCOPED_TRACE(open_first ? "the window open while reading" : "the window opened after reading");
+    Tenki1* t = w.tenki();
+    if (open_first) Open("cntTenki", t);
+    Read(kSamples + "WINTER.DAT");
+    if (!open_first) Open("cntTenki", t);
+    const StationReport first = w.model().stations()[0].report;
+    ASSERT_GT(first.pressure, 0);
+    Box(t, "Kiatu")->setText(QString::number(first.pressure - 3));
+    Click(t, "Tugi");
+    const StationReport now = w.model().stations()[0].report;
+    EXPECT_EQ(now.pressure, first.pressure - 3);
+    EXPECT_EQ(now.direction, first.direction);
+    EXPECT_EQ(now.force, first.force);
+    EXPECT_EQ(now.weather, first.weather);
+    EXPECT_EQ(now.temperature, first.temperature);
+    t->close();
+    w.Run("cntNew2");
+  }
+}
+
 // Taking the bulletin down in order: a station without a report leaves the
 // inputs as the last entry left them.
 TEST_F(EntryViews, ARowWithoutAReportLeavesTheInputs) {

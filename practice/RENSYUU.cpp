@@ -169,8 +169,16 @@ void Rensyuu::hideEvent(QHideEvent* event) {
 
 // The window says it at once when there is no voice to read with.
 void Rensyuu::ShowVoiceProblem() {
-  if (const std::string problem = engine_->Problem(); !problem.empty())
-    SetStatus(Q(problem + "読み上げはできません。"));
+  std::string problem;
+  if (voice_asked_) {
+    problem = engine_->Problem();
+  } else {
+    // The first question starts the speech server, which takes seconds.
+    WaitScope wait(ui_, "音声の準備中");
+    problem = engine_->Problem();
+    voice_asked_ = true;
+  }
+  if (!problem.empty()) SetStatus(Q(problem + "読み上げはできません。"));
 }
 
 void Rensyuu::Tell(const std::string& text) { ui_.Message(text, kTitle, MessageIcon::Warning); }

@@ -90,6 +90,8 @@ class Rensyuu : public QWidget {
   int current_ = -1;  // the utterance being read or last read; -1 before the start
   bool playing_ = false;
   bool started_ = false;
+  // The speech engine has been asked whether it can read.
+  bool voice_asked_ = false;
   double speed_ = 1;
   double time_scale_ = 1;
   QTimer* pause_ = nullptr;

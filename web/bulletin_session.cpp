@@ -129,6 +129,7 @@ ReadResult BulletinSession::Read(std::string_view bytes, const std::string& name
     result.stations = static_cast<int>(text.stations.size());
     result.ships = static_cast<int>(text.ships.size());
     result.items = static_cast<int>(text.items.size());
+    result.review_text = ReviewText(text);
     if (text.Empty()) {
       result.message =
           Quoted(name) + "には、気象通報の文として読めるところがありませんでした。\r\n何も変えていません。";

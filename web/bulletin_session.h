@@ -36,6 +36,9 @@ struct ReadResult {
   std::vector<ReviewEntry> review;
   // A text: the sentences it was read from and the reports they gave.
   int sentences = 0, stations = 0, ships = 0, items = 0;
+  // The desktop's review window: the summary, then every sentence quoted with
+  // what was done with it.
+  std::string review_text;
 };
 
 struct StationTexts {

@@ -412,10 +412,9 @@ EMSCRIPTEN_KEEPALIVE const char* soraz_read(int id, const char* name, const uint
   if (!r.ok) o.Add("message", r.message);
   o.Raw("review", ReviewJson(r.review));
   if (r.kind == "txt") {
-    // The first line of the desktop's review window.
-    o.Add("summary", std::to_string(r.sentences) + " の文から入力しました（各地の天気 " + std::to_string(r.stations) +
-                         "、船舶の報告 " + std::to_string(r.ships) + "、漁業気象 " + std::to_string(r.items) +
-                         " 行）。");
+    // The desktop's review window, and its first line alone.
+    o.Add("reviewText", r.review_text);
+    o.Add("summary", r.review_text.substr(0, r.review_text.find('\n')));
     o.Add("sentences", r.sentences).Add("stations", r.stations).Add("ships", r.ships).Add("items", r.items);
   }
   return Give(o.Text());

@@ -917,12 +917,10 @@
     return true;
   }
 
-  // The desktop's review window: the summary line, then what was not used.
+  // The desktop's review window: the summary line, then every sentence quoted
+  // beside its line number with what was done with it.
   function showReview(r) {
-    const lines = (r.review || []).map((e) => (e.line > 0 ? `${e.line}行目　` : '') + e.text);
-    const summary = (r.summary || '').replace(/\r?\n$/, '');
-    $('KakuninText').textContent =
-      (summary ? summary + '\n' : '') + (lines.length ? lines.join('\n') : '使わなかった文はありません。');
+    $('KakuninText').textContent = r.reviewText || '';
     $('Kakunin').hidden = false;
   }
 

@@ -62,10 +62,11 @@ test('files in the page', async (t) => {
     const slips = slipsText(dir);
     await s.openFile(page, slips);
     await page.waitForSelector('#Kakunin:not([hidden])');
-    // The review of the text lists what it did not use, with line numbers.
+    // The review of the text: the summary, then every sentence quoted beside
+    // its line number with what was done with it, as the desktop's window.
     assert.match(
       await page.$eval('#KakuninText', (e) => e.textContent),
-      /^\d+ の文から入力しました（各地の天気 54、船舶の報告 \d+、漁業気象 \d+ 行）。\n(\d+行目　.+\n?)+$/,
+      /^\d+ の文から入力しました（各地の天気 54、船舶の報告 \d+、漁業気象 \d+ 行）。\n(\d+行目　「[^\n]+」\n　　[^\n]+\n)+$/,
     );
 
     // 照合 against the published text, pasted into the page.

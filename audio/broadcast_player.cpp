@@ -33,7 +33,12 @@ BroadcastPlayer::BroadcastPlayer(QObject* parent) : QObject(parent) {
   connect(&poll_, &QTimer::timeout, this, &BroadcastPlayer::Poll);
   settle_guard_.setSingleShot(true);
   settle_guard_.setInterval(kSettleGuardMs);
-  connect(&settle_guard_, &QTimer::timeout, this, &BroadcastPlayer::Settled);
+  connect(&settle_guard_, &QTimer::timeout, this, [this] {
+    if (waiting_for_play_)
+      SettledAndPlaying();
+    else
+      Settled();
+  });
 }
 
 BroadcastPlayer::~BroadcastPlayer() { Unload(); }
@@ -55,6 +60,11 @@ void BroadcastPlayer::Load(const QString& path) {
   sink_ = gst_element_factory_make("pulsesink", nullptr);
   if (sink_) {
     g_object_set(sink_, "client-name", "Soraz", nullptr);
+    // The time of the sound server's stream stood still for good after some
+    // flushing seeks (a value far beyond the file, held because the stream's
+    // time never goes back), and with it the whole pipeline. The machine's
+    // clock leads instead, and the output only plays what it is given.
+    g_object_set(sink_, "provide-clock", FALSE, "slave-method", 2 /* none */, nullptr);
     g_object_set(pipeline_, "audio-sink", sink_, nullptr);
   }
   GstBus* bus = gst_element_get_bus(pipeline_);
@@ -89,6 +99,7 @@ void BroadcastPlayer::Unload() {
     sink_ = nullptr;
   }
   settling_ = false;
+  waiting_for_play_ = false;
   seek_waiting_ = false;
   target_ms_ = 0;
   duration_ms_ = 0;
@@ -172,7 +183,6 @@ void BroadcastPlayer::SendSeek() {
 void BroadcastPlayer::Settled() {
   settle_guard_.stop();
   if (!pipeline_) return;
-  settling_ = false;
   if (duration_ms_ <= 0) {
     gint64 ns = 0;
     if (gst_element_query_duration(pipeline_, GST_FORMAT_TIME, &ns) && ns > 0) {
@@ -180,6 +190,27 @@ void BroadcastPlayer::Settled() {
       emit durationChanged(duration_ms_);
     }
   }
+  // Playing again after a seek is the pipeline's own step after it has
+  // settled; a seek sent before that step is done can leave it paused for
+  // good, silent with the position standing (seen after a few dozen steps).
+  // So the next seek waits for it too, and the step is asked for again.
+  if (playing_ && !waiting_for_play_) {
+    GstState state = GST_STATE_VOID_PENDING, pending = GST_STATE_VOID_PENDING;
+    gst_element_get_state(pipeline_, &state, &pending, 0);
+    if (state != GST_STATE_PLAYING || pending != GST_STATE_VOID_PENDING) {
+      waiting_for_play_ = true;
+      gst_element_set_state(pipeline_, GST_STATE_PLAYING);
+      settle_guard_.start();
+      return;
+    }
+  }
+  SettledAndPlaying();
+}
+
+void BroadcastPlayer::SettledAndPlaying() {
+  settle_guard_.stop();
+  waiting_for_play_ = false;
+  settling_ = false;
   if (seek_waiting_) {
     SendSeek();
     return;
@@ -210,6 +241,13 @@ void BroadcastPlayer::Handle(GstMessage* message) {
   switch (GST_MESSAGE_TYPE(message)) {
     case GST_MESSAGE_ASYNC_DONE:
       if (GST_MESSAGE_SRC(message) == GST_OBJECT(pipeline_)) Settled();
+      break;
+    case GST_MESSAGE_STATE_CHANGED:
+      if (waiting_for_play_ && GST_MESSAGE_SRC(message) == GST_OBJECT(pipeline_)) {
+        GstState old_state, state, pending;
+        gst_message_parse_state_changed(message, &old_state, &state, &pending);
+        if (state == GST_STATE_PLAYING && pending == GST_STATE_VOID_PENDING) SettledAndPlaying();
+      }
       break;
     case GST_MESSAGE_DURATION_CHANGED:
       duration_ms_ = 0;

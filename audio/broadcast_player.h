@@ -55,6 +55,7 @@ class BroadcastPlayer : public QObject {
   Q_INVOKABLE void DrainBus();
   void Handle(GstMessage* message);
   void Settled();
+  void SettledAndPlaying();
   void SendSeek();
   void Poll();
   void SetPlaying(bool playing);
@@ -66,6 +67,7 @@ class BroadcastPlayer : public QObject {
   // waits.
   bool settling_ = false;
   bool seek_waiting_ = false;
+  bool waiting_for_play_ = false;  // settled, but not yet playing again
   qint64 target_ms_ = 0;
   double rate_ = 1.0;
   qint64 duration_ms_ = 0;

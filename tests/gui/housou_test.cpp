@@ -429,19 +429,31 @@ TEST_F(LongPlaybackTest, StepsInAnyRhythmLeaveItPlayingWhereTheyPointed) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return window_->PlaybackPosition() > 200; }, 30000));
   QElapsedTimer wall;
   wall.start();
-  // The keys as a listener hurrying forward gives them: a burst, a quick
-  // rhythm, a slow one, then a few back.
+  // The keys as a listener gives them: back and forth with each step heard
+  // for a moment, a burst forward, a quick rhythm, a slow one, then a few
+  // back.
   struct Run {
     Qt::Key key;
     int presses;
     int gap_ms;
-  } runs[] = {{Qt::Key_F7, 150, 0}, {Qt::Key_F7, 40, 30}, {Qt::Key_F7, 10, 200}, {Qt::Key_F6, 10, 0}};
+    bool hear_each = false;  // waits until the sound goes on from each step
+  };
+  std::vector<Run> runs;
+  for (int i = 0; i < 10; ++i) {
+    runs.push_back({Qt::Key_F7, 2, 150, true});
+    runs.push_back({Qt::Key_F6, 1, 150, true});
+  }
+  runs.insert(runs.end(), {{Qt::Key_F7, 130, 0}, {Qt::Key_F7, 40, 30}, {Qt::Key_F7, 10, 200}, {Qt::Key_F6, 10, 0}});
   for (const Run& r : runs)
     for (int i = 0; i < r.presses; ++i) {
+      const qint64 pointed = window_->PlaybackPosition() + (r.key == Qt::Key_F7 ? 5000 : -5000);
       QTest::keyClick(window_.get(), r.key);
+      if (r.hear_each)
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window_->PlaybackPosition() > pointed + 20; }, 5000))
+            << "step " << i << " to " << pointed << " stays at " << window_->PlaybackPosition();
       if (r.gap_ms) QTest::qWait(r.gap_ms);
     }
-  constexpr qint64 kPointed = (200 - 10) * 5000;
+  constexpr qint64 kPointed = (200 - 20) * 5000;
   ASSERT_TRUE(QTest::qWaitFor(
       [&] {
         const qint64 p = window_->PlaybackPosition();

@@ -448,9 +448,10 @@ TEST_F(LongPlaybackTest, StepsInAnyRhythmLeaveItPlayingWhereTheyPointed) {
     for (int i = 0; i < r.presses; ++i) {
       const qint64 pointed = window_->PlaybackPosition() + (r.key == Qt::Key_F7 ? 5000 : -5000);
       QTest::keyClick(window_.get(), r.key);
-      if (r.hear_each)
+      if (r.hear_each) {
         ASSERT_TRUE(QTest::qWaitFor([&] { return window_->PlaybackPosition() > pointed + 20; }, 5000))
             << "step " << i << " to " << pointed << " stays at " << window_->PlaybackPosition();
+      }
       if (r.gap_ms) QTest::qWait(r.gap_ms);
     }
   constexpr qint64 kPointed = (200 - 20) * 5000;

@@ -1,6 +1,5 @@
 #include "audio/HOUSOU.h"
 
-#include <QAudioOutput>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
@@ -8,39 +7,28 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
-#include <QMediaPlayer>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSlider>
 #include <QSpinBox>
-#include <QStorageInfo>
-#include <QTemporaryFile>
 #include <QTimeEdit>
 #include <QTimer>
-#include <QUrl>
 
-#include "audio/broadcast_recorder.h"
 #include "paint/image_canvas.h"
-#include "store/file_io.h"
 #include "store/recording_plan.h"
+#include "ui/message_text.h"
 
 namespace soraz {
 
 namespace {
 
 constexpr char kTitle[] = "放送の録音と再生";
-constexpr int kServerWaitMs = 1500;
-constexpr qint64 kStepMs = 5000;
-// Below this the recording stops on its own, so the file can still be closed
-// properly and stays playable. The free space is watched because the
-// recorder of Qt 6.4 with GStreamer does not report a write that failed: a
-// recording onto a full disk would seem to go on.
-constexpr qint64 kMinFreeBytes = 1 << 20;
 constexpr double kSpeeds[] = {0.75, 1.0, 1.25};
 
 QString Q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
-QString QuotedQ(const QString& path) { return Q(Quoted(path.toStdString())); }
 
 constexpr std::string_view kHelpLines[] = {
     "　ラジオの気象通報を録音し、入力の窓を使ったまま聞き直せます。",
@@ -61,31 +49,66 @@ constexpr std::string_view kHelpLines[] = {
     "次のキーはどの窓からでも使えます（入力中の窓はそのままです）：",
 };
 
+// Select-all takes the whole time and a time typed over it replaces it
+// whole, hours first (the colon moves on to the minutes). The toolkit's own
+// select-all keeps to the part the cursor is in, so "13:57" typed over
+// "16:00" in the minutes gave 16:57; and over a whole selection it takes no
+// typing at all.
+class StartTimeEdit : public QTimeEdit {
+ public:
+  using QTimeEdit::QTimeEdit;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    if (event->matches(QKeySequence::SelectAll)) {
+      lineEdit()->selectAll();
+      event->accept();
+      return;
+    }
+    const QString typed = event->text();
+    if (!typed.isEmpty() && typed[0].isDigit() && lineEdit()->selectedText() == lineEdit()->text())
+      setSelectedSection(QDateTimeEdit::HourSection);
+    QTimeEdit::keyPressEvent(event);
+  }
+};
+
 }  // namespace
 
-HousouHooks MachineHooks() {
-  return {[] { return QDateTime::currentDateTime(); },
-          [](const QString& folder) { return QStorageInfo(folder).bytesAvailable(); }};
-}
-
 Housou::Housou(Ui& ui, QWidget* parent, HousouHooks hooks)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      ui_(ui),
-      hooks_(std::move(hooks)) {
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), ui_(ui) {
   setObjectName(QStringLiteral("Housou"));
   setWindowTitle(Q(kTitle));
   setWindowIcon(QIcon(QStringLiteral(":/soraz.png")));
   setAttribute(Qt::WA_QuitOnClose, false);
   setFont(FixedJapaneseFont(12));
 
-  recorder_ = new BroadcastRecorder(this);
-  connect(recorder_, &BroadcastRecorder::finished, this, &Housou::OnRecordingFinished);
+  recording_ = new RecordingSession(std::move(hooks), this);
+  playback_ = new PlaybackSession(ui_, this);
   BuildControls();
-  NewPlayer();
+
+  connect(recording_, &RecordingSession::sourcesChanged, this, &Housou::ShowDevices);
+  connect(recording_, &RecordingSession::started, this, &Housou::OnRecordingStarted);
+  connect(recording_, &RecordingSession::finished, this, &Housou::OnRecordingFinished);
+  connect(recording_, &RecordingSession::timerChanged, this, &Housou::ShowTimer);
+  connect(recording_, &RecordingSession::problem, this, &Housou::Tell);
+
+  connect(playback_, &PlaybackSession::problem, this, &Housou::Tell);
+  connect(playback_, &PlaybackSession::positionChanged, this, &Housou::ShowPosition);
+  connect(playback_, &PlaybackSession::marksChanged, this, [this] { ShowPosition(playback_->Position()); });
+  connect(playback_, &PlaybackSession::durationChanged, this, [this](qint64 d) {
+    sldPosition->setRange(0, static_cast<int>(d));
+    ShowPosition(playback_->Position());
+  });
+  connect(playback_, &PlaybackSession::loadedChanged, this, [this](const QString& path) {
+    lblFile->setText(QFileInfo(path).fileName());
+    ShowPosition(0);
+  });
+  connect(playback_, &PlaybackSession::playingChanged, this,
+          [this](bool playing) { cmdPlay->setText(playing ? QStringLiteral("一時停止") : QStringLiteral("再生")); });
+
   ShowPosition(0);
   keys_ = std::make_unique<BroadcastKeyFilter>([this](BroadcastAction a) { Act(a); });
-  folder_ = QDir::homePath();
-  lblFolder->setText(folder_);
+  lblFolder->setText(recording_->Folder());
   RefreshDevices();
   ShowTimer();
 
@@ -96,44 +119,15 @@ Housou::Housou(Ui& ui, QWidget* parent, HousouHooks hooks)
 }
 
 Housou::~Housou() {
-  // Ending a recording waits inside the toolkit for the file to be completed,
-  // and runs the event loop meanwhile: under load long enough for the tick,
-  // the keys or the player to call into this window. So nothing can reach the
-  // window any more, and the recording ends while the window is whole rather
-  // than among its children after its members are gone. The controls, the
-  // player and the timer are deleted only after this body, by the QWidget
-  // part; what they signal on their way out reaches no one.
+  // Ending a recording waits for the file to be completed. Nothing reaches
+  // the window meanwhile: its controls and sessions go after this body, and
+  // what they signal on their way out reaches no one.
   for (QObject* child : findChildren<QObject*>()) child->disconnect(this);
   tick_->stop();
   keys_.reset();
   hide();
-  delete recorder_;
-  recorder_ = nullptr;
-}
-
-void Housou::NewPlayer() {
-  // A player that met a file it cannot read keeps failing on the next one,
-  // so every file gets a player of its own.
-  if (player_) {
-    player_->disconnect(this);
-    player_->stop();
-    player_->deleteLater();
-  }
-  player_ = new QMediaPlayer(this);
-  if (!output_) output_ = new QAudioOutput(this);
-  player_->setAudioOutput(output_);
-  connect(player_, &QMediaPlayer::errorOccurred, this, [this] { OnPlayerError(); });
-  connect(player_, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus s) {
-    if (s == QMediaPlayer::InvalidMedia) OnPlayerError();
-  });
-  connect(player_, &QMediaPlayer::positionChanged, this, &Housou::ShowPosition);
-  connect(player_, &QMediaPlayer::durationChanged, this, [this](qint64 d) {
-    sldPosition->setRange(0, static_cast<int>(d));
-    ShowPosition(player_->position());
-  });
-  connect(player_, &QMediaPlayer::playbackStateChanged, this, [this](QMediaPlayer::PlaybackState s) {
-    cmdPlay->setText(s == QMediaPlayer::PlayingState ? QStringLiteral("一時停止") : QStringLiteral("再生"));
-  });
+  delete recording_;
+  recording_ = nullptr;
 }
 
 void Housou::BuildControls() {
@@ -146,7 +140,8 @@ void Housou::BuildControls() {
   cmbDevice = new QComboBox(rec);
   cmbDevice->setObjectName(QStringLiteral("cmbDevice"));
   cmbDevice->setMinimumWidth(320);
-  connect(cmbDevice, &QComboBox::currentIndexChanged, this, [this] { SelectDevice(); });
+  connect(cmbDevice, &QComboBox::currentIndexChanged, this,
+          [this] { recording_->ChooseInput(cmbDevice->currentData().toString()); });
   auto* cmdDevices = new QPushButton(QStringLiteral("調べ直す"), rec);
   cmdDevices->setObjectName(QStringLiteral("cmdDevices"));
   connect(cmdDevices, &QPushButton::clicked, this, &Housou::RefreshDevices);
@@ -180,7 +175,7 @@ void Housou::BuildControls() {
   r->addWidget(barLevel, 2, 2, 1, 2);
   r->addWidget(lblJikan, 2, 4);
 
-  tmeStart = new QTimeEdit(QTime(16, 0), rec);
+  tmeStart = new StartTimeEdit(QTime(16, 0), rec);
   tmeStart->setObjectName(QStringLiteral("tmeStart"));
   tmeStart->setDisplayFormat(QStringLiteral("HH:mm"));
   spnNagasa = new QSpinBox(rec);
@@ -191,7 +186,7 @@ void Housou::BuildControls() {
   cmdYoyaku = new QPushButton(QStringLiteral("予約"), rec);
   cmdYoyaku->setObjectName(QStringLiteral("cmdYoyaku"));
   connect(cmdYoyaku, &QPushButton::clicked, this, [this] {
-    if (timer_start_.isValid())
+    if (recording_->Armed())
       DisarmTimer();
     else
       ArmTimer();
@@ -229,7 +224,7 @@ void Housou::BuildControls() {
   for (double s : kSpeeds) cmbSpeed->addItem(QStringLiteral("速さ %1").arg(s, 0, 'f', s == 1.0 ? 1 : 2));
   cmbSpeed->setCurrentIndex(1);
   connect(cmbSpeed, &QComboBox::currentIndexChanged, this, [this](int i) {
-    if (i >= 0) player_->setPlaybackRate(kSpeeds[i]);
+    if (i >= 0) playback_->SetRate(kSpeeds[i]);
   });
   p->addWidget(cmdBack, 1, 0);
   p->addWidget(cmdPlay, 1, 1);
@@ -238,7 +233,7 @@ void Housou::BuildControls() {
 
   sldPosition = new QSlider(Qt::Horizontal, play);
   sldPosition->setObjectName(QStringLiteral("sldPosition"));
-  connect(sldPosition, &QSlider::sliderMoved, this, [this](int ms) { player_->setPosition(ms); });
+  connect(sldPosition, &QSlider::sliderMoved, this, [this](int ms) { playback_->SeekTo(ms); });
   lblPosition = new QLabel(QStringLiteral("00:00 / 00:00"), play);
   lblPosition->setObjectName(QStringLiteral("lblPosition"));
   p->addWidget(sldPosition, 2, 0, 1, 4);
@@ -279,40 +274,31 @@ void Housou::BuildControls() {
   layout->addLayout(buttons);
 }
 
-void Housou::RefreshDevices() {
-  const QString chosen = cmbDevice->currentData().toString();
-  sources_.clear();
-  if (pulse_.Connect(kServerWaitMs)) sources_ = pulse_.Sources(kServerWaitMs);
+void Housou::RefreshDevices() { recording_->RefreshSources(); }
+
+void Housou::ShowDevices() {
   const QSignalBlocker quiet(cmbDevice);
   cmbDevice->clear();
-  for (const SoundSource& s : sources_) cmbDevice->addItem(Q(s.description), Q(s.name));
-  const int again = cmbDevice->findData(chosen);
-  if (again >= 0) cmbDevice->setCurrentIndex(again);
-  if (sources_.empty()) {
+  for (const SoundSource& s : recording_->Sources()) cmbDevice->addItem(Q(s.description), Q(s.name));
+  cmbDevice->setCurrentIndex(std::max(0, cmbDevice->findData(recording_->Input())));
+  if (recording_->Sources().empty()) {
     cmbDevice->addItem(QStringLiteral("（入力がありません）"));
     cmbDevice->setEnabled(false);
-    pulse_.StopMeter();
-    SetStatus(pulse_.Connected() ? QStringLiteral("録音できる入力がありません。")
-                                 : QStringLiteral("音のサーバーが見つからないので、録音できる入力がありません。"));
+    SetStatus(recording_->ServerFound()
+                  ? QStringLiteral("録音できる入力がありません。")
+                  : QStringLiteral("音のサーバーが見つからないので、録音できる入力がありません。"));
     return;
   }
-  cmbDevice->setEnabled(true);
-  SelectDevice();
-}
-
-void Housou::SelectDevice() {
-  if (recorder_->Recording()) return;  // the meter stays on the input being recorded
-  const QString name = cmbDevice->currentData().toString();
-  if (name.isEmpty() || !pulse_.StartMeter(name.toStdString(), kServerWaitMs)) pulse_.StopMeter();
+  cmbDevice->setEnabled(!recording_->Recording());
 }
 
 void Housou::cmdFolder_Click() {
-  const std::string folder = ui_.ChooseFolder("録音の保存先", folder_.toStdString());
+  const std::string folder = ui_.ChooseFolder("録音の保存先", recording_->Folder().toStdString());
   if (!folder.empty()) SetFolder(QString::fromStdString(folder));
 }
 
 void Housou::SetFolder(const QString& folder) {
-  folder_ = folder;
+  recording_->SetFolder(folder);
   lblFolder->setText(folder);
 }
 
@@ -325,171 +311,69 @@ void Housou::Tell(const QString& text) {
   ui_.Message(text.toStdString(), kTitle, MessageIcon::Warning);
 }
 
-QString Housou::CheckCanRecord() {
-  const QString source = cmbDevice->currentData().toString();
-  if (source.isEmpty()) return QStringLiteral("録音できる入力がありません。");
-  // The list may be older than the input's going.
-  sources_ = pulse_.Sources(kServerWaitMs);
-  if (std::none_of(sources_.begin(), sources_.end(), [&](const SoundSource& s) { return Q(s.name) == source; })) {
-    const QString shown = cmbDevice->currentText();
-    RefreshDevices();
-    return QStringLiteral("入力「%1」が見つかりません。").arg(shown);
-  }
-  const QFileInfo dir(folder_);
-  if (!dir.isDir()) return QStringLiteral("保存先のフォルダ%1がありません。").arg(QuotedQ(folder_));
-  // Permission bits do not stop root, and a read-only disk shows none: only
-  // a file really made there tells.
-  QTemporaryFile probe(QDir(folder_).filePath(QStringLiteral(".soraz-XXXXXX")));
-  if (!probe.open()) return QStringLiteral("保存先のフォルダ%1には書きこめません。").arg(QuotedQ(folder_));
-  if (hooks_.free_bytes(folder_) < kMinFreeBytes)
-    return QStringLiteral("保存先のフォルダ%1のディスクに空きがありません。").arg(QuotedQ(folder_));
-  return QString();
-}
-
 bool Housou::StartRecording() {
-  if (recorder_->Recording()) return true;
-  QString problem = CheckCanRecord();
-  if (problem.isEmpty()) {
-    const QDateTime now = hooks_.clock();
-    const QDate d = now.date();
-    const QTime t = now.time();
-    const QDir dir(folder_);
-    const std::string name = RecordingFileName({d.year(), d.month(), d.day(), t.hour(), t.minute()},
-                                               BroadcastRecorder::Extension().toStdString(), [&](const std::string& n) {
-                                                 return dir.exists(QString::fromStdString(n)) ||
-                                                        dir.exists(QString::fromStdString(n) + ".ogv");
-                                               });
-    recording_source_ = cmbDevice->currentData().toString();
-    // The meter watches the input being recorded: it tells when it goes.
-    pulse_.StartMeter(recording_source_.toStdString(), kServerWaitMs);
-    if (auto failed = recorder_->Start(recording_source_, dir.filePath(QString::fromStdString(name))))
-      problem = *failed;
-  }
-  if (!problem.isEmpty()) {
-    Tell(problem);
+  if (recording_->Recording()) return true;
+  if (const auto problem = recording_->Start()) {
+    Tell(*problem);
     return false;
   }
-  stop_reason_.clear();
+  return true;
+}
+
+void Housou::OnRecordingStarted(const QString& path) {
   recording_marks_.clear();
   cmdRokuon->setEnabled(false);
   cmdTeisi->setEnabled(true);
   cmbDevice->setEnabled(false);
-  SetStatus(QStringLiteral("%1に録音しています。").arg(QuotedQ(recorder_->Path())));
-  return true;
+  SetStatus(QStringLiteral("%1に録音しています。").arg(Q(Quoted(path.toStdString()))));
 }
 
-void Housou::StopRecording() {
-  timer_running_ = false;
-  if (timer_start_.isValid() && hooks_.clock() >= timer_start_) {
-    timer_start_ = QDateTime();
-    ShowTimer();
-  }
-  recorder_->Stop();
-}
+void Housou::StopRecording() { recording_->Stop(); }
 
-bool Housou::Recording() const { return recorder_->Recording(); }
-QString Housou::RecordingPath() const { return recorder_->Path(); }
-qint64 Housou::RecordedMs() const { return recorder_->ElapsedMs(); }
-
-void Housou::OnRecordingFinished(const QString& path, const QString& problem) {
-  qunsetenv("PULSE_SOURCE");
+void Housou::OnRecordingFinished(const QString& path, const QString& text, bool tell) {
   cmdRokuon->setEnabled(true);
   cmdTeisi->setEnabled(false);
-  timer_running_ = false;
-  QString why = stop_reason_.isEmpty() ? problem : stop_reason_;
-  RefreshDevices();
-  const bool input_gone = std::none_of(sources_.begin(), sources_.end(),
-                                       [&](const SoundSource& s) { return Q(s.name) == recording_source_; });
-  if (!problem.isEmpty() && stop_reason_.isEmpty() && input_gone)
-    why = QStringLiteral("入力がなくなったので録音を止めました。");
-  cmbDevice->setEnabled(!sources_.empty());
-  if (why.isEmpty())
-    SetStatus(QStringLiteral("録音を%1に保存しました。").arg(QuotedQ(path)));
-  else if (!QFileInfo(path).isFile() || QFileInfo(path).size() == 0)
-    // Nothing came: the recording never really started, which the user
-    // must hear of now, not at the end of the broadcast.
-    Tell(QStringLiteral("録音を始められませんでした。%1").arg(why));
+  cmbDevice->setEnabled(!recording_->Sources().empty());
+  if (tell)
+    Tell(text);
   else
-    SetStatus(QStringLiteral("%1ここまでの録音は%2に残してあります。").arg(why, QuotedQ(path)));
-  stop_reason_.clear();
+    SetStatus(text);
   // Ready to be taken down, unless something else is playing.
-  if (player_->playbackState() != QMediaPlayer::PlayingState && QFileInfo::exists(path)) Open(path);
+  if (!playback_->Playing() && QFileInfo(path).isFile() && QFileInfo(path).size() > 0) playback_->Open(path);
   emit recordingFinished(path);
 }
 
 bool Housou::ArmTimer() {
-  const QString problem = CheckCanRecord();
-  if (!problem.isEmpty()) {
-    Tell(problem);
+  if (const auto problem = recording_->Arm(tmeStart->time(), spnNagasa->value())) {
+    Tell(*problem);
     return false;
   }
-  const QDateTime now = hooks_.clock();
-  const int start_minute = tmeStart->time().hour() * 60 + tmeStart->time().minute();
-  const int wait = SecondsUntilStart(now.time().msecsSinceStartOfDay() / 1000, start_minute);
-  timer_start_ = QDateTime(now.date(), now.time().addMSecs(-(now.time().msec()))).addSecs(wait);
-  timer_end_ = timer_start_.addSecs(spnNagasa->value() * 60LL);
-  timer_running_ = false;
-  ShowTimer();
   return true;
 }
 
-void Housou::DisarmTimer() {
-  timer_start_ = QDateTime();
-  ShowTimer();
-}
+void Housou::DisarmTimer() { recording_->Disarm(); }
 
 void Housou::ShowTimer() {
-  const bool armed = timer_start_.isValid();
+  const bool armed = recording_->Armed();
   cmdYoyaku->setText(armed ? QStringLiteral("予約の取消") : QStringLiteral("予約"));
   tmeStart->setEnabled(!armed);
   spnNagasa->setEnabled(!armed);
   if (!armed) {
     lblYoyaku->setText(QStringLiteral("予約はありません。"));
-    return;
+  } else if (recording_->TimerRunning()) {
+    lblYoyaku->setText(
+        QStringLiteral("予約の録音中です（%1 まで）。").arg(recording_->TimerEnd().toString(QStringLiteral("HH:mm"))));
+  } else {
+    lblYoyaku->setText(QStringLiteral("%1 から %2 分録音します。")
+                           .arg(recording_->TimerStart().toString(QStringLiteral("M月d日 HH:mm")))
+                           .arg(recording_->TimerStart().secsTo(recording_->TimerEnd()) / 60));
   }
-  lblYoyaku->setText(QStringLiteral("%1 から %2 分録音します。")
-                         .arg(timer_start_.toString(QStringLiteral("M月d日 HH:mm")))
-                         .arg(timer_start_.secsTo(timer_end_) / 60));
 }
 
 void Housou::Tick() {
-  const PulseLink::Reading level = pulse_.Poll();
-  barLevel->setValue(static_cast<int>(level.peak * 100 + 0.5f));
-  const QDateTime now = hooks_.clock();
-  if (recorder_->Recording()) {
-    lblJikan->setText(Q(ClockText(recorder_->ElapsedMs())));
-    if (stop_reason_.isEmpty()) {
-      if (level.lost) {
-        stop_reason_ = QStringLiteral("入力がなくなったので録音を止めました。");
-      } else if (hooks_.free_bytes(folder_) < kMinFreeBytes) {
-        stop_reason_ = QStringLiteral("ディスクの空きがなくなったので録音を止めました。");
-      }
-      if (!stop_reason_.isEmpty()) {
-        recorder_->Stop();
-        return;
-      }
-    }
-    if (timer_running_ && now >= timer_end_) {
-      timer_start_ = QDateTime();
-      ShowTimer();
-      StopRecording();
-    }
-    return;
-  }
-  if (!timer_start_.isValid() || timer_running_ || now < timer_start_) return;
-  if (now >= timer_end_) {
-    timer_start_ = QDateTime();
-    ShowTimer();
-    Tell(QStringLiteral("予約の時刻にプログラムが動いていなかったので、録音できませんでした。"));
-    return;
-  }
-  if (!StartRecording()) {
-    timer_start_ = QDateTime();
-    ShowTimer();
-    return;
-  }
-  timer_running_ = true;
-  lblYoyaku->setText(QStringLiteral("予約の録音中です（%1 まで）。").arg(timer_end_.toString(QStringLiteral("HH:mm"))));
+  const float level = recording_->Tick();
+  barLevel->setValue(static_cast<int>(level * 100 + 0.5f));
+  if (recording_->Recording()) lblJikan->setText(Q(ClockText(recording_->ElapsedMs())));
 }
 
 void Housou::cmdOpen_Click() {
@@ -501,67 +385,12 @@ void Housou::cmdOpen_Click() {
   if (!choice.Cancelled()) Open(QString::fromStdString(choice.FileMei));
 }
 
-bool Housou::Open(const QString& path) {
-  if (!QFileInfo(path).isFile()) {
-    Tell(QStringLiteral("ファイル%1がありません。").arg(QuotedQ(path)));
-    return false;
-  }
-  // Marks come from a file that reads completely, or not at all.
-  SectionMarks marks;
-  QString marks_problem;
-  if (const auto marks_path = MarksPathFor(path.toStdString()); marks_path && QFileInfo::exists(Q(*marks_path))) {
-    const auto bytes = ReadWholeFile(*marks_path);
-    if (const auto* error = std::get_if<FileError>(&bytes)) {
-      marks_problem = Q(error->message);
-    } else {
-      auto read = ReadMarks(std::get<std::string>(bytes));
-      if (const auto* error = std::get_if<FileError>(&read))
-        marks_problem = Q(error->message);
-      else
-        marks = std::get<SectionMarks>(read);
-    }
-    if (!marks_problem.isEmpty())
-      Tell(QStringLiteral("区切りのファイル%1は読めないので使いません。\n%2")
-               .arg(QuotedQ(Q(*marks_path)), marks_problem));
-  }
-  NewPlayer();
-  player_failed_ = false;
-  loaded_ = path;
-  marks_ = marks;
-  lblFile->setText(QFileInfo(path).fileName());
-  player_->setSource(QUrl::fromLocalFile(path));
-  player_->setPlaybackRate(kSpeeds[cmbSpeed->currentIndex()]);
-  ShowPosition(0);
-  return true;
-}
+bool Housou::Open(const QString& path) { return playback_->Open(path); }
 
-void Housou::OnPlayerError() {
-  if (player_failed_ || loaded_.isEmpty()) return;
-  player_failed_ = true;
-  const QString path = loaded_;
-  loaded_.clear();
-  marks_.clear();
-  lblFile->clear();
-  Tell(QStringLiteral("%1は再生できません。音のファイルではないか、読めない形式です。").arg(QuotedQ(path)));
-}
-
-void Housou::PlayPause() {
-  if (loaded_.isEmpty()) return;
-  if (player_->playbackState() == QMediaPlayer::PlayingState)
-    player_->pause();
-  else
-    player_->play();
-}
-
-void Housou::Back() {
-  if (!loaded_.isEmpty()) player_->setPosition(std::max<qint64>(0, player_->position() - kStepMs));
-}
-
-void Housou::Forward() {
-  if (loaded_.isEmpty()) return;
-  const qint64 to = player_->position() + kStepMs;
-  player_->setPosition(player_->duration() > 0 ? std::min(to, player_->duration()) : to);
-}
+void Housou::PlayPause() { playback_->PlayPause(); }
+void Housou::Back() { playback_->Back(); }
+void Housou::Forward() { playback_->Forward(); }
+void Housou::SeekTo(qint64 ms) { playback_->SeekTo(ms); }
 
 void Housou::SetSpeed(double rate) {
   for (int i = 0; i < static_cast<int>(std::size(kSpeeds)); ++i)
@@ -571,31 +400,28 @@ void Housou::SetSpeed(double rate) {
 void Housou::Mark() {
   // While recording, the mark is on the recording: the listener marks the
   // parts as the broadcast reads them.
-  if (recorder_->Recording()) {
-    const Section s = MarkNextSection(recording_marks_, recorder_->ElapsedMs());
-    SaveMarks(recorder_->Path(), recording_marks_);
-    SetStatus(QStringLiteral("%1：%2 から").arg(Q(SectionName(s)), Q(ClockText(recorder_->ElapsedMs()))));
-    return;
-  }
-  if (loaded_.isEmpty()) return;
-  MarkNextSection(marks_, player_->position());
-  SaveMarks(loaded_, marks_);
-  ShowPosition(player_->position());
+  if (recording_->Recording())
+    MarkRecording();
+  else
+    playback_->Mark();
 }
 
-void Housou::SaveMarks(const QString& recording, const SectionMarks& marks) {
-  const auto path = MarksPathFor(recording.toStdString());
-  if (!path) return;
-  if (const auto error = SaveAtomically(*path, WriteMarks(marks)))
-    Tell(QStringLiteral("区切りを%1に保存できません。\n%2").arg(QuotedQ(Q(*path)), Q(error->message)));
+void Housou::MarkRecording() {
+  const qint64 at = recording_->ElapsedMs();
+  const Section s = MarkNextSection(recording_marks_, at);
+  if (const auto path = MarksPathFor(recording_->Path().toStdString())) {
+    if (const auto error = SaveAtomically(*path, WriteMarks(recording_marks_)))
+      Tell(QStringLiteral("区切りを%1に保存できません。\n%2").arg(Q(Quoted(*path)), Q(error->message)));
+  }
+  SetStatus(QStringLiteral("%1：%2 から").arg(Q(SectionName(s)), Q(ClockText(at))));
 }
 
 QString Housou::SectionText() const { return lblSection->text(); }
 
 void Housou::ShowPosition(qint64 ms) {
   if (!sldPosition->isSliderDown()) sldPosition->setValue(static_cast<int>(ms));
-  lblPosition->setText(QStringLiteral("%1 / %2").arg(Q(ClockText(ms)), Q(ClockText(player_->duration()))));
-  const auto section = SectionAt(marks_, ms);
+  lblPosition->setText(QStringLiteral("%1 / %2").arg(Q(ClockText(ms)), Q(ClockText(playback_->Duration()))));
+  const auto section = SectionAt(playback_->Marks(), ms);
   lblSection->setText(
       QStringLiteral("今の部分：%1").arg(section ? Q(SectionName(*section)) : QStringLiteral("（区切りの前）")));
 }

@@ -6,24 +6,24 @@
 // the function keys anywhere in the program; marks of the bulletin's parts
 // show where in the broadcast the listener is. Closing the window only hides
 // it: a recording goes on.
+//
+// The window lays out the controls and connects them to its two sessions:
+// the recording session (the input, the recorder, the timer) and the
+// playback session (the player and the marks).
 #pragma once
 
 #include <QDateTime>
 #include <QWidget>
-#include <functional>
 #include <memory>
-#include <string>
 
 #include "audio/broadcast_keys.h"
-#include "audio/pulse_link.h"
+#include "audio/playback_session.h"
+#include "audio/recording_session.h"
 #include "store/broadcast_marks.h"
-#include "ui/message_text.h"
 #include "ui/ui.h"
 
-class QAudioOutput;
 class QComboBox;
 class QLabel;
-class QMediaPlayer;
 class QProgressBar;
 class QPushButton;
 class QSlider;
@@ -32,16 +32,6 @@ class QTimeEdit;
 class QTimer;
 
 namespace soraz {
-
-class BroadcastRecorder;
-
-// What the window asks of the machine, replaceable so tests choose the time
-// and the free space.
-struct HousouHooks {
-  std::function<QDateTime()> clock;
-  std::function<qint64(const QString& folder)> free_bytes;
-};
-HousouHooks MachineHooks();
 
 class Housou : public QWidget {
   Q_OBJECT
@@ -66,6 +56,8 @@ class Housou : public QWidget {
   void Back();
   void Forward();
   void SetSpeed(double rate);
+  // Playback from `ms`, as a move of the position slider does.
+  void SeekTo(qint64 ms);
   void Mark();
   void ShowHelp();
   void Act(BroadcastAction action);
@@ -73,14 +65,16 @@ class Housou : public QWidget {
   // free space, the timer recording's start and end.
   void Tick();
 
-  bool Recording() const;
-  bool TimerArmed() const { return timer_start_.isValid() && !timer_running_; }
-  QDateTime TimerStart() const { return timer_start_; }
-  QString RecordingPath() const;
-  qint64 RecordedMs() const;
-  QString LoadedPath() const { return loaded_; }
-  const SectionMarks& Marks() const { return marks_; }
-  QMediaPlayer* player() const { return player_; }
+  bool Recording() const { return recording_->Recording(); }
+  bool TimerArmed() const { return recording_->Armed() && !recording_->TimerRunning(); }
+  QDateTime TimerStart() const { return recording_->TimerStart(); }
+  QString RecordingPath() const { return recording_->Path(); }
+  qint64 RecordedMs() const { return recording_->ElapsedMs(); }
+  QString LoadedPath() const { return playback_->LoadedPath(); }
+  const SectionMarks& Marks() const { return playback_->Marks(); }
+  bool Playing() const { return playback_->Playing(); }
+  qint64 PlaybackPosition() const { return playback_->Position(); }
+  qint64 PlaybackDuration() const { return playback_->Duration(); }
   QString Status() const;
   QString SectionText() const;
 
@@ -93,34 +87,20 @@ class Housou : public QWidget {
 
  private:
   void BuildControls();
-  void NewPlayer();
-  void SelectDevice();
+  void ShowDevices();
   void SetStatus(const QString& text);
-  QString CheckCanRecord();
-  void OnRecordingFinished(const QString& path, const QString& problem);
-  void OnPlayerError();
+  void OnRecordingStarted(const QString& path);
+  void OnRecordingFinished(const QString& path, const QString& text, bool tell);
+  void MarkRecording();
   void ShowPosition(qint64 ms);
   void ShowTimer();
-  void SaveMarks(const QString& recording, const SectionMarks& marks);
   void Tell(const QString& text);
 
   Ui& ui_;
-  HousouHooks hooks_;
-  PulseLink pulse_;
-  std::vector<SoundSource> sources_;
-  BroadcastRecorder* recorder_ = nullptr;
-  QString recording_source_;
-  QString folder_;
-  QDateTime timer_start_;
-  QDateTime timer_end_;
-  bool timer_running_ = false;
-  QString stop_reason_;
+  RecordingSession* recording_ = nullptr;
+  PlaybackSession* playback_ = nullptr;
+  // The marks set while recording, for the recording.
   SectionMarks recording_marks_;
-  QMediaPlayer* player_ = nullptr;
-  QAudioOutput* output_ = nullptr;
-  QString loaded_;
-  SectionMarks marks_;
-  bool player_failed_ = false;
   QTimer* tick_ = nullptr;
   std::unique_ptr<BroadcastKeyFilter> keys_;
 

@@ -1,166 +1,198 @@
 #include "audio/broadcast_recorder.h"
 
-#include <QAudioDevice>
-#include <QAudioInput>
+#include <gst/gst.h>
+
 #include <QFile>
-#include <QMediaCaptureSession>
-#include <QMediaDevices>
-#include <QMediaFormat>
-#include <QMediaRecorder>
-#include <QUrl>
 
 namespace soraz {
 
 namespace {
 
-QMediaFormat BestFormat() {
-  QMediaFormat ogg(QMediaFormat::Ogg);
-  const auto codecs = ogg.supportedAudioCodecs(QMediaFormat::Encode);
-  // Vorbis first: more players read it than Opus.
-  for (auto codec : {QMediaFormat::AudioCodec::Vorbis, QMediaFormat::AudioCodec::Opus})
-    if (codecs.contains(codec)) {
-      ogg.setAudioCodec(codec);
-      return ogg;
-    }
-  QMediaFormat wave(QMediaFormat::Wave);
-  wave.setAudioCodec(QMediaFormat::AudioCodec::Wave);
-  return wave;
+// The broadcast is speech from one loudspeaker: one channel at this rate
+// keeps every word and costs the encoder (and later the player) little.
+constexpr int kRate = 22050;
+constexpr int kEndWaitMs = 3000;
+
+bool HaveOggVorbis() {
+  gst_init(nullptr, nullptr);
+  for (const char* name : {"vorbisenc", "oggmux"}) {
+    GstElementFactory* factory = gst_element_factory_find(name);
+    if (!factory) return false;
+    gst_object_unref(factory);
+  }
+  return true;
+}
+
+GstBusSyncReply OnBusMessage(GstBus*, GstMessage*, gpointer user) {
+  QMetaObject::invokeMethod(static_cast<QObject*>(user), "DrainBus", Qt::QueuedConnection);
+  return GST_BUS_PASS;
+}
+
+GstPadProbeReturn OnBuffer(GstPad*, GstPadProbeInfo* info, gpointer user) {
+  // Called on the streaming thread for every buffer into the encoder.
+  const GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info);
+  const qint64 ns =
+      static_cast<qint64>(gst_buffer_get_size(const_cast<GstBuffer*>(buffer)) / sizeof(float)) * GST_SECOND / kRate;
+  static_cast<std::atomic<qint64>*>(user)->fetch_add(ns);
+  return GST_PAD_PROBE_OK;
 }
 
 }  // namespace
 
-// The capture chain of Qt 6.4 with GStreamer now and then starts without a
-// sound ever reaching the encoder, more often on a loaded machine. Within a
-// few seconds it shows; a chain built afresh then records.
-constexpr int kFirstSoundWaitMs = 5000;
-constexpr int kMaxLaunches = 4;
-
 BroadcastRecorder::BroadcastRecorder(QObject* parent) : QObject(parent) {
-  first_sound_.setSingleShot(true);
-  first_sound_.setInterval(kFirstSoundWaitMs);
-  connect(&first_sound_, &QTimer::timeout, this, &BroadcastRecorder::CheckSoundCame);
+  gst_init(nullptr, nullptr);
+  end_guard_.setSingleShot(true);
+  end_guard_.setInterval(kEndWaitMs);
+  connect(&end_guard_, &QTimer::timeout, this, &BroadcastRecorder::Finish);
 }
 
 BroadcastRecorder::~BroadcastRecorder() {
-  // The program ending keeps what was recorded, under its own name.
-  first_sound_.stop();
-  if (!recorder_) return;
-  recorder_->disconnect(this);
-  recorder_->stop();
-  const QString written = recorder_->actualLocation().toLocalFile();
-  session_.reset();
-  recorder_.reset();
-  input_.reset();
-  if (!written.isEmpty() && written != path_ && QFile::exists(written) && !QFile::exists(path_))
-    QFile::rename(written, path_);
+  if (!pipeline_) return;
+  end_guard_.stop();
+  // Nothing may call back into a recorder being destroyed: the end of the
+  // stream is awaited here, on the bus itself.
+  GstBus* bus = gst_element_get_bus(pipeline_);
+  gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
+  if (!ending_) gst_element_send_event(pipeline_, gst_event_new_eos());
+  if (GstMessage* m = gst_bus_timed_pop_filtered(bus, kEndWaitMs * GST_MSECOND,
+                                                 static_cast<GstMessageType>(GST_MESSAGE_EOS | GST_MESSAGE_ERROR)))
+    gst_message_unref(m);
+  gst_object_unref(bus);
+  gst_element_set_state(pipeline_, GST_STATE_NULL);
+  gst_object_unref(pipeline_);
+  pipeline_ = nullptr;
 }
 
-QString BroadcastRecorder::Extension() {
-  return BestFormat().fileFormat() == QMediaFormat::Ogg ? QStringLiteral(".ogg") : QStringLiteral(".wav");
-}
+QString BroadcastRecorder::Extension() { return HaveOggVorbis() ? QStringLiteral(".ogg") : QStringLiteral(".wav"); }
 
 std::optional<QString> BroadcastRecorder::Start(const QString& source, const QString& path) {
   if (Recording()) return QStringLiteral("もう録音しています。");
-  source_ = source;
-  path_ = path;
-  launches_ = 0;
-  stop_asked_ = false;
-  return Launch();
-}
-
-std::optional<QString> BroadcastRecorder::Launch() {
-  const QString& source = source_;
-  const QString& path = path_;
-  ++launches_;
-  problem_.clear();
-  last_elapsed_ = 0;
-
-  session_ = std::make_unique<QMediaCaptureSession>();
-  input_ = std::make_unique<QAudioInput>();
-  // The toolkit offers no monitors of outputs among its devices, so the
-  // input is named to the sound server instead: its client library takes
-  // the default input from PULSE_SOURCE when the capture chain connects.
-  QAudioDevice listed;
-  for (const QAudioDevice& d : QMediaDevices::audioInputs())
-    if (QString::fromUtf8(d.id()) == source) listed = d;
-  if (listed.isNull()) qputenv("PULSE_SOURCE", source.toUtf8());
-  input_->setDevice(listed);
-  session_->setAudioInput(input_.get());
-  recorder_ = std::make_unique<QMediaRecorder>();
-  session_->setRecorder(recorder_.get());
-  recorder_->setMediaFormat(BestFormat());
-  recorder_->setQuality(QMediaRecorder::NormalQuality);
-  recorder_->setOutputLocation(QUrl::fromLocalFile(path));
-
-  connect(recorder_.get(), &QMediaRecorder::errorOccurred, this, [this](QMediaRecorder::Error, const QString& text) {
-    if (problem_.isEmpty()) problem_ = QStringLiteral("録音が止まりました（%1）。").arg(text);
-    if (recorder_ && recorder_->recorderState() == QMediaRecorder::StoppedState) Finish(problem_);
-  });
-  connect(recorder_.get(), &QMediaRecorder::recorderStateChanged, this, [this](QMediaRecorder::RecorderState s) {
-    if (s == QMediaRecorder::StoppedState) Finish(problem_);
-  });
-  connect(recorder_.get(), &QMediaRecorder::durationChanged, this, [this](qint64 d) { last_elapsed_ = d; });
-
-  recorder_->record();
-  if (recorder_->error() != QMediaRecorder::NoError) {
-    const QString text = recorder_->errorString();
-    recorder_->disconnect(this);
-    recorder_.reset();
-    session_.reset();
-    input_.reset();
-    return QStringLiteral("録音を始められません（%1）。").arg(text);
+  const bool ogg = HaveOggVorbis();
+  GstElement* pipeline = gst_pipeline_new("soraz-recording");
+  GstElement* src = gst_element_factory_make("pulsesrc", nullptr);
+  GstElement* convert = gst_element_factory_make("audioconvert", nullptr);
+  GstElement* resample = gst_element_factory_make("audioresample", nullptr);
+  GstElement* format = gst_element_factory_make("capsfilter", nullptr);
+  GstElement* encode = gst_element_factory_make(ogg ? "vorbisenc" : "wavenc", nullptr);
+  GstElement* mux = ogg ? gst_element_factory_make("oggmux", nullptr) : gst_element_factory_make("identity", nullptr);
+  GstElement* file = gst_element_factory_make("filesink", nullptr);
+  for (GstElement* e : {src, convert, resample, format, encode, mux, file})
+    if (e) gst_bin_add(GST_BIN(pipeline), e);
+  if (!src || !convert || !resample || !format || !encode || !mux || !file ||
+      !gst_element_link_many(src, convert, resample, format, encode, mux, file, nullptr)) {
+    gst_object_unref(pipeline);
+    return QStringLiteral("録音に使う GStreamer の部品（pulsesrc、vorbisenc など）がありません。");
   }
-  first_sound_.start();
+  g_object_set(src, "device", source.toUtf8().constData(), "client-name", "Soraz", nullptr);
+  GstCaps* caps = gst_caps_new_simple("audio/x-raw", "format", G_TYPE_STRING, "F32LE", "channels", G_TYPE_INT, 1,
+                                      "rate", G_TYPE_INT, kRate, nullptr);
+  g_object_set(format, "caps", caps, nullptr);
+  gst_caps_unref(caps);
+  g_object_set(file, "location", path.toLocal8Bit().constData(), nullptr);
+
+  recorded_ns_ = 0;
+  GstPad* pad = gst_element_get_static_pad(format, "src");
+  gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_BUFFER, &OnBuffer, &recorded_ns_, nullptr);
+  gst_object_unref(pad);
+  GstBus* bus = gst_element_get_bus(pipeline);
+  gst_bus_set_sync_handler(bus, &OnBusMessage, this, nullptr);
+  gst_object_unref(bus);
+
+  pipeline_ = pipeline;
+  source_ = src;
+  first_ = convert;
+  path_ = path;
+  problem_.clear();
+  input_failed_ = false;
+  ending_ = false;
+  if (gst_element_set_state(pipeline_, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
+    // The error's own words wait on the bus.
+    QString why = QStringLiteral("GStreamer が始められません");
+    GstBus* b = gst_element_get_bus(pipeline_);
+    if (GstMessage* m = gst_bus_pop_filtered(b, GST_MESSAGE_ERROR)) {
+      GError* error = nullptr;
+      gst_message_parse_error(m, &error, nullptr);
+      if (error) why = QString::fromUtf8(error->message);
+      if (error) g_error_free(error);
+      gst_message_unref(m);
+    }
+    gst_bus_set_sync_handler(b, nullptr, nullptr, nullptr);
+    gst_object_unref(b);
+    gst_element_set_state(pipeline_, GST_STATE_NULL);
+    gst_object_unref(pipeline_);
+    pipeline_ = nullptr;
+    QFile::remove(path);
+    return QStringLiteral("録音を始められません（%1）。").arg(why);
+  }
   return std::nullopt;
 }
 
-void BroadcastRecorder::CheckSoundCame() {
-  if (!recorder_ || stop_asked_ || recorder_->duration() > 0 ||
-      recorder_->recorderState() != QMediaRecorder::RecordingState)
-    return;
-  const QString written = recorder_->actualLocation().toLocalFile();
-  recorder_->disconnect(this);
-  recorder_->stop();
-  // The session waits for the end of the stream to reach the file, running
-  // the event loop; the recorder stays until then, so the recording is seen
-  // to go on and a Stop meanwhile is heard.
-  session_.reset();
-  recorder_.reset();
-  input_.reset();
-  // Nothing was recorded into it; the next chain writes under the same name.
-  if (!written.isEmpty() && QFile::exists(written)) QFile::remove(written);
-  std::optional<QString> failed;
-  if (stop_asked_ || launches_ >= kMaxLaunches)
-    failed = QStringLiteral("入力から音が届きません。");
-  else
-    failed = Launch();
-  if (failed) emit finished(path_, *failed);
-}
-
 void BroadcastRecorder::Stop() {
-  stop_asked_ = true;
-  if (recorder_) recorder_->stop();
+  if (!pipeline_ || ending_) return;
+  ending_ = true;
+  gst_element_send_event(pipeline_, gst_event_new_eos());
+  end_guard_.start();
 }
 
-qint64 BroadcastRecorder::ElapsedMs() const { return recorder_ ? recorder_->duration() : last_elapsed_; }
+void BroadcastRecorder::EndStream() {
+  // The input has failed and sends nothing more: the end of the stream goes
+  // in after it, so the encoder and the file are closed as on Stop.
+  ending_ = true;
+  GstPad* pad = gst_element_get_static_pad(first_, "sink");
+  gst_pad_send_event(pad, gst_event_new_eos());
+  gst_object_unref(pad);
+  end_guard_.start();
+}
 
-void BroadcastRecorder::Finish(const QString& problem) {
-  if (!recorder_) return;
-  first_sound_.stop();
-  // The backend gives an Ogg file its video extension; the finished file
-  // takes the name it was asked for.
-  const QString written = recorder_->actualLocation().toLocalFile();
-  last_elapsed_ = recorder_->duration();
-  recorder_->disconnect(this);
-  // Deleted later: this runs inside the recorder's own signal.
-  // The session goes first, so it lets go of the input and the recorder.
-  session_.release()->deleteLater();
-  recorder_.release()->deleteLater();
-  input_.release()->deleteLater();
-  if (!written.isEmpty() && written != path_ && QFile::exists(written) && !QFile::exists(path_))
-    QFile::rename(written, path_);
-  if (!QFile::exists(path_) && !written.isEmpty()) path_ = written;
-  emit finished(path_, problem);
+void BroadcastRecorder::DrainBus() {
+  if (!pipeline_) return;
+  GstBus* bus = gst_element_get_bus(pipeline_);
+  while (GstMessage* message = gst_bus_pop(bus)) {
+    Handle(message);
+    gst_message_unref(message);
+    if (!pipeline_) break;
+  }
+  gst_object_unref(bus);
+}
+
+void BroadcastRecorder::Handle(GstMessage* message) {
+  switch (GST_MESSAGE_TYPE(message)) {
+    case GST_MESSAGE_EOS:
+      Finish();
+      break;
+    case GST_MESSAGE_ERROR: {
+      GError* error = nullptr;
+      gst_message_parse_error(message, &error, nullptr);
+      if (problem_.isEmpty()) problem_ = error ? QString::fromUtf8(error->message) : QStringLiteral("?");
+      if (error) g_error_free(error);
+      if (GST_MESSAGE_SRC(message) == GST_OBJECT(source_)) {
+        input_failed_ = true;
+        if (!end_guard_.isActive()) EndStream();
+      } else {
+        // The encoder or the file failed: nothing more can be written.
+        Finish();
+      }
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void BroadcastRecorder::Finish() {
+  end_guard_.stop();
+  if (!pipeline_) return;
+  GstBus* bus = gst_element_get_bus(pipeline_);
+  gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
+  gst_object_unref(bus);
+  // Closes the file.
+  gst_element_set_state(pipeline_, GST_STATE_NULL);
+  gst_object_unref(pipeline_);
+  pipeline_ = nullptr;
+  source_ = nullptr;
+  first_ = nullptr;
+  ending_ = false;
+  emit finished(path_, problem_, input_failed_);
 }
 
 }  // namespace soraz

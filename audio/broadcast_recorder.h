@@ -1,18 +1,19 @@
-// One recording of an input into one file through the toolkit's recorder,
-// compressed when the backend can (Ogg Vorbis, else Ogg Opus), WAV
-// otherwise. Each recording builds its capture chain afresh: the input is
-// chosen when the chain starts, so a chain never outlives its input.
+// One recording of an input of the sound server into one file, through a
+// GStreamer pipeline of its own: the input by its server name (monitors of
+// outputs included), mono, Ogg Vorbis when GStreamer has it, WAV otherwise.
+// The file is written under the name it was given from the first moment.
+// Each recording builds its pipeline afresh, so a pipeline never outlives
+// its input.
 #pragma once
 
 #include <QObject>
 #include <QString>
 #include <QTimer>
-#include <memory>
+#include <atomic>
 #include <optional>
 
-class QAudioInput;
-class QMediaCaptureSession;
-class QMediaRecorder;
+typedef struct _GstElement GstElement;
+typedef struct _GstMessage GstMessage;
 
 namespace soraz {
 
@@ -20,9 +21,10 @@ class BroadcastRecorder : public QObject {
   Q_OBJECT
  public:
   explicit BroadcastRecorder(QObject* parent = nullptr);
+  // The program ending keeps what was recorded: the file is completed first.
   ~BroadcastRecorder() override;
 
-  // ".ogg" when the backend writes Ogg, else ".wav".
+  // ".ogg" when GStreamer can write Ogg Vorbis, else ".wav".
   static QString Extension();
 
   // Starts recording the server input `source` into `path`; the problem in
@@ -32,30 +34,34 @@ class BroadcastRecorder : public QObject {
   // is complete.
   void Stop();
 
-  bool Recording() const { return recorder_ != nullptr; }
-  qint64 ElapsedMs() const;
+  bool Recording() const { return pipeline_ != nullptr; }
+  // Recorded time, as written into the file.
+  qint64 ElapsedMs() const { return recorded_ns_.load() / 1000000; }
   QString Path() const { return path_; }
 
  signals:
-  // The file is complete at `path`; `problem` is empty after Stop, else what
-  // ended the recording.
-  void finished(const QString& path, const QString& problem);
+  // The file is complete at `path`; `problem` is empty after Stop, else
+  // GStreamer's words about what ended the recording; `input_failed` when
+  // that came from the input.
+  void finished(const QString& path, const QString& problem, bool input_failed);
 
  private:
-  std::optional<QString> Launch();
-  void CheckSoundCame();
-  void Finish(const QString& problem);
+  Q_INVOKABLE void DrainBus();
+  void Handle(GstMessage* message);
+  void Finish();
+  void EndStream();
 
-  std::unique_ptr<QMediaCaptureSession> session_;
-  std::unique_ptr<QAudioInput> input_;
-  std::unique_ptr<QMediaRecorder> recorder_;
-  QString source_;
+  GstElement* pipeline_ = nullptr;
+  GstElement* source_ = nullptr;
+  GstElement* first_ = nullptr;  // the first element after the source
   QString path_;
   QString problem_;
-  QTimer first_sound_;
-  int launches_ = 0;
-  bool stop_asked_ = false;
-  qint64 last_elapsed_ = 0;
+  bool input_failed_ = false;
+  bool ending_ = false;
+  std::atomic<qint64> recorded_ns_{0};
+  // The end of the stream normally reaches the file at once; this bounds
+  // the wait when it does not.
+  QTimer end_guard_;
 };
 
 }  // namespace soraz

@@ -14,17 +14,29 @@ std::optional<Section> SectionAt(const SectionMarks& marks, int64_t position_ms)
   return at;
 }
 
-Section MarkNextSection(SectionMarks& marks, int64_t position_ms) {
+MarkProposal ProposeMark(const SectionMarks& marks, int64_t position_ms) {
   const std::optional<Section> current = SectionAt(marks, position_ms);
   Section next = Section::Stations;
   if (current)
     next = *current == Section::Fishery ? Section::Fishery : static_cast<Section>(static_cast<int>(*current) + 1);
+  MarkProposal proposal{next, std::nullopt};
+  for (const SectionMark& m : marks)
+    if (m.section == next) proposal.moves_from_ms = m.position_ms;
+  return proposal;
+}
+
+void PlaceMark(SectionMarks& marks, int64_t position_ms, Section section) {
   // A mark exactly here is the one being replaced: two parts cannot start at
   // the same moment.
-  std::erase_if(marks, [&](const SectionMark& m) { return m.section == next || m.position_ms == position_ms; });
-  marks.push_back({position_ms, next});
+  std::erase_if(marks, [&](const SectionMark& m) { return m.section == section || m.position_ms == position_ms; });
+  marks.push_back({position_ms, section});
   std::sort(marks.begin(), marks.end(),
             [](const SectionMark& a, const SectionMark& b) { return a.position_ms < b.position_ms; });
+}
+
+Section MarkNextSection(SectionMarks& marks, int64_t position_ms) {
+  const Section next = ProposeMark(marks, position_ms).section;
+  PlaceMark(marks, position_ms, next);
   return next;
 }
 

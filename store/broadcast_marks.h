@@ -43,6 +43,17 @@ std::optional<Section> SectionAt(const SectionMarks& marks, int64_t position_ms)
 // is put right by marking it once more at the right place.
 Section MarkNextSection(SectionMarks& marks, int64_t position_ms);
 
+// What the mark key would do at a position, asked before doing it: the part
+// that starts there, and where that part starts now if it has a mark.
+struct MarkProposal {
+  Section section;
+  std::optional<int64_t> moves_from_ms;
+};
+MarkProposal ProposeMark(const SectionMarks& marks, int64_t position_ms);
+// `section` starts at `position_ms`: its earlier mark, and a mark exactly
+// there, give way.
+void PlaceMark(SectionMarks& marks, int64_t position_ms, Section section);
+
 // The marks file of a recording: the recording's name with everything from
 // its first "." replaced by ".marks.txt"; nullopt for a name that begins
 // with ".".

@@ -19,6 +19,16 @@ int SecondsUntilStart(int now_seconds, int start_minute) {
   return wait >= 0 ? wait : wait + kSecondsPerDay;
 }
 
+TimerRuling RuleRecording(int64_t now_ms, const std::optional<TimerPlan>& plan, RecorderState state,
+                          int64_t free_bytes) {
+  if (state != RecorderState::Idle && free_bytes < kMinFreeBytes) return {TimerRuling::Stop, StopReason::DiskFull};
+  if (!plan) return {};
+  if (state == RecorderState::ByTimer && now_ms >= plan->end_ms) return {TimerRuling::Stop, StopReason::TimeUp};
+  if (state != RecorderState::Idle || now_ms < plan->start_ms) return {};
+  if (now_ms >= plan->end_ms) return {TimerRuling::Missed};
+  return {TimerRuling::Start};
+}
+
 std::string ClockText(int64_t ms) {
   const int64_t s = ms > 0 ? ms / 1000 : 0;
   char text[32];

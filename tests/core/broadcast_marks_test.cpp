@@ -24,22 +24,29 @@ TEST(MarkNextSection, MarksThePartAfterTheOneThePositionIsIn) {
   struct Press {
     int64_t ms;
     Section marked;
+    std::optional<int64_t> moved_from;  // where the part's mark was, as asked first
     SectionMarks after;
   } presses[] = {
-      {5000, Section::Stations, {{5000, Section::Stations}}},
-      {70000, Section::Ships, {{5000, Section::Stations}, {70000, Section::Ships}}},
+      {5000, Section::Stations, {}, {{5000, Section::Stations}}},
+      {70000, Section::Ships, {}, {{5000, Section::Stations}, {70000, Section::Ships}}},
       // Back in the station part, a second press moves the ship mark earlier.
-      {65000, Section::Ships, {{5000, Section::Stations}, {65000, Section::Ships}}},
-      {100000, Section::Fishery, {{5000, Section::Stations}, {65000, Section::Ships}, {100000, Section::Fishery}}},
+      {65000, Section::Ships, 70000, {{5000, Section::Stations}, {65000, Section::Ships}}},
+      {100000, Section::Fishery, {}, {{5000, Section::Stations}, {65000, Section::Ships}, {100000, Section::Fishery}}},
       // The last part stays the last: marking in it moves its start.
-      {120000, Section::Fishery, {{5000, Section::Stations}, {65000, Section::Ships}, {120000, Section::Fishery}}},
+      {120000,
+       Section::Fishery,
+       100000,
+       {{5000, Section::Stations}, {65000, Section::Ships}, {120000, Section::Fishery}}},
       // Before the first mark the stations start again, earlier.
-      {1000, Section::Stations, {{1000, Section::Stations}, {65000, Section::Ships}, {120000, Section::Fishery}}},
+      {1000, Section::Stations, 5000, {{1000, Section::Stations}, {65000, Section::Ships}, {120000, Section::Fishery}}},
       // On a mark's own position the mark is replaced, never doubled.
-      {65000, Section::Fishery, {{1000, Section::Stations}, {65000, Section::Fishery}}},
+      {65000, Section::Fishery, 120000, {{1000, Section::Stations}, {65000, Section::Fishery}}},
   };
   SectionMarks marks;
   for (const auto& p : presses) {
+    const MarkProposal proposal = ProposeMark(marks, p.ms);
+    EXPECT_EQ(proposal.section, p.marked) << p.ms;
+    EXPECT_EQ(proposal.moves_from_ms, p.moved_from) << p.ms;
     EXPECT_EQ(MarkNextSection(marks, p.ms), p.marked) << p.ms;
     EXPECT_EQ(marks, p.after) << p.ms;
   }

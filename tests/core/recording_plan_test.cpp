@@ -36,6 +36,43 @@ TEST(SecondsUntilStart, CountsToTodaysStartOrTomorrows) {
     EXPECT_EQ(SecondsUntilStart(c.now_seconds, c.start_minute), c.wait) << c.now_seconds << " " << c.start_minute;
 }
 
+TEST(RuleRecording, StartsStopsAndMissesByTheClockAndTheDisk) {
+  constexpr int64_t kStart = 1'000'000'000, kEnd = kStart + 21 * 60000;
+  constexpr int64_t kRoomy = int64_t(1) << 40, kFull = kMinFreeBytes - 1;
+  const std::optional<TimerPlan> plan = TimerPlan{kStart, kEnd};
+  const std::optional<TimerPlan> none;
+  using R = TimerRuling;
+  using S = RecorderState;
+  struct Case {
+    const char* what;
+    int64_t now;
+    std::optional<TimerPlan> plan;
+    S state;
+    int64_t free;
+    TimerRuling ruling;
+  } cases[] = {
+      {"waiting", kStart - 1, plan, S::Idle, kRoomy, {}},
+      {"on the minute", kStart, plan, S::Idle, kRoomy, {R::Start}},
+      {"late, within the time", kEnd - 1, plan, S::Idle, kRoomy, {R::Start}},
+      {"the end passed unstarted", kEnd, plan, S::Idle, kRoomy, {R::Missed}},
+      {"timer recording goes on", kEnd - 1, plan, S::ByTimer, kRoomy, {}},
+      {"timer recording ends", kEnd, plan, S::ByTimer, kRoomy, {R::Stop, StopReason::TimeUp}},
+      {"disk full, timer", kStart + 5, plan, S::ByTimer, kFull, {R::Stop, StopReason::DiskFull}},
+      {"disk full, by hand", kStart - 5, none, S::ByHand, kFull, {R::Stop, StopReason::DiskFull}},
+      {"disk full beats the end", kEnd, plan, S::ByTimer, kFull, {R::Stop, StopReason::DiskFull}},
+      {"by hand across the end", kEnd + 5, plan, S::ByHand, kRoomy, {}},
+      {"the timer waits for by hand", kStart, plan, S::ByHand, kRoomy, {}},
+      {"nothing set", kStart, none, S::Idle, kRoomy, {}},
+      {"idle on a full disk: the start says so", kStart, plan, S::Idle, kFull, {R::Start}},
+      {"exactly the least free space", kStart, plan, S::ByTimer, kMinFreeBytes, {}},
+  };
+  for (const Case& c : cases) {
+    const TimerRuling r = RuleRecording(c.now, c.plan, c.state, c.free);
+    EXPECT_EQ(r.step, c.ruling.step) << c.what;
+    EXPECT_EQ(r.reason, c.ruling.reason) << c.what;
+  }
+}
+
 TEST(ClockText, ShowsMinutesAndSecondsAndHoursFromTheFirstHour) {
   struct Case {
     int64_t ms;

@@ -9,18 +9,20 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMediaPlayer>
 #include <QProgressBar>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTimeEdit>
 #include <QtTest/QTest>
 #include <csignal>
 
 #include "entry/TENKI.h"
 #include "store/file_io.h"
+#include "store/recording_plan.h"
 #include "support/entry_driver.h"
 #include "support/pulse_server.h"
 #include "support/scripted_ui.h"
@@ -105,6 +107,41 @@ TEST_F(HousouTest, RecordsTheMonitorWhileATonePlaysAndKeepsTheFileOnStop) {
   EXPECT_GE(w->Marks()[0].position_ms, 1500);
 }
 
+TEST_F(HousouTest, TheRecordingJustMadePlaysAtOnce) {
+  auto w = MakeWindow();
+  RecordTone(*w, 2500);
+  // On disk under the name the window shows, from the start: a crash
+  // leaves the listener the file they were told of.
+  EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files), (QStringList{"20261220-1600.ogg", "tone.wav"}));
+  w->StopRecording();
+  ASSERT_TRUE(WaitFinished(*w));
+  server_.StopPlaying();
+  ASSERT_EQ(w->LoadedPath(), Path("20261220-1600.ogg"));
+  w->PlayPause();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return w->PlaybackPosition() > 300; }, 5000)) << w->PlaybackPosition();
+  const PulseServer::Heard heard = server_.Listen(1000);
+  EXPECT_GT(heard.rms, 0.15);
+  EXPECT_NEAR(heard.hz, 440, 20);
+  EXPECT_TRUE(w->Playing());
+  EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(HousouTest, TheStartTimeTakesATypedTimeWhole) {
+  auto w = MakeWindow();
+  ShowActive(w.get());
+  auto* start = w->findChild<QTimeEdit*>("tmeStart");
+  start->setFocus();
+  // Wherever the cursor is, select-all and a typed time replace the time.
+  for (auto section : {QDateTimeEdit::HourSection, QDateTimeEdit::MinuteSection}) {
+    start->setTime(QTime(16, 0));
+    start->setCurrentSection(section);
+    QTest::keyClick(start, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(start->findChild<QLineEdit*>()->selectedText(), "16:00");
+    QTest::keyClicks(start, "13:57");
+    EXPECT_EQ(start->time(), QTime(13, 57)) << start->time().toString().toStdString();
+  }
+}
+
 TEST_F(HousouTest, TheProgramEndingWhileRecordingKeepsTheRecording) {
   auto w = MakeWindow();
   RecordTone(*w, 1200);
@@ -172,26 +209,28 @@ class PlaybackTest : public HousouTest {
     WriteToneWav(Path("bulletin.wav"), 20, 300, 0.3, 8000);
     window_ = MakeWindow();
     ASSERT_TRUE(window_->Open(Path("bulletin.wav")));
-    player_ = window_->player();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return player_->duration() > 0; }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window_->PlaybackDuration() > 0; }, 30000));
   }
 
-  // Waits until the player reports a position within 300 ms after `ms`.
+  // Waits until the window reports a position within 300 ms after `ms`.
   bool Reaches(qint64 ms) {
-    return QTest::qWaitFor([&] { return player_->position() >= ms && player_->position() < ms + 300; }, 30000);
+    return QTest::qWaitFor([&] { return window_->PlaybackPosition() >= ms && window_->PlaybackPosition() < ms + 300; },
+                           30000);
+  }
+  bool WaitPlaying(bool playing) {
+    return QTest::qWaitFor([&] { return window_->Playing() == playing; }, 30000);
   }
 
   std::unique_ptr<Housou> window_;
-  QMediaPlayer* player_ = nullptr;
 };
 
 TEST_F(PlaybackTest, PausesStepsFiveSecondsAndChangesSpeed) {
-  EXPECT_NEAR(player_->duration(), 20000, 100);
+  EXPECT_NEAR(window_->PlaybackDuration(), 20000, 100);
   window_->PlayPause();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return player_->playbackState() == QMediaPlayer::PlayingState; }, 30000));
+  ASSERT_TRUE(WaitPlaying(true));
   window_->PlayPause();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return player_->playbackState() == QMediaPlayer::PausedState; }, 30000));
-  const qint64 paused_at = player_->position();
+  ASSERT_TRUE(WaitPlaying(false));
+  const qint64 paused_at = window_->PlaybackPosition();
 
   struct Step {
     void (Housou::*step)();
@@ -199,21 +238,18 @@ TEST_F(PlaybackTest, PausesStepsFiveSecondsAndChangesSpeed) {
   } steps[] = {{&Housou::Forward, 5000}, {&Housou::Forward, 10000}, {&Housou::Back, 5000}, {&Housou::Back, 0}};
   for (const Step& s : steps) {
     (window_.get()->*s.step)();
-    EXPECT_TRUE(Reaches(paused_at + s.to)) << s.to << " at " << player_->position();
+    EXPECT_TRUE(Reaches(paused_at + s.to)) << s.to << " at " << window_->PlaybackPosition();
   }
   // Back from near the start stops at the start, forward near the end at the end.
   window_->Back();
-  EXPECT_TRUE(Reaches(0)) << player_->position();
-  player_->setPosition(18000);
+  EXPECT_TRUE(Reaches(0)) << window_->PlaybackPosition();
+  window_->SeekTo(18000);
   ASSERT_TRUE(Reaches(18000));
   window_->Forward();
-  EXPECT_TRUE(QTest::qWaitFor([&] { return player_->position() >= 19700; }, 30000)) << player_->position();
-
-  for (double rate : {0.75, 1.25, 1.0}) {
-    window_->SetSpeed(rate);
-    EXPECT_DOUBLE_EQ(player_->playbackRate(), rate);
-  }
-  EXPECT_EQ(window_->findChild<QComboBox*>("cmbSpeed")->currentIndex(), 1);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return window_->PlaybackPosition() >= 19700; }, 30000))
+      << window_->PlaybackPosition();
+  EXPECT_FALSE(window_->Playing());
+  EXPECT_TRUE(Messages().empty());
 }
 
 TEST_F(PlaybackTest, KeysWorkWhileAnEntryWindowKeepsFocusAndText) {
@@ -229,15 +265,15 @@ TEST_F(PlaybackTest, KeysWorkWhileAnEntryWindowKeepsFocusAndText) {
   ASSERT_NE(box, nullptr);
 
   Key(Qt::Key_F5);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return player_->playbackState() == QMediaPlayer::PlayingState; }, 30000));
+  EXPECT_TRUE(WaitPlaying(true));
   Key(Qt::Key_F5);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return player_->playbackState() == QMediaPlayer::PausedState; }, 30000));
-  const qint64 at = player_->position();
+  EXPECT_TRUE(WaitPlaying(false));
+  const qint64 at = window_->PlaybackPosition();
   Key(Qt::Key_F7);
-  EXPECT_TRUE(Reaches(at + 5000)) << player_->position();
+  EXPECT_TRUE(Reaches(at + 5000)) << window_->PlaybackPosition();
   Key(Qt::Key_F7);
   Key(Qt::Key_F6);
-  EXPECT_TRUE(Reaches(at + 5000)) << player_->position();
+  EXPECT_TRUE(Reaches(at + 5000)) << window_->PlaybackPosition();
   Key(Qt::Key_F8);
   ASSERT_EQ(window_->Marks().size(), 1u);
   EXPECT_EQ(window_->Marks()[0].section, Section::Stations);
@@ -255,7 +291,7 @@ TEST_F(PlaybackTest, MarksAreSavedBesideTheRecordingAndComeBack) {
     const char* shown;  // the part shown at the mark
   } presses[] = {{2000, "各地の天気"}, {9000, "船舶の報告"}, {15000, "漁業気象"}};
   for (const Press& p : presses) {
-    player_->setPosition(p.at);
+    window_->SeekTo(p.at);
     ASSERT_TRUE(Reaches(p.at));
     window_->Mark();
     EXPECT_NE(window_->SectionText().toStdString().find(p.shown), std::string::npos)
@@ -270,11 +306,172 @@ TEST_F(PlaybackTest, MarksAreSavedBesideTheRecordingAndComeBack) {
   auto again = MakeWindow();
   ASSERT_TRUE(again->Open(Path("bulletin.wav")));
   EXPECT_EQ(again->Marks(), marks);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return again->player()->duration() > 0; }, 30000));
-  again->player()->setPosition(10000);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return again->PlaybackDuration() > 0; }, 30000));
+  again->SeekTo(10000);
   EXPECT_TRUE(QTest::qWaitFor([&] { return again->SectionText().contains("船舶の報告"); }, 30000))
       << again->SectionText().toStdString();
   EXPECT_TRUE(Messages().empty());
+}
+
+// The mark key in playback sets the start of the part that begins there; a
+// part that has its start already (from the recording, say) is moved only
+// when the listener says so.
+TEST_F(PlaybackTest, MarkingAPartThatHasAMarkAsksFirst) {
+  const SectionMarks three = {{2000, Section::Stations}, {9000, Section::Ships}, {15000, Section::Fishery}};
+  struct Case {
+    SectionMarks before;
+    qint64 at;
+    bool answer;
+    bool asks;
+    SectionMarks after;
+  } cases[] = {
+      // The ships have no mark yet: set at once.
+      {{{2000, Section::Stations}}, 5000, false, false, {{2000, Section::Stations}, {5000, Section::Ships}}},
+      // Within the fishery part, the last: its mark would move from 15 s.
+      {three, 17000, false, true, three},
+      {three, 17000, true, true, {{2000, Section::Stations}, {9000, Section::Ships}, {17000, Section::Fishery}}},
+      // Early in the stations' part the ships' mark would move forward.
+      {three, 5000, true, true, {{2000, Section::Stations}, {5000, Section::Ships}, {15000, Section::Fishery}}},
+  };
+  for (const Case& c : cases) {
+    ASSERT_FALSE(SaveAtomically(Path("bulletin.marks.txt").toStdString(), WriteMarks(c.before)));
+    ASSERT_TRUE(window_->Open(Path("bulletin.wav")));
+    ASSERT_EQ(window_->Marks(), c.before);
+    window_->SeekTo(c.at);
+    ASSERT_TRUE(Reaches(c.at));
+    ui_.asked.clear();
+    ui_.answers = {c.answer};
+    window_->Mark();
+    EXPECT_EQ(window_->Marks(), c.after) << c.at;
+    ASSERT_EQ(ui_.asked.size(), c.asks ? 1u : 0u) << c.at;
+    if (c.asks) {
+      EXPECT_EQ(ui_.asked[0].kind, Asked::Kind::Question) << ui_.asked[0].text;
+    }
+    // What the window keeps is what the file beside the recording holds.
+    const auto read = ReadMarks(std::get<std::string>(ReadWholeFile(Path("bulletin.marks.txt").toStdString())));
+    EXPECT_EQ(std::get<SectionMarks>(read), c.after) << c.at;
+  }
+}
+
+// A whole broadcast's length of a 440 Hz tone in Ogg Vorbis, as a recording
+// of the broadcast is; the tests seek into it rather than play it through,
+// and check what reaches the sound server's output.
+class LongPlaybackTest : public HousouTest {
+ protected:
+  void OpenLong(int minutes) {
+    const QString path = Path(QStringLiteral("long%1.ogg").arg(minutes));
+    ASSERT_TRUE(WriteToneOgg(path, minutes * 60, 440));
+    window_ = MakeWindow();
+    ASSERT_TRUE(window_->Open(path));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window_->PlaybackDuration() > 0; }, 30000));
+    ASSERT_NEAR(window_->PlaybackDuration(), minutes * 60000, 1000);
+  }
+
+  void Pause() {
+    if (window_->Playing()) window_->PlayPause();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window_->Playing(); }, 30000));
+  }
+
+  // While playing: over a few seconds the position advances at `rate`, the
+  // window shows it, and the tone comes out at its own pitch.
+  void ExpectPlaying(double rate, const std::string& where) {
+    ASSERT_TRUE(window_->Playing()) << where;
+    QElapsedTimer wall;
+    wall.start();
+    const qint64 from = window_->PlaybackPosition();
+    const PulseServer::Heard heard = server_.Listen(2500);
+    const qint64 to = window_->PlaybackPosition();
+    const double advanced = double(to - from) / double(wall.elapsed());
+    EXPECT_NEAR(advanced, rate, 0.12) << where << ": " << from << " → " << to << " in " << wall.elapsed() << " ms";
+    EXPECT_LT(to, window_->PlaybackDuration() - 500) << where;
+    EXPECT_GT(heard.rms, 0.15) << where;
+    EXPECT_NEAR(heard.hz, 440, 20) << where;
+    const QString shown = window_->findChild<QLabel*>("lblPosition")->text().section(' ', 0, 0);
+    const qint64 now = window_->PlaybackPosition();
+    EXPECT_TRUE(shown == Q(ClockText(now)) || shown == Q(ClockText(now - 400))) << where << ": " << shown.toStdString();
+  }
+
+  void ExpectPlaysFrom(qint64 ms, double rate) {
+    const std::string where = ClockText(ms) + " at " + std::to_string(rate);
+    Pause();
+    window_->SetSpeed(rate);
+    window_->SeekTo(ms);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return std::abs(window_->PlaybackPosition() - ms) < 300; }, 30000))
+        << where << ": " << window_->PlaybackPosition();
+    window_->PlayPause();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window_->PlaybackPosition() > ms + 300; }, 30000))
+        << where << ": " << window_->PlaybackPosition();
+    ExpectPlaying(rate, where);
+  }
+
+  static QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+  std::unique_ptr<Housou> window_;
+};
+
+TEST_F(LongPlaybackTest, EverySpeedOverTheWholeLengthOfTheBroadcast) {
+  OpenLong(21);
+  for (auto [at, rate] : std::initializer_list<std::pair<qint64, double>>{
+           {0, 1.0}, {600000, 0.75}, {1200000, 1.25}, {300000, 1.25}, {1230000, 0.75}, {60000, 1.0}})
+    ExpectPlaysFrom(at, rate);
+  EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(LongPlaybackTest, EverySpeedNearTheEndOfAnHour) {
+  OpenLong(60);
+  for (auto [at, rate] : std::initializer_list<std::pair<qint64, double>>{{3480000, 1.25}, {3540000, 0.75}})
+    ExpectPlaysFrom(at, rate);
+}
+
+TEST_F(LongPlaybackTest, StepsInAnyRhythmLeaveItPlayingWhereTheyPointed) {
+  OpenLong(21);
+  window_->PlayPause();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window_->PlaybackPosition() > 200; }, 30000));
+  QElapsedTimer wall;
+  wall.start();
+  // The keys as a listener gives them: back and forth with each step heard
+  // for a moment, a burst forward, a quick rhythm, a slow one, then a few
+  // back.
+  struct Run {
+    Qt::Key key;
+    int presses;
+    int gap_ms;
+    bool hear_each = false;  // waits until the sound goes on from each step
+  };
+  std::vector<Run> runs;
+  for (int i = 0; i < 10; ++i) {
+    runs.push_back({Qt::Key_F7, 2, 150, true});
+    runs.push_back({Qt::Key_F6, 1, 150, true});
+  }
+  runs.insert(runs.end(), {{Qt::Key_F7, 130, 0}, {Qt::Key_F7, 40, 30}, {Qt::Key_F7, 10, 200}, {Qt::Key_F6, 10, 0}});
+  for (const Run& r : runs)
+    for (int i = 0; i < r.presses; ++i) {
+      const qint64 pointed = window_->PlaybackPosition() + (r.key == Qt::Key_F7 ? 5000 : -5000);
+      QTest::keyClick(window_.get(), r.key);
+      if (r.hear_each) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window_->PlaybackPosition() > pointed + 20; }, 5000))
+            << "step " << i << " to " << pointed << " stays at " << window_->PlaybackPosition();
+      }
+      if (r.gap_ms) QTest::qWait(r.gap_ms);
+    }
+  constexpr qint64 kPointed = (200 - 20) * 5000;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        const qint64 p = window_->PlaybackPosition();
+        return p >= kPointed && p <= kPointed + wall.elapsed() + 500;
+      },
+      5000))
+      << window_->PlaybackPosition() << " after " << wall.elapsed() << " ms";
+  ExpectPlaying(1.0, "after the steps");
+  QTest::keyClick(window_.get(), Qt::Key_F5);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !window_->Playing(); }, 30000));
+  const qint64 paused = window_->PlaybackPosition();
+  QTest::qWait(500);
+  EXPECT_NEAR(window_->PlaybackPosition(), paused, 100);
+  EXPECT_LT(server_.Listen(500).rms, 0.01);
+  QTest::keyClick(window_.get(), Qt::Key_F5);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window_->PlaybackPosition() > paused + 300; }, 30000));
+  ExpectPlaying(1.0, "paused and played again");
 }
 
 TEST_F(HousouTest, WithoutASoundServerTheWindowSaysThereIsNoInput) {
@@ -292,12 +489,22 @@ TEST_F(HousouTest, AnInputThatGoesWhileRecordingLeavesAPlayableFile) {
   RecordTone(*w, 1200);
   ASSERT_TRUE(server_.RemoveSink());
   ASSERT_TRUE(WaitFinished(*w));
-  EXPECT_NE(w->Status().toStdString().find("入力がなくなった"), std::string::npos) << w->Status().toStdString();
-  EXPECT_NE(w->Status().toStdString().find("20261220-1600.ogg"), std::string::npos) << w->Status().toStdString();
+  const std::string status = w->Status().toStdString();
+  EXPECT_NE(status.find("入力がなくなりました"), std::string::npos) << status;
+  EXPECT_NE(status.find("20261220-1600.ogg"), std::string::npos) << status;
+  // The length kept, as the window shows lengths.
+  EXPECT_NE(status.find(ClockText(w->RecordedMs())), std::string::npos) << status;
+  // Told, not only shown: the listener may have been away.
+  ASSERT_EQ(Messages().size(), 1u);
+  EXPECT_EQ(Messages()[0].text, status);
   const Decoded d = DecodeFile(Path("20261220-1600.ogg"));
   ASSERT_TRUE(d.error.isEmpty()) << d.error.toStdString();
   EXPECT_GE(d.ms, 800);
   EXPECT_GT(d.rms, 0.2);
+  // And ready to be played as any recording.
+  EXPECT_EQ(w->LoadedPath(), Path("20261220-1600.ogg"));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return w->PlaybackDuration() >= 800; }, 5000)) << w->PlaybackDuration();
+  EXPECT_EQ(Messages().size(), 1u) << Messages().back().text;
 }
 
 TEST_F(HousouTest, AFullDiskStopsTheRecordingAndKeepsWhatWasRecorded) {
@@ -343,11 +550,11 @@ TEST_F(HousouTest, AFileThatIsNotAudioIsRefusedAndAGoodOneStillPlays) {
   EXPECT_NE(Messages()[0].text.find("notes.ogg"), std::string::npos) << Messages()[0].text;
   EXPECT_TRUE(w->LoadedPath().isEmpty());
   w->PlayPause();  // nothing to play: nothing happens
-  EXPECT_NE(w->player()->playbackState(), QMediaPlayer::PlayingState);
+  EXPECT_FALSE(w->Playing());
 
   WriteToneWav(Path("good.wav"), 3, 300, 0.3, 8000);
   ASSERT_TRUE(w->Open(Path("good.wav")));
-  EXPECT_TRUE(QTest::qWaitFor([&] { return w->player()->duration() > 0; }, 30000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return w->PlaybackDuration() > 0; }, 30000));
   EXPECT_EQ(Messages().size(), 1u) << Messages().back().text;
 }
 

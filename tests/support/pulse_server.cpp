@@ -1,5 +1,6 @@
 #include "support/pulse_server.h"
 
+#include <gst/gst.h>
 #include <sys/prctl.h>
 
 #include <QAudioBuffer>
@@ -74,6 +75,7 @@ bool PulseServer::Start() {
                   QStringLiteral("--system=false"), QStringLiteral("--disallow-exit"),
                   QStringLiteral("--disable-shm=true"), QStringLiteral("--log-target=stderr"), QStringLiteral("-L"),
                   QStringLiteral("module-null-sink sink_name=%1").arg(QLatin1String(kSink)), QStringLiteral("-L"),
+                  QStringLiteral("module-null-sink sink_name=%1").arg(QLatin1String(kOtherSink)), QStringLiteral("-L"),
                   QStringLiteral("module-native-protocol-unix auth-anonymous=1 socket=%1").arg(socket_)});
   if (!server_->waitForStarted(5000)) {
     log = server_->errorString();
@@ -90,7 +92,8 @@ bool PulseServer::Start() {
     }
     QTest::qWait(50);
   }
-  return true;
+  // Players without a device of their own play into the first sink.
+  return Pactl({QStringLiteral("set-default-sink"), QLatin1String(kSink)});
 }
 
 void PulseServer::Play(const QString& path) {
@@ -100,13 +103,62 @@ void PulseServer::Play(const QString& path) {
   player_->waitForStarted(3000);
 }
 
+void PulseServer::StopPlaying() {
+  if (!player_) return;
+  player_->kill();
+  player_->waitForFinished(2000);
+  player_.reset();
+}
+
+PulseServer::Heard PulseServer::Listen(int ms) {
+  constexpr int kRate = 16000;
+  QProcess parec;
+  parec.start(QStringLiteral("parec"),
+              {QStringLiteral("--device=%1").arg(QLatin1String(kMonitor)), QStringLiteral("--format=s16le"),
+               QStringLiteral("--rate=%1").arg(kRate), QStringLiteral("--channels=1"), QStringLiteral("--raw"),
+               QStringLiteral("--latency-msec=20")});
+  Heard heard;
+  if (!parec.waitForStarted(3000)) return heard;
+  QByteArray bytes;
+  QObject::connect(&parec, &QProcess::readyReadStandardOutput, [&] { bytes += parec.readAllStandardOutput(); });
+  QTest::qWait(ms);
+  parec.terminate();
+  parec.waitForFinished(2000);
+  bytes += parec.readAllStandardOutput();
+  const auto* samples = reinterpret_cast<const qint16*>(bytes.constData());
+  const qsizetype n = bytes.size() / 2;
+  double sum = 0;
+  qsizetype rising = 0;
+  for (qsizetype i = 0; i < n; ++i) {
+    sum += (samples[i] / 32768.0) * (samples[i] / 32768.0);
+    if (i > 0 && samples[i - 1] < 0 && samples[i] >= 0) ++rising;
+  }
+  if (n > 0) {
+    heard.rms = std::sqrt(sum / n);
+    heard.hz = rising * double(kRate) / n;
+  }
+  return heard;
+}
+
 bool PulseServer::Pactl(const QStringList& args) {
   QProcess pactl;
   pactl.start(QStringLiteral("pactl"), args);
   return pactl.waitForFinished(5000) && pactl.exitCode() == 0;
 }
 
-bool PulseServer::RemoveSink() { return Pactl({QStringLiteral("unload-module"), QStringLiteral("module-null-sink")}); }
+bool PulseServer::RemoveSink() {
+  // By its index: the module's name would take the other sink too.
+  QProcess pactl;
+  pactl.start(QStringLiteral("pactl"), {QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("modules")});
+  if (!pactl.waitForFinished(5000)) return false;
+  const QString wanted = QStringLiteral("sink_name=%1").arg(QLatin1String(kSink));
+  for (const QString& line : QString::fromUtf8(pactl.readAllStandardOutput()).split('\n')) {
+    const QStringList fields = line.split('\t');
+    if (fields.size() >= 3 && fields[1] == QLatin1String("module-null-sink") && fields[2].trimmed() == wanted)
+      return Pactl({QStringLiteral("unload-module"), fields[0]});
+  }
+  return false;
+}
 
 void WriteToneWav(const QString& path, int seconds, int frequency, double amplitude, int rate) {
   const quint32 samples = static_cast<quint32>(seconds * rate);
@@ -122,6 +174,31 @@ void WriteToneWav(const QString& path, int seconds, int frequency, double amplit
   out << quint32(samples * 2);
   for (quint32 i = 0; i < samples; ++i)
     out << qint16(std::lround(amplitude * 32767 * std::sin(2 * M_PI * frequency * i / rate)));
+}
+
+bool WriteToneOgg(const QString& path, int seconds, int frequency) {
+  gst_init(nullptr, nullptr);
+  const QString description =
+      QStringLiteral(
+          "audiotestsrc num-buffers=%1 samplesperbuffer=8000 freq=%2 volume=0.5 ! audio/x-raw,rate=8000,channels=1 "
+          "! vorbisenc quality=-0.1 ! oggmux ! filesink location=\"%3\"")
+          .arg(seconds)
+          .arg(frequency)
+          .arg(path);
+  GError* error = nullptr;
+  GstElement* pipeline = gst_parse_launch(description.toUtf8().constData(), &error);
+  if (error) g_error_free(error);
+  if (!pipeline) return false;
+  gst_element_set_state(pipeline, GST_STATE_PLAYING);
+  GstBus* bus = gst_element_get_bus(pipeline);
+  GstMessage* end = gst_bus_timed_pop_filtered(bus, 120 * GST_SECOND,
+                                               static_cast<GstMessageType>(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
+  const bool written = end && GST_MESSAGE_TYPE(end) == GST_MESSAGE_EOS;
+  if (end) gst_message_unref(end);
+  gst_object_unref(bus);
+  gst_element_set_state(pipeline, GST_STATE_NULL);
+  gst_object_unref(pipeline);
+  return written;
 }
 
 Decoded DecodeFile(const QString& path) {

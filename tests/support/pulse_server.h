@@ -17,6 +17,9 @@ class PulseServer {
   // The null sink; its monitor is the input the tests record.
   static constexpr char kSink[] = "soraz_null";
   static constexpr char kMonitor[] = "soraz_null.monitor";
+  // A second output, which stays when the first is removed, as the
+  // loudspeakers do when a recording device is unplugged.
+  static constexpr char kOtherSink[] = "soraz_other";
 
   PulseServer();
   ~PulseServer();
@@ -27,7 +30,16 @@ class PulseServer {
 
   // Plays a sound file into the null sink, in the background.
   void Play(const QString& path);
-  // Removes the null sink with its monitor, as unplugging a device does.
+  void StopPlaying();
+  // What reaches the null sink's monitor during the next `ms`: how loud and,
+  // for a tone, its pitch (from its rising zero crossings).
+  struct Heard {
+    double rms = 0;  // full scale 1
+    double hz = 0;
+  };
+  Heard Listen(int ms);
+  // Removes the null sink with its monitor, as unplugging a device does;
+  // the other sink stays.
   bool RemoveSink();
 
  private:
@@ -40,6 +52,11 @@ class PulseServer {
 
 // A mono 16-bit WAV of a sine tone (amplitude 0 gives silence).
 void WriteToneWav(const QString& path, int seconds, int frequency, double amplitude, int rate = 16000);
+
+// An Ogg Vorbis file of a sine tone of amplitude 0.5 made by GStreamer: mono
+// at 8 kHz and low quality, so a whole broadcast's length is made in seconds.
+// False when it could not be written.
+bool WriteToneOgg(const QString& path, int seconds, int frequency);
 
 struct Decoded {
   qint64 ms = 0;

@@ -6,6 +6,7 @@
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPushButton>
+#include <QScreen>
 
 #include "dialogs/OPENSAVE.h"
 #include "ui/display_text.h"
@@ -92,8 +93,20 @@ FileChoice QtUi::ChooseFile(const FileRequest& request) {
 }
 
 bool QtUi::ChoosePrinter(QPrinter& printer) {
+  // The printer properties' page preview draws with a default-constructed
+  // font at a quarter of its point size; the program's font is set in pixels
+  // and has none, so Qt warns of a size of -0.25. While the dialog is open the
+  // program's font is the same size in points (the same pixels on the screen).
+  const QFont pixels = QApplication::font();
+  if (pixels.pointSizeF() <= 0 && pixels.pixelSize() > 0 && QGuiApplication::primaryScreen()) {
+    QFont points = pixels;
+    points.setPointSizeF(pixels.pixelSize() * 72.0 / QGuiApplication::primaryScreen()->logicalDotsPerInchY());
+    QApplication::setFont(points);
+  }
   QPrintDialog dialog(&printer, parent_);
-  return dialog.exec() == QDialog::Accepted;
+  const bool chosen = dialog.exec() == QDialog::Accepted;
+  QApplication::setFont(pixels);
+  return chosen;
 }
 
 std::string QtUi::ChooseFolder(const std::string& title, const std::string& start) {

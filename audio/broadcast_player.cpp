@@ -5,6 +5,8 @@
 #include <QUrl>
 #include <algorithm>
 
+#include "audio/gst_bus.h"
+
 namespace soraz {
 
 namespace {
@@ -16,14 +18,6 @@ constexpr int kPollMs = 50;
 // lost inside GStreamer cannot hold every later one back.
 constexpr int kSettleGuardMs = 2000;
 constexpr int kPlayAudioOnly = 0x2;  // GST_PLAY_FLAG_AUDIO of playbin
-
-GstBusSyncReply OnBusMessage(GstBus*, GstMessage*, gpointer user) {
-  // Called on GStreamer's threads; the messages wait on the bus and are
-  // read on the player's own thread.
-  auto* self = static_cast<QObject*>(user);
-  QMetaObject::invokeMethod(self, "DrainBus", Qt::QueuedConnection);
-  return GST_BUS_PASS;
-}
 
 }  // namespace
 
@@ -68,7 +62,7 @@ void BroadcastPlayer::Load(const QString& path) {
     g_object_set(pipeline_, "audio-sink", sink_, nullptr);
   }
   GstBus* bus = gst_element_get_bus(pipeline_);
-  gst_bus_set_sync_handler(bus, &OnBusMessage, this, nullptr);
+  gst_bus_set_sync_handler(bus, &WakeOnBusMessage, this, nullptr);
   gst_object_unref(bus);
 
   target_ms_ = 0;
@@ -225,16 +219,7 @@ void BroadcastPlayer::Poll() {
 }
 
 void BroadcastPlayer::DrainBus() {
-  if (!pipeline_) return;
-  GstBus* bus = gst_element_get_bus(pipeline_);
-  // A message may unload the pipeline (an error): the bus is kept until the
-  // loop ends.
-  while (GstMessage* message = gst_bus_pop(bus)) {
-    Handle(message);
-    gst_message_unref(message);
-    if (!pipeline_) break;
-  }
-  gst_object_unref(bus);
+  DrainPipelineBus(pipeline_, [this](GstMessage* message) { Handle(message); });
 }
 
 void BroadcastPlayer::Handle(GstMessage* message) {

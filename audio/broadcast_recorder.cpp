@@ -4,6 +4,8 @@
 
 #include <QFile>
 
+#include "audio/gst_bus.h"
+
 namespace soraz {
 
 namespace {
@@ -21,11 +23,6 @@ bool HaveOggVorbis() {
     gst_object_unref(factory);
   }
   return true;
-}
-
-GstBusSyncReply OnBusMessage(GstBus*, GstMessage*, gpointer user) {
-  QMetaObject::invokeMethod(static_cast<QObject*>(user), "DrainBus", Qt::QueuedConnection);
-  return GST_BUS_PASS;
 }
 
 GstPadProbeReturn OnBuffer(GstPad*, GstPadProbeInfo* info, gpointer user) {
@@ -95,7 +92,7 @@ std::optional<QString> BroadcastRecorder::Start(const QString& source, const QSt
   gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_BUFFER, &OnBuffer, &recorded_ns_, nullptr);
   gst_object_unref(pad);
   GstBus* bus = gst_element_get_bus(pipeline);
-  gst_bus_set_sync_handler(bus, &OnBusMessage, this, nullptr);
+  gst_bus_set_sync_handler(bus, &WakeOnBusMessage, this, nullptr);
   gst_object_unref(bus);
 
   pipeline_ = pipeline;
@@ -145,14 +142,7 @@ void BroadcastRecorder::EndStream() {
 }
 
 void BroadcastRecorder::DrainBus() {
-  if (!pipeline_) return;
-  GstBus* bus = gst_element_get_bus(pipeline_);
-  while (GstMessage* message = gst_bus_pop(bus)) {
-    Handle(message);
-    gst_message_unref(message);
-    if (!pipeline_) break;
-  }
-  gst_object_unref(bus);
+  DrainPipelineBus(pipeline_, [this](GstMessage* message) { Handle(message); });
 }
 
 void BroadcastRecorder::Handle(GstMessage* message) {

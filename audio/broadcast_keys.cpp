@@ -18,8 +18,8 @@ constexpr BroadcastKey kKeys[] = {
 
 std::span<const BroadcastKey> BroadcastKeys() { return kKeys; }
 
-BroadcastKeyFilter::BroadcastKeyFilter(std::function<void(BroadcastAction)> act, QObject* parent)
-    : QObject(parent), act_(std::move(act)) {
+BroadcastKeyFilter::BroadcastKeyFilter(std::function<void(BroadcastAction)> act, QObject* parent, bool takes_marks)
+    : QObject(parent), act_(std::move(act)), takes_marks_(takes_marks) {
   QCoreApplication::instance()->installEventFilter(this);
 }
 
@@ -34,6 +34,7 @@ bool BroadcastKeyFilter::eventFilter(QObject* watched, QEvent* event) {
   if (key->modifiers() & ~Qt::KeypadModifier) return false;
   for (const BroadcastKey& k : kKeys) {
     if (key->key() != k.key) continue;
+    if (k.action == BroadcastAction::Mark && !takes_marks_) return false;
     // Claimed at the override stage so no shortcut of a window takes it;
     // acted on once, at the press.
     if (event->type() == QEvent::ShortcutOverride) {

@@ -23,10 +23,13 @@ struct BroadcastKey {
 
 std::span<const BroadcastKey> BroadcastKeys();
 
-// Installed on the application while it lives.
+// Installed on the application while it lives. A filter that does not take
+// the marks (the practice keeps none) lets F8 through to the next filter,
+// the broadcast window's.
 class BroadcastKeyFilter : public QObject {
  public:
-  explicit BroadcastKeyFilter(std::function<void(BroadcastAction)> act, QObject* parent = nullptr);
+  explicit BroadcastKeyFilter(std::function<void(BroadcastAction)> act, QObject* parent = nullptr,
+                              bool takes_marks = true);
   ~BroadcastKeyFilter() override;
 
  protected:
@@ -34,6 +37,7 @@ class BroadcastKeyFilter : public QObject {
 
  private:
   std::function<void(BroadcastAction)> act_;
+  bool takes_marks_;
 };
 
 }  // namespace soraz

@@ -155,7 +155,8 @@ void Rensyuu::BuildControls() {
 void Rensyuu::showEvent(QShowEvent* event) {
   // Taken before the broadcast window's keys while this window is there:
   // the last filter installed sees the key first.
-  keys_ = std::make_unique<BroadcastKeyFilter>([this](BroadcastAction a) { Act(a); });
+  // F8 stays the broadcast window's: the practice keeps no marks.
+  keys_ = std::make_unique<BroadcastKeyFilter>([this](BroadcastAction a) { Act(a); }, nullptr, false);
   ShowVoiceProblem();
   QWidget::showEvent(event);
 }
@@ -293,7 +294,7 @@ void Rensyuu::Act(BroadcastAction action) {
     case BroadcastAction::Forward:
       return Forward();
     case BroadcastAction::Mark:
-      return;  // the practice keeps no marks
+      return;  // never handed over: the filter lets F8 through
   }
 }
 

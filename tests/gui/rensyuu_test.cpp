@@ -14,6 +14,7 @@
 #include <fstream>
 
 #include "app/TENKU10.h"
+#include "audio/broadcast_keys.h"
 #include "entry/TENKI.h"
 #include "support/entry_driver.h"
 #include "support/scripted_ui.h"
@@ -179,6 +180,22 @@ TEST_F(RensyuuTest, ReadsTheBulletinAndMarksTheEntriesAtTheEnd) {
   EXPECT_EQ(ui_.Of(Asked::Kind::SaveQuestion).size(), 2u);
   EXPECT_EQ(w_->store().TenkiData[0][field::kTemperature], 12);
   EXPECT_EQ(voice_.said.size(), said);
+}
+
+// The practice keeps no marks: F8 stays the broadcast window's, whose key
+// filter was installed before the practice's (here one that stands for it).
+TEST_F(RensyuuTest, F8GoesOnToTheBroadcastWindowWhilePractising) {
+  std::vector<BroadcastAction> broadcast;
+  BroadcastKeyFilter recorder([&](BroadcastAction a) { broadcast.push_back(a); });
+  Rensyuu* r = OpenPractice();
+  FocusTheStationWindow();
+  Key(Qt::Key_F8);
+  EXPECT_EQ(broadcast, std::vector<BroadcastAction>{BroadcastAction::Mark});
+  EXPECT_FALSE(r->Playing());
+  // F5 is still the practice's.
+  Key(Qt::Key_F5);
+  EXPECT_TRUE(r->Playing());
+  EXPECT_EQ(broadcast.size(), 1u);
 }
 
 TEST_F(RensyuuTest, SlowerAndFasterChangeTheVoiceAndThePauses) {

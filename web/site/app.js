@@ -196,13 +196,13 @@
   let active = null;
 
   function buildWindow(name) {
-    const spec = kWindows[name];
-    const w = { name, spec, selected: -1, mae: '', controls: {}, cycle: [] };
-    const root = el('div', { class: 'entry', id: name, 'aria-label': spec.caption });
-    root.append(el('h2', { text: spec.caption }));
+    const layout = kWindows[name];
+    const w = { name, layout, selected: -1, mae: '', controls: {}, cycle: [] };
+    const root = el('div', { class: 'entry', id: name, 'aria-label': layout.caption });
+    root.append(el('h2', { text: layout.caption }));
 
     const fields = el('div', { class: 'fields' });
-    for (const [id, kind, label, codes] of spec.fields) {
+    for (const [id, kind, label, codes] of layout.fields) {
       const wrap = el('label', { class: 'field' });
       wrap.append(el('span', { text: label }));
       let control;
@@ -240,22 +240,22 @@
     bar.append(tugi);
     w.controls.Tugi = tugi;
     w.cycle.push(tugi);
-    for (const [id, caption, key] of spec.buttons) {
+    for (const [id, caption, key] of layout.buttons) {
       const b = el('button', { type: 'button', id, text: caption, tabindex: '-1', title: 'Alt+' + key.toUpperCase() });
       b.addEventListener('click', () => buttonPressed(w, id));
       w.controls[id] = b;
       bar.append(b);
     }
     const setumei = el('button', { type: 'button', id: 'Setumei', text: '説明', tabindex: '-1', title: 'Alt+H' });
-    setumei.addEventListener('click', () => showHelp(spec.help[0], spec.help[1]));
+    setumei.addEventListener('click', () => showHelp(layout.help[0], layout.help[1]));
     w.controls.Setumei = setumei;
     const modoru = el('button', { type: 'button', id: 'Modoru', text: 'もどる', tabindex: '-1', title: 'Alt+M, Esc' });
-    modoru.addEventListener('click', () => $(spec.tab).focus());
+    modoru.addEventListener('click', () => $(layout.tab).focus());
     w.controls.Modoru = modoru;
     bar.append(setumei, modoru);
     root.append(bar);
 
-    const rows = el('ul', { id: 'KansokuData', class: 'rows', role: 'listbox', tabindex: '0', 'aria-label': spec.caption });
+    const rows = el('ul', { id: 'KansokuData', class: 'rows', role: 'listbox', tabindex: '0', 'aria-label': layout.caption });
     setupRows(w, rows);
     w.controls.KansokuData = rows;
     w.cycle.push(rows);
@@ -313,7 +313,7 @@
   }
 
   function resetControls(w) {
-    for (const [id, v] of Object.entries(w.spec.initial)) {
+    for (const [id, v] of Object.entries(w.layout.initial)) {
       const c = w.controls[id];
       if (c.tagName === 'SELECT') c.selectedIndex = v;
       else c.value = v;
@@ -413,7 +413,7 @@
 
   function fillRows(w, state) {
     const rows = w.controls.KansokuData;
-    const items = state[w.spec.list];
+    const items = state[w.layout.list];
     const lis = items.map((r, i) =>
       el('li', { role: 'option', id: w.name + '-row-' + i, 'data-i': String(i), text: r.row || r.name || '' }),
     );
@@ -455,13 +455,13 @@
       // もどる: the window gives the focus back to its tab, from where the
       // cursor keys reach the other windows and Tab the map and the menus.
       e.preventDefault();
-      $(w.spec.tab).focus();
+      $(w.layout.tab).focus();
       return;
     }
     if (e.altKey && !e.ctrlKey && e.key.length === 1) {
       const key = e.key.toLowerCase();
       const map = { n: 'Tugi', h: 'Setumei', m: 'Modoru' };
-      for (const [id, , k] of w.spec.buttons) map[k] = id;
+      for (const [id, , k] of w.layout.buttons) map[k] = id;
       if (map[key] && w.controls[map[key]]) {
         e.preventDefault();
         w.controls[map[key]].click();

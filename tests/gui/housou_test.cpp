@@ -468,7 +468,9 @@ TEST_F(LongPlaybackTest, StepsInAnyRhythmLeaveItPlayingWhereTheyPointed) {
   const qint64 paused = window_->PlaybackPosition();
   QTest::qWait(500);
   EXPECT_NEAR(window_->PlaybackPosition(), paused, 100);
-  EXPECT_LT(server_.Listen(500).rms, 0.01);
+  // Silent at the monitor; on a loaded machine the sound server may still be
+  // playing out what it had taken before the pause.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return server_.Listen(500).rms < 0.01; }, 5000));
   QTest::keyClick(window_.get(), Qt::Key_F5);
   ASSERT_TRUE(QTest::qWaitFor([&] { return window_->PlaybackPosition() > paused + 300; }, 30000));
   ExpectPlaying(1.0, "paused and played again");

@@ -80,7 +80,7 @@ std::vector<std::string> Tenki1::ModelRows() const {
 void Tenki1::ShowReport(int row) {
   if (row < 0 || row >= static_cast<int>(model_.stations().size())) return;
   const StationReport& r = model_.stations()[row].report;
-  if (!StationReported({0, r.direction, r.force, r.weather, r.pressure, r.temperature})) return;
+  if (!StationReported(r)) return;
   List("Huukou")->Select(r.direction);
   ShowNumber("Huuryoku", r.force);
   List("Tenki")->Select(r.weather);

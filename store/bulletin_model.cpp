@@ -66,10 +66,8 @@ bool BulletinModel::HasRoomForItem() const { return HasRoom(store_.SenpakuSu, st
 
 bool BulletinModel::Empty() const {
   if (!lists_.ships.empty() || !lists_.items.empty()) return false;
-  return std::none_of(lists_.stations.begin(), lists_.stations.end(), [](const StationLine& s) {
-    const StationReport& r = s.report;
-    return StationReported({0, r.direction, r.force, r.weather, r.pressure, r.temperature});
-  });
+  return std::none_of(lists_.stations.begin(), lists_.stations.end(),
+                      [](const StationLine& s) { return StationReported(s.report); });
 }
 
 // ---- Operations ------------------------------------------------------------

@@ -123,8 +123,6 @@ void Temperature(Sentence& s, int32_t celsius) {
   s.Number(std::abs(celsius)).Say("度", "ど");
 }
 
-bool Reported(const StationReading& r) { return r.force != 0 || r.pressure != 0 || r.temperature != 0; }
-
 class Writer {
  public:
   explicit Writer(WrittenBulletin& out) : out_(out) {}
@@ -137,7 +135,8 @@ class Writer {
   }
 
   void Stations(const std::vector<StationReading>& stations) {
-    if (std::none_of(stations.begin(), stations.end(), Reported)) return;
+    if (std::none_of(stations.begin(), stations.end(), [](const StationReading& r) { return StationReported(r); }))
+      return;
     const BulletinPart part = BulletinPart::Stations;
     Add(Sentence().Say("はじめに各地の天気です", "はじめにかくちのてんきです").End(part, -1));
     bool full_pressure_said = false;
@@ -151,7 +150,7 @@ class Writer {
       const SpokenName& name = kSpokenNames[row];
       Sentence s;
       s.Say(name.text, name.kana).Say("では", "では").Comma();
-      if (!Reported(r)) {
+      if (!StationReported(r)) {
         Add(s.Say("入電がありません", "にゅうでんがありません").End(part, row));
         continue;
       }

@@ -28,7 +28,7 @@ void PutShipReport(ObservationStore& store, int t, const ShipReport& report) {
 StationReport TypedStationReport(int32_t direction, std::string_view force, int32_t weather, std::string_view pressure,
                                  std::string_view temperature) {
   StationReport r{direction, LeadingInteger(force), weather, LeadingInteger(pressure), LeadingInteger(temperature)};
-  if (!StationReported({0, r.direction, r.force, r.weather, r.pressure, r.temperature})) r.weather = 0;
+  if (!StationReported(r)) r.weather = 0;
   return r;
 }
 

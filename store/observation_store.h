@@ -141,6 +141,10 @@ struct ObservationStore {
 constexpr bool StationReported(const std::array<int32_t, 6>& d) {
   return d[field::kForce] != 0 || d[field::kPressure] != 0 || d[field::kTemperature] != 0;
 }
+// The same rule for a report that names its values (an entry, a file's row).
+template <typename Report>
+requires requires(const Report& r) { r.force + r.pressure + r.temperature; }
+constexpr bool StationReported(const Report& r) { return r.force != 0 || r.pressure != 0 || r.temperature != 0; }
 
 // The 54 stations of the bulletin in table order.
 struct StationEntry {

@@ -11,9 +11,6 @@ namespace soraz {
 
 namespace {
 
-// A station or a ship without force, pressure and temperature has no report.
-bool Reported(const StationReading& s) { return s.force != 0 || s.pressure != 0 || s.temperature != 0; }
-
 std::string Position(int32_t latitude, int32_t longitude) {
   return "北緯" + std::to_string(latitude) + "度、東経" + std::to_string(longitude) + "度";
 }
@@ -211,11 +208,11 @@ CheckResult CheckTranscription(const CheckEntries& typed, const CheckEntries& pu
     const StationReading& p = i < published.stations.size() ? published.stations[i] : none;
     const std::string label = i < kStations.size() ? kStations[i].name : (p.name.empty() ? t.name : p.name);
     const bool summit = label == "富士山";
-    if (!Reported(p)) {
-      if (Reported(t)) result.stations.push_back({EntryCheck::Kind::Extra, label, {}});
+    if (!StationReported(p)) {
+      if (StationReported(t)) result.stations.push_back({EntryCheck::Kind::Extra, label, {}});
       continue;
     }
-    if (!Reported(t)) {
+    if (!StationReported(t)) {
       Counter c(result);
       MarkStation(c, p, p, summit);
       result.stations.push_back({EntryCheck::Kind::Missing, label, {}});

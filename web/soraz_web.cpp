@@ -309,7 +309,7 @@ EMSCRIPTEN_KEEPALIVE const char* soraz_state(int id) {
         .Add("weather", r.weather)
         .Add("pressure", r.pressure)
         .Add("temperature", r.temperature)
-        .Add("reported", r.force != 0 || r.pressure != 0 || r.temperature != 0)
+        .Add("reported", StationReported(r))
         .Add("row", l.row)
         .Text();
   });

@@ -12,6 +12,7 @@
 
 #include "engine/map_geometry.h"
 #include "engine/point_list.h"
+#include "engine/portable_math.h"
 #include "engine/pressure_field.h"
 #include "store/codes.h"
 
@@ -481,7 +482,8 @@ void JudgeInTurn(const std::vector<Report>& reports, const Reach& reach, Values 
 bool Surrounded(const std::vector<Report>& reports, const Reach& reach, const Values& pressures, size_t self) {
   static_assert(L::kWindMaxGap > 0 && L::kWindMaxGap <= 180, "a gap is tested as a turn of at most a half");
   constexpr double kReach2 = L::kWindSupportRadius * L::kWindSupportRadius;
-  static const double cos_gap = std::cos(L::kWindMaxGap * kPi / 180), sin_gap = std::sin(L::kWindMaxGap * kPi / 180);
+  static const double cos_gap = PortableCos(L::kWindMaxGap * kPi / 180),
+                      sin_gap = PortableSin(L::kWindMaxGap * kPi / 180);
   std::array<double, Reach::kKept> dx, dy;
   int n = 0;
   const Reach::Near& near = reach.near[self];
@@ -522,10 +524,11 @@ std::optional<Finding> CheckWind(const ObservationStore& field, const std::vecto
   if (east * east + north * north < L::kWindMinGradient * L::kWindMinGradient || !supported()) return std::nullopt;
   // Along the isobars with the low on the left, turned towards the low.
   const double to_east = -north, to_north = east;
-  static const double cos_turn = std::cos(L::kWindTurn * kPi / 180), sin_turn = std::sin(L::kWindTurn * kPi / 180);
+  static const double cos_turn = PortableCos(L::kWindTurn * kPi / 180),
+                      sin_turn = PortableSin(L::kWindTurn * kPi / 180);
   const double te = to_east * cos_turn - to_north * sin_turn;
   const double tn = to_east * sin_turn + to_north * cos_turn;
-  const double expected_from = std::atan2(te, tn) * 180 / kPi + 180;
+  const double expected_from = PortableAtan2(te, tn) * 180 / kPi + 180;
   const double reported_from = -22.5 * r.direction;
   const double off = AngleBetween(expected_from, reported_from);
   if (off <= L::kWindMaxAngle) return std::nullopt;

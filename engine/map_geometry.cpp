@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/chart_style.h"
+#include "engine/portable_math.h"
 #include "store/text_rules.h"
 
 namespace soraz {
@@ -59,8 +60,8 @@ void ProjectPoints(ObservationStore& store, int first, int last) {
     double r = LatitudeRadius(lat);
     if (r != 0) {
       double angle = ((lon - 135) / 180) * kPi;
-      store.KiatuTen[k][0] = RoundHalfEven(263 + r * std::sin(angle * 0.9));
-      store.KiatuTen[k][1] = RoundHalfEven(r * std::cos(angle) - 237);
+      store.KiatuTen[k][0] = RoundHalfEven(263 + r * PortableSin(angle * 0.9));
+      store.KiatuTen[k][1] = RoundHalfEven(r * PortableCos(angle) - 237);
     } else {
       store.KiatuTen[k][0] = 0;
       store.KiatuTen[k][1] = 0;

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <numbers>
 
+#include "engine/portable_math.h"
+
 namespace soraz {
 
 namespace {
@@ -184,7 +186,7 @@ void SvgCanvas::DrawArc(double cx, double cy, double radius, double start, doubl
   while (span < 0) span += two_pi;
   while (span > two_pi) span -= two_pi;
   // Screen y runs down, so counter-clockwise on the screen is -sin.
-  auto rim = [&](double a) { return Point(cx + radius * std::cos(a), cy - radius * std::sin(a)); };
+  auto rim = [&](double a) { return Point(cx + radius * PortableCos(a), cy - radius * PortableSin(a)); };
   const std::string r = SvgNumber(radius) + " " + SvgNumber(radius);
 
   std::string d = radius_at_start ? "M " + Point(cx, cy) + " L " + rim(start) : "M " + rim(start);

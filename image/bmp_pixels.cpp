@@ -1,7 +1,6 @@
 #include "image/bmp_pixels.h"
 
 #include <cstdint>
-#include <cstdlib>
 
 namespace soraz {
 
@@ -48,8 +47,8 @@ std::variant<BmpPixels, std::string> DecodeBmpPixels(std::string_view b) {
   } else {
     return std::string(kBroken);
   }
-  const bool top_down = height < 0;
-  height = std::llabs(height);
+  // Rows from the top (a negative height) the desktop's toolkit does not
+  // read either.
   if (width <= 0 || height <= 0 || width * height > kMostPixels) return std::string(kBroken);
   if (compression != 0 || (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32))
     return std::string(kBroken);
@@ -75,7 +74,7 @@ std::variant<BmpPixels, std::string> DecodeBmpPixels(std::string_view b) {
   out.height = static_cast<int>(height);
   out.pixels.resize(static_cast<std::size_t>(width * height));
   for (int64_t row = 0; row < height; ++row) {
-    const std::size_t base = offset + static_cast<std::size_t>(top_down ? row : height - 1 - row) * row_bytes;
+    const std::size_t base = offset + static_cast<std::size_t>(height - 1 - row) * row_bytes;
     for (int64_t x = 0; x < width; ++x) {
       Colour c;
       if (bits <= 8) {
@@ -86,8 +85,8 @@ std::variant<BmpPixels, std::string> DecodeBmpPixels(std::string_view b) {
         c = index < palette.size() ? palette[index] : Rgb(0, 0, 0);
       } else if (bits == 16) {
         const uint32_t v = Little(b, base + static_cast<std::size_t>(x) * 2, 2);
-        // Five bits to eight as the toolkit widens them: the top bits repeated.
-        auto widen = [](uint32_t five) { return static_cast<uint8_t>(five << 3 | five >> 2); };
+        // Five bits to eight as the toolkit widens them: times eight.
+        auto widen = [](uint32_t five) { return static_cast<uint8_t>(five << 3); };
         c = Rgb(widen(v >> 10 & 31), widen(v >> 5 & 31), widen(v & 31));
       } else {
         const std::size_t at = base + static_cast<std::size_t>(x) * (bits / 8);

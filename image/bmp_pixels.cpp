@@ -56,7 +56,10 @@ std::variant<BmpPixels, std::string> DecodeBmpPixels(std::string_view b) {
   std::vector<Colour> palette;
   if (bits <= 8) {
     const uint32_t most = 1u << bits;
-    const uint32_t count = colours_used == 0 || colours_used > most ? most : colours_used;
+    // More colours than the pixels can name is a broken header to the
+    // toolkit too.
+    if (colours_used > most) return std::string(kBroken);
+    const uint32_t count = colours_used == 0 ? most : colours_used;
     if (palette_at + static_cast<std::size_t>(count) * palette_entry > b.size()) return std::string(kCutShort);
     for (uint32_t k = 0; k < count; ++k) {
       const std::size_t at = palette_at + k * palette_entry;

@@ -1423,7 +1423,12 @@
       recorder = new MediaRecorder(stream, type ? { mimeType: type } : {});
       chunks = [];
       startedAt = new Date();
-      recorder.addEventListener('dataavailable', (e) => e.data.size && chunks.push(e.data));
+      // The length recorded so far, as each second's part arrives.
+      recorder.addEventListener('dataavailable', (e) => {
+        if (!e.data.size) return;
+        chunks.push(e.data);
+        if (recorder.state === 'recording') $('RokuonJoutai').textContent = `録音中…　${fmt((Date.now() - startedAt) / 1000)}`;
+      });
       recorder.addEventListener('stop', () => {
         stream.getTracks().forEach((t) => t.stop());
         const mime = recorder.mimeType || 'audio/webm';

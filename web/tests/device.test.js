@@ -354,7 +354,8 @@ test('the page on devices', async (t) => {
     // Recording from the microphone ends in a file the user gets.
     await page.click('#cmdRokuon');
     await page.waitForFunction(() => !document.querySelector('#cmdTeisi').disabled);
-    await new Promise((r) => setTimeout(r, 1500));
+    // Stopped once the recorder has handed over a second's part.
+    await page.waitForFunction(() => /録音中…　(?!0:00)\d+:\d\d/.test(document.querySelector('#RokuonJoutai').textContent));
     const rec = await s.downloaded(page, () => page.click('#cmdTeisi'));
     assert.match(rec.name, /^\d{8}-\d{4}\.(ogg|webm|m4a)$/);
     assert.ok(rec.bytes.length > 1000, `${rec.bytes.length} bytes`);

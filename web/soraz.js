@@ -96,11 +96,13 @@
     const o = options || {};
     const image = o.image;
     if (image !== undefined && image !== null) {
-      if (typeof image !== 'object' || typeof image.name !== 'string') throw new TypeError('options.image needs a name');
+      if (typeof image !== 'object' || typeof image.name !== 'string')
+        throw new TypeError('options.image needs a name');
       for (const file of [image].concat(image.parts || [])) {
         if (!file || typeof file.name !== 'string') throw new TypeError('every part of options.image needs a name');
         const staged = withBytes(file.bytes, (p, n) =>
-          call('soraz_stage_picture', ['string', 'number', 'number'], [file.name, p, n]));
+          call('soraz_stage_picture', ['string', 'number', 'number'], [file.name, p, n]),
+        );
         if (staged !== 1) throw new Error('the picture "' + file.name + '" cannot be kept for drawing');
       }
     }
@@ -113,8 +115,12 @@
     if (!options || typeof options.name !== 'string') throw new TypeError('options.name is required');
     const views = viewArgs(options);
     return withBytes(bytes, (p, n) =>
-      call('soraz_render', ['string', 'number', 'number'].concat(mapTypes, viewTypes),
-        [options.name, p, n].concat(mapArgs(options), views, [files ? 1 : 0])));
+      call(
+        'soraz_render',
+        ['string', 'number', 'number'].concat(mapTypes, viewTypes),
+        [options.name, p, n].concat(mapArgs(options), views, [files ? 1 : 0]),
+      ),
+    );
   }
 
   function renderSync(bytes, options) {
@@ -135,7 +141,7 @@
   // printed (the answers of the correction's presses, a line each).
   function renderFilesSync(bytes, options) {
     const value = resultJson(renderCall(bytes, options, true));
-    return {svg: value.svg, cnt: base64Bytes(value.cnt), printed: value.printed};
+    return { svg: value.svg, cnt: base64Bytes(value.cnt), printed: value.printed };
   }
 
   class Session {

@@ -83,6 +83,9 @@ std::optional<CorrectionStep> StepOf(std::string_view line, int number, std::str
   } else if (verb == "average") {
     if (!expect(1, "average")) return std::nullopt;
     step.kind = CorrectionStep::Kind::Average;
+  } else if (verb == "redraw") {
+    if (!expect(1, "redraw")) return std::nullopt;
+    step.kind = CorrectionStep::Kind::Redraw;
   } else if (verb == "interval") {
     if (!expect(2, "interval HPA")) return std::nullopt;
     const std::optional<double> hpa = Hpa(w[1]);
@@ -93,7 +96,7 @@ std::optional<CorrectionStep> StepOf(std::string_view line, int number, std::str
     step.kind = CorrectionStep::Kind::Interval;
     step.hpa = *hpa;
   } else {
-    error = "unknown step " + Quote(verb) + " (steps: query, plus, minus, average, interval)";
+    error = "unknown step " + Quote(verb) + " (steps: query, plus, minus, average, interval, redraw)";
     return std::nullopt;
   }
   return step;
@@ -143,6 +146,9 @@ std::optional<int32_t> RunCorrectionStep(ObservationStore& store, Canvas& canvas
       return std::nullopt;
     case CorrectionStep::Kind::Interval:
       SetIntervalAndRedraw(store, canvas, step.hpa);
+      return std::nullopt;
+    case CorrectionStep::Kind::Redraw:
+      RedrawMapAndIsobars(store, canvas);
       return std::nullopt;
   }
   return std::nullopt;

@@ -6,6 +6,7 @@
 //   plus L|R X Y       a press of the left or right button in the mode of 気圧＋
 //   minus L|R X Y      the same in the mode of 気圧－
 //   average            データの平均
+//   redraw             等圧線を描く: the whole map afresh from the grid
 //   interval HPA       間隔, answered HPA (0.5 to 10)
 //
 // Blank lines and everything from a "#" are left alone; words are separated
@@ -25,7 +26,7 @@
 namespace soraz {
 
 struct CorrectionStep {
-  enum class Kind { Query, Plus, Minus, Average, Interval };
+  enum class Kind { Query, Plus, Minus, Average, Interval, Redraw };
   Kind kind = Kind::Query;
   int line = 0;  // from 1
   bool left_button = true;

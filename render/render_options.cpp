@@ -149,7 +149,7 @@ constexpr std::array kRows = {
     OptionRow{"--view3d", "FILE", "the 3-D view of the field over the map, as SVG", true, View3d},
     OptionRow{"--correct", "SCRIPT",
               "the hand correction before the outputs, a step a line: query X Y, plus L|R X Y, minus L|R X Y, "
-              "average, interval HPA",
+              "average, interval HPA, redraw",
               false, Correct},
     OptionRow{"--image", "PICTURE", "the satellite picture under the map: a .BMP, a beta set's .B1, a sensor file",
               false, Image},

@@ -272,8 +272,7 @@ EMSCRIPTEN_KEEPALIVE int soraz_stage_picture(const char* name, const uint8_t* da
 // printed: the answers of the script's presses)}.
 EMSCRIPTEN_KEEPALIVE const char* soraz_render(const char* name, const uint8_t* data, int size, const char* style,
                                               double interval, const char* layers, const char* view,
-                                              const char* correct, const char* image, const char* section,
-                                              int files) {
+                                              const char* correct, const char* image, const char* section, int files) {
   std::string base = BaseName(name);
   if (base.empty()) base = "input.DAT";
   ::mkdir("/soraz", 0700);
@@ -289,7 +288,8 @@ EMSCRIPTEN_KEEPALIVE const char* soraz_render(const char* name, const uint8_t* d
   if (auto e = SaveAtomically(input, std::string(Bytes(data, size)))) return Give(Error(e->message));
   const bool view3d = view != nullptr && std::string_view(view) == "3d";
   if (view != nullptr && *view != '\0' && !view3d)
-    return Give(Object().Add("error", std::string("unknown view \"") + view + "\" (views: 3d)").Add("kind", "options").Text());
+    return Give(
+        Object().Add("error", std::string("unknown view \"") + view + "\" (views: 3d)").Add("kind", "options").Text());
   std::vector<std::string> args = {view3d ? "--view3d" : "--svg", output, "--style", style};
   std::ostringstream number;
   number.precision(17);
@@ -301,7 +301,8 @@ EMSCRIPTEN_KEEPALIVE const char* soraz_render(const char* name, const uint8_t* d
     if (auto e = SaveAtomically(script, correct)) return Give(Error(e->message));
     args.insert(args.end(), {"--correct", script});
   }
-  const std::string picture = image != nullptr && *image != '\0' ? std::string(kPictureDir) + "/" + BaseName(image) : "";
+  const std::string picture =
+      image != nullptr && *image != '\0' ? std::string(kPictureDir) + "/" + BaseName(image) : "";
   if (!picture.empty()) args.insert(args.end(), {"--image", picture});
   if (section != nullptr && *section != '\0') args.insert(args.end(), {"--section", section});
   if (files) args.insert(args.end(), {"--cnt", cnt});
@@ -404,6 +405,7 @@ EMSCRIPTEN_KEEPALIVE const char* soraz_state(int id) {
                   .Add("unsaved", s->Unsaved())
                   .Add("canUndo", s->CanUndo())
                   .Add("canRedo", s->CanRedo())
+                  .Add("fieldFromFile", s->FieldFromFile())
                   .Text());
 }
 

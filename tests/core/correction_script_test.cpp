@@ -25,6 +25,7 @@ TEST(CorrectionScript, EachStepReadsAsWrittenInAnyLayout) {
       {"# only a comment\n\n   \n\taverage\t# smooth\ninterval 0.5\ninterval 10",
        {{Kind::Average, 4, true, 0, 0, 0}, {Kind::Interval, 5, true, 0, 0, 0.5}, {Kind::Interval, 6, true, 0, 0, 10}}},
       {"  query\t 1   2  ", {{Kind::Query, 1, true, 1, 2, 0}}},
+      {"redraw\n", {{Kind::Redraw, 1, true, 0, 0, 0}}},
       {"", {}},
   };
   for (const Case& c : cases) {
@@ -64,6 +65,7 @@ TEST(CorrectionScript, AWrongLineIsNamedByItsNumber) {
       {"query 99999999999 1", 1, "\"99999999999\" is not a whole number"},
       {"query +1 2", 1, "\"+1\" is not a whole number"},
       {"average now", 1, "\"average\""},
+      {"redraw 1", 1, "\"redraw\""},
       {"interval", 1, "\"interval HPA\""},
       {"interval 0.4", 1, "from 0.5 to 10, not \"0.4\""},
       {"interval 10.5", 1, "not \"10.5\""},
@@ -107,6 +109,7 @@ TEST(CorrectionScript, AStepIsItsButtonOrPress) {
       {{Kind::Plus, 1, false, 165, 90, 0}, '+', true, true},   {{Kind::Minus, 1, true, 30, 300, 0}, '-', true, true},
       {{Kind::Minus, 1, false, 30, 300, 0}, '-', true, true},  {{Kind::Plus, 1, true, 401, 3, 0}, '+', false, false},
       {{Kind::Average, 1, true, 0, 0, 0}, 0, true, true},      {{Kind::Interval, 1, true, 0, 0, 3}, 0, false, true},
+      {{Kind::Redraw, 1, true, 0, 0, 0}, 0, false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << static_cast<int>(c.step.kind) << " at " << c.step.x << ", " << c.step.y);
@@ -119,10 +122,12 @@ TEST(CorrectionScript, AStepIsItsButtonOrPress) {
     } else if (c.step.kind == Kind::Average) {
       SmoothGrid(by_hand);
       RedrawMapAndIsobars(by_hand, hand_canvas);
-    } else {
+    } else if (c.step.kind == Kind::Interval) {
       by_hand.SetInterval(c.step.hpa);
       RedrawMapAndIsobars(by_hand, hand_canvas);
       EXPECT_EQ(by_step.IntervalHpa(), 3);
+    } else {
+      RedrawMapAndIsobars(by_hand, hand_canvas);
     }
     EXPECT_EQ(got, want);
     EXPECT_EQ(by_step.KiatuGrid, by_hand.KiatuGrid);

@@ -105,7 +105,7 @@ class RenderViewsInTheWindows : public ::testing::Test {
 TEST_F(RenderViewsInTheWindows, TheScriptsStepsAreTheCorrectionWindowsButtonsAndPresses) {
   const std::string script =
       "query 200 150\nplus L 200 150\nplus R 200 150\nminus L 120 260\nminus R 120 260\nquery 380 20\n"
-      "average\ninterval 3\nplus L 40 40\nquery 500 300\n";
+      "average\ninterval 3\nplus L 40 40\nredraw\nquery 500 300\n";
   std::string printed;
   const std::string rendered = Renderer(
       {"--correct", Write("c.txt", script), "--cnt", Path("r.CNT"), "--svg", Path("r.svg"), kSamples + "TYPHOON.DAT"},
@@ -138,6 +138,9 @@ TEST_F(RenderViewsInTheWindows, TheScriptsStepsAreTheCorrectionWindowsButtonsAnd
         ui.inputs = {ShortNumber(step.hpa)};
         Click(t, "cmdKankaku");
         continue;
+      case CorrectionStep::Kind::Redraw:
+        Click(t, "cmdDLine");
+        continue;
     }
     const std::string mode_text = t->Text1();
     Press(button, step.x, step.y);
@@ -153,7 +156,7 @@ TEST_F(RenderViewsInTheWindows, TheScriptsStepsAreTheCorrectionWindowsButtonsAnd
   EXPECT_EQ(WriteIsobarFile(w.store()), Bytes(Path("r.CNT")));
   EXPECT_EQ(printed, shown);
   EXPECT_NE(printed.find("6\t"), std::string::npos);
-  EXPECT_EQ(printed.find("10\t"), std::string::npos);
+  EXPECT_EQ(printed.find("11\t"), std::string::npos);
 }
 
 TEST_F(RenderViewsInTheWindows, The3DViewIsTheMenuCommandsOverTheMap) {

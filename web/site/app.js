@@ -1103,16 +1103,65 @@
     const d = $('PrintDialog');
     d.dataset.blank = String(blank);
     if (!$('PrintMidasi').value) $('PrintMidasi').value = windows.Tenki1.controls.kansokubi.value;
+    // What was printed before is not what this print will be.
+    $('printpage').replaceChildren();
     d.showModal();
   }
 
-  // The chart page drawn by the module, at the paper's printable area; the
-  // paper's orientation is the named @page of the class.
-  function printChart(options) {
+  // The chart page is drawn by the module at the paper's printable area,
+  // from the entries as they are when the browser prints: the print chosen
+  // in 印刷, or for the browser's own print (Ctrl+P) the chart with the
+  // dialog's present choices. The paper is the one @page rule of the
+  // stylesheet while it prints; named pages are not honoured alike for the
+  // first page from one browser version to the next, a plain @page rule is.
+  let printJob = null;
+  let paperRule = null;
+
+  function printOptions() {
+    const orientation = document.querySelector('input[name="muki"]:checked').value;
+    const title = $('PrintMidasi').value || windows.Tenki1.controls.kansokubi.value;
+    return { orientation, title, blank: false };
+  }
+
+  function setPaper(orientation) {
+    clearPaper();
+    // The page's own stylesheet: a style element of the script's would be
+    // refused by the page's content security policy.
+    const sheet = [...document.styleSheets].find((x) => x.ownerNode && x.ownerNode.tagName === 'LINK');
+    if (!sheet) return;
+    const at = sheet.insertRule(`@page { size: A4 ${orientation}; margin: 10mm; }`, sheet.cssRules.length);
+    paperRule = sheet.cssRules[at];
+  }
+
+  function clearPaper() {
+    if (!paperRule) return;
+    const sheet = paperRule.parentStyleSheet;
+    const at = sheet ? [...sheet.cssRules].indexOf(paperRule) : -1;
+    if (at >= 0) sheet.deleteRule(at);
+    paperRule = null;
+  }
+
+  function preparePrint(options) {
     const page = $('printpage');
-    page.innerHTML = session.chartPageSvg({ ...drawOptions(), ...options });
-    page.className = options.orientation === 'portrait' ? 'portrait' : 'landscape';
+    const orientation = options.orientation === 'portrait' ? 'portrait' : 'landscape';
+    page.innerHTML = session.chartPageSvg({ ...drawOptions(), ...options, orientation });
+    page.className = orientation;
+    setPaper(orientation);
+  }
+
+  function printChart(options) {
+    printJob = options;
+    preparePrint(options);
     window.print();
+  }
+
+  function setupPrinting() {
+    window.addEventListener('beforeprint', () => preparePrint(printJob || printOptions()));
+    window.addEventListener('afterprint', () => {
+      printJob = null;
+      clearPaper();
+      $('printpage').replaceChildren();
+    });
   }
 
   // ---- Data check ------------------------------------------------------------
@@ -1374,7 +1423,12 @@
       recorder = new MediaRecorder(stream, type ? { mimeType: type } : {});
       chunks = [];
       startedAt = new Date();
-      recorder.addEventListener('dataavailable', (e) => e.data.size && chunks.push(e.data));
+      // The length recorded so far, as each second's part arrives.
+      recorder.addEventListener('dataavailable', (e) => {
+        if (!e.data.size) return;
+        chunks.push(e.data);
+        if (recorder.state === 'recording') $('RokuonJoutai').textContent = `録音中…　${fmt((Date.now() - startedAt) / 1000)}`;
+      });
       recorder.addEventListener('stop', () => {
         stream.getTracks().forEach((t) => t.stop());
         const mime = recorder.mimeType || 'audio/webm';
@@ -1499,6 +1553,7 @@
     setupMap();
     setupFiles();
     setupPictures();
+    setupPrinting();
     setupChecks();
     setupListening();
     const restored = restoreStored();

@@ -143,11 +143,64 @@ test('the page on devices', async (t) => {
     await page.click('#cntPrintBlank');
     await page.click('input[name="muki"][value="landscape"]');
     await page.click('#PrintGo');
+    await page.waitForFunction(() => document.querySelector('#printpage svg'));
     const blank = path.join(dir, 'blank.pdf');
     fs.writeFileSync(blank, await page.pdf({ preferCSSPageSize: true, printBackground: true }));
     const form = execFileSync('pdftotext', ['-raw', blank, '-']).toString('utf8');
     for (const st of stations) assert.ok(form.includes(st.name), st.name);
     assert.ok(!form.includes('1021'), 'no pressures on the empty form');
+    await context.close();
+  });
+
+  await t.test("the browser's own print prints the chart of the entries as they are", async () => {
+    const context = await browser.createBrowserContext();
+    const page = await s.openPage(browser, server.url, { context });
+    const dir = s.tempDir();
+    let n = 0;
+    // What the browser prints with no 印刷 chosen first, as text, and its paper.
+    const printed = async () => {
+      const pdf = path.join(dir, `${++n}.pdf`);
+      fs.writeFileSync(pdf, await page.pdf({ preferCSSPageSize: true, printBackground: true }));
+      const info = execFileSync('pdfinfo', [pdf]).toString('utf8');
+      const [, w, h] = /Page size:\s+([\d.]+) x ([\d.]+)/.exec(info);
+      return { text: execFileSync('pdftotext', ['-raw', pdf, '-']).toString('utf8'), landscape: Number(w) > Number(h) };
+    };
+    const names = await page.evaluate(() => Soraz.codes.printedStations);
+    const pressureOf = (text, name) => {
+      const line = text.split('\n').find((l) => l.includes(name));
+      return line && /\b(9\d\d|10\d\d)\b/.exec(line.slice(line.indexOf(name) + name.length));
+    };
+    const empty = await printed();
+    assert.ok(empty.text.includes(names[0]), 'the form is printed before any entry');
+    assert.equal(empty.landscape, true);
+
+    await openSample(page);
+    const stations = (await s.state(page)).stations;
+    const withEntries = await printed();
+    for (const [i, st] of stations.entries()) {
+      if (!st.pressure || names[i] === '富士山') continue;
+      assert.equal(pressureOf(withEntries.text, names[i])?.[1], String(st.pressure), `${names[i]} ${st.pressure}`);
+    }
+    // The paper of the print dialog's choice, without printing from it.
+    await page.click('#cntFile summary');
+    await page.click('#cntPrint');
+    await page.click('input[name="muki"][value="portrait"]');
+    const cancelled = s.dialogClosed(page, '#PrintDialog');
+    await page.click('#PrintDialog button[value="cancel"]');
+    await cancelled;
+    assert.equal((await printed()).landscape, false);
+
+    // After データを消す no pressure is left on the printed chart.
+    await page.click('#cntInput summary');
+    await page.click('#cntNew');
+    const answered = s.dialogClosed(page, '#Kakunin2');
+    await page.click('#Kakunin2Ok');
+    await answered;
+    const cleared = await printed();
+    for (const name of names) {
+      assert.ok(cleared.text.includes(name), name);
+      assert.equal(pressureOf(cleared.text, name), null, `${name} after データを消す`);
+    }
     await context.close();
   });
 
@@ -177,7 +230,7 @@ test('the page on devices', async (t) => {
     await first.waitForSelector('#notices > div');
     assert.match(await first.$eval('#notices', (e) => e.textContent), /別のタブ/);
     // The second tab's entries are the ones kept now.
-    await first.waitForFunction((k) => localStorage.getItem('soraz.entries.v1') !== k, {}, kept);
+    await s.storageChanged(first, 'soraz.entries.v1', kept);
     const taken = await first.evaluate(() => localStorage.getItem('soraz.entries.v1'));
     const keptForce = await first.evaluate((record) => {
       const other = Soraz.newSession();
@@ -198,7 +251,7 @@ test('the page on devices', async (t) => {
 
   await t.test('storage full is said once and the page works on; a new bulletin asks first', async () => {
     const context = await browser.createBrowserContext();
-    const page = await context.newPage();
+    const page = await s.newPage(context);
     await page.evaluateOnNewDocument(() => {
       Storage.prototype.setItem = function () {
         throw new DOMException('full', 'QuotaExceededError');
@@ -228,11 +281,16 @@ test('the page on devices', async (t) => {
     await page.click('#cntInput summary');
     await page.click('#cntNew');
     assert.match(await page.$eval('#Kakunin2Text', (e) => e.textContent), /消えますよｏｋ？/);
+    // The answer is the dialog's, given when it has closed.
+    let answered = s.dialogClosed(page, '#Kakunin2');
     await page.click('#Kakunin2Cancel');
+    await answered;
     assert.deepEqual((await s.state(page)).stations, before.stations);
     await page.click('#cntInput summary');
     await page.click('#cntNew');
+    answered = s.dialogClosed(page, '#Kakunin2');
     await page.click('#Kakunin2Ok');
+    await answered;
     assert.equal((await s.state(page)).stations.some((x) => x.reported), false);
     await context.close();
   });
@@ -296,7 +354,8 @@ test('the page on devices', async (t) => {
     // Recording from the microphone ends in a file the user gets.
     await page.click('#cmdRokuon');
     await page.waitForFunction(() => !document.querySelector('#cmdTeisi').disabled);
-    await new Promise((r) => setTimeout(r, 1500));
+    // Stopped once the recorder has handed over a second's part.
+    await page.waitForFunction(() => /録音中…　(?!0:00)\d+:\d\d/.test(document.querySelector('#RokuonJoutai').textContent));
     const rec = await s.downloaded(page, () => page.click('#cmdTeisi'));
     assert.match(rec.name, /^\d{8}-\d{4}\.(ogg|webm|m4a)$/);
     assert.ok(rec.bytes.length > 1000, `${rec.bytes.length} bytes`);
@@ -324,7 +383,7 @@ test('the page on devices', async (t) => {
     await page.reload({ waitUntil: 'load' });
     await s.waitReady(page);
     assert.equal(await s.mapSvg(page), map);
-    const fresh = await context.newPage();
+    const fresh = await s.newPage(context);
     await fresh.goto(url, { waitUntil: 'load' });
     await s.waitReady(fresh);
     assert.equal(await fresh.evaluate(() => Soraz.loaded), true);

@@ -131,7 +131,7 @@ test('files in the page', async (t) => {
       fs.writeFileSync(file, bytes);
       const count = await page.$$eval('#notices > div', (l) => l.length);
       await s.openFile(page, file);
-      await page.waitForFunction((n) => document.querySelectorAll('#notices > div').length > n, { timeout: 5000 }, count);
+      await page.waitForFunction((n) => document.querySelectorAll('#notices > div').length > n, {}, count);
       const message = await lastNotice(page);
       assert.ok(message.includes(name), `${what}: the message names the file: ${message}`);
       assert.equal(await entriesOf(page), entries, `${what}: entries changed`);
@@ -222,7 +222,7 @@ test('files in the page', async (t) => {
     await page.bringToFront();
     await page.click('#cntFile summary');
     await page.click('#cntCopy');
-    await page.waitForFunction(() => document.querySelector('#status').textContent === '天気図をコピーしました。' || document.querySelector('#notices > div'), { timeout: 5000 });
+    await page.waitForFunction(() => document.querySelector('#status').textContent === '天気図をコピーしました。' || document.querySelector('#notices > div'));
     assert.deepEqual(await page.$$eval('#notices > div', (l) => l.map((e) => e.textContent)), [], page.errors.join('; '));
     const copied = await page.evaluate(async () => {
       const [item] = await navigator.clipboard.read();

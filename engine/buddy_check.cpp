@@ -363,7 +363,7 @@ Estimate EstimateFor(const std::vector<Report>& reports, const Reach& reach, con
   if (e.plane) {
     e.east = a;
     e.south = b;
-    const double g = std::hypot(a, b);
+    const double g = std::sqrt(a * a + b * b);
     if (g > 0) {
       const double ux = a / g, uy = b / g;
       // The slope's variance along itself: the inverse of the spread's
@@ -572,7 +572,7 @@ std::optional<Finding> CheckWind(const std::vector<Segment>& fronts, const Repor
   nx /= len;
   ny /= len;
   const double north = e.east * nx + e.south * ny, east = e.east * -ny + e.south * nx;
-  const double slope = std::hypot(east, north);
+  const double slope = std::sqrt(east * east + north * north);
   if (slope < L::kWindMinGradient || slope < L::kWindSlopeSigmas * e.slope_error) return std::nullopt;
   // Along the isobars with the low on the left, turned towards the low.
   const double to_east = -north, to_north = east;
@@ -657,11 +657,16 @@ std::vector<Finding> BuddyCheck(const ObservationStore& store) {
   };
   JudgeInTurn(reports, reach, temperatures, judge_temperature, JudgeTemperature, DescribeTemperature,
               temperature_estimate, temperature, alone_temperature);
-  for (size_t i = 0; i < n; ++i)
-    if (!alone[i] || !judge_pressure[i])
-      wind[i] = CheckWind(fronts, reports[i],
-                          EstimateFor(reports, reach, pressures, i, any, L::kPressureScatter, L::kWindPlaneReach),
-                          [&, i] { return Surrounded(reports, reach, pressures, i); });
+  // The cheap questions first: most reports have no wind to judge.
+  for (size_t i = 0; i < n; ++i) {
+    const Report& r = reports[i];
+    if ((alone[i] && judge_pressure[i]) || r.direction < 0 || r.direction > 15 || r.force < L::kWindMinForce ||
+        r.mountain || NearFront(fronts, r) || !Surrounded(reports, reach, pressures, i))
+      continue;
+    wind[i] =
+        CheckWind(fronts, r, EstimateFor(reports, reach, pressures, i, any, L::kPressureScatter, L::kWindPlaneReach),
+                  [] { return true; });
+  }
 
   std::vector<Finding> out;
   Finding not_judged{FindingKind::NotJudged,

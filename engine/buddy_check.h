@@ -1,5 +1,5 @@
 // The buddy check: every entered report held against the reports around it
-// and against the field computed from them all, so that a misheard number or
+// and against the isobars their pressures span, so that a misheard number or
 // a wrong direction shows up before it bends the isobars. The check only
 // points; it never changes the store.
 #pragma once
@@ -19,7 +19,7 @@ struct BuddyCheckLimits {
   // steps: the stations of western Japan reach those of Korea and the sea
   // beyond), at most kMaxNeighbours of them, and at least kMinNeighbours for
   // a report to be judged at all. Pressure varies smoothly enough over such
-  // a reach for a 6 hPa limit.
+  // a reach for a 7 hPa limit.
   static constexpr double kNeighbourRadius = 160;
   static constexpr int kMaxNeighbours = 8;
   static constexpr int kMinNeighbours = 3;

@@ -69,8 +69,12 @@ test('the page on devices', async (t) => {
       assert.ok(m.map >= 300, `map is ${m.map} px wide`);
     }
     // Every control a finger uses is at least 44 px high.
-    const small = await page.$$eval('#entrywindow button, #entrywindow select, #entrywindow input, #menubar summary', (l) =>
-      l.filter((e) => e.getClientRects().length && e.getBoundingClientRect().height < 44).map((e) => e.id || e.textContent),
+    const small = await page.$$eval(
+      '#entrywindow button, #entrywindow select, #entrywindow input, #menubar summary',
+      (l) =>
+        l
+          .filter((e) => e.getClientRects().length && e.getBoundingClientRect().height < 44)
+          .map((e) => e.id || e.textContent),
     );
     assert.deepEqual(small, []);
 
@@ -134,7 +138,8 @@ test('the page on devices', async (t) => {
       for (const st of stations) {
         const i = lines.findIndex((l, k) => k >= at && l.includes(st.name));
         assert.ok(i >= 0, `${orientation}: ${st.name} after line ${at}`);
-        if (st.pressure && st.name !== '富士山') assert.ok(lines[i].includes(String(st.pressure)), `${st.name} ${st.pressure}: ${lines[i]}`);
+        if (st.pressure && st.name !== '富士山')
+          assert.ok(lines[i].includes(String(st.pressure)), `${st.name} ${st.pressure}: ${lines[i]}`);
         at = i;
       }
     }
@@ -204,7 +209,7 @@ test('the page on devices', async (t) => {
     await context.close();
   });
 
-  await t.test('a second tab does not overwrite the first one\'s work unnoticed', async () => {
+  await t.test("a second tab does not overwrite the first one's work unnoticed", async () => {
     const context = await browser.createBrowserContext();
     const first = await s.openPage(browser, server.url, { context });
     await openSample(first);
@@ -291,7 +296,10 @@ test('the page on devices', async (t) => {
     answered = s.dialogClosed(page, '#Kakunin2');
     await page.click('#Kakunin2Ok');
     await answered;
-    assert.equal((await s.state(page)).stations.some((x) => x.reported), false);
+    assert.equal(
+      (await s.state(page)).stations.some((x) => x.reported),
+      false,
+    );
     await context.close();
   });
 
@@ -304,7 +312,12 @@ test('the page on devices', async (t) => {
     await (await page.$('#RokuonFile')).uploadFile(wav);
     await page.waitForFunction(() => document.querySelector('#Player').duration > 29);
     const player = () =>
-      page.$eval('#Player', (p) => ({ paused: p.paused, at: p.currentTime, rate: p.playbackRate, pitch: p.preservesPitch }));
+      page.$eval('#Player', (p) => ({
+        paused: p.paused,
+        at: p.currentTime,
+        rate: p.playbackRate,
+        pitch: p.preservesPitch,
+      }));
 
     // The keys work while an entry box has the focus, which keeps it and
     // its text.
@@ -328,10 +341,16 @@ test('the page on devices', async (t) => {
     await page.click('#cmdKugiri');
     await page.$eval('#Player', (p) => (p.currentTime = 22));
     await page.waitForFunction(() => /船舶の報告/.test(document.querySelector('#Bubun').textContent));
-    assert.deepEqual(await page.$$eval('#Kugiri li', (l) => l.map((e) => e.textContent)), ['各地の天気　0:15', '船舶の報告　0:20']);
+    assert.deepEqual(await page.$$eval('#Kugiri li', (l) => l.map((e) => e.textContent)), [
+      '各地の天気　0:15',
+      '船舶の報告　0:20',
+    ]);
     await page.$eval('#Player', (p) => (p.currentTime = 12));
     await page.keyboard.press('F8');
-    assert.deepEqual(await page.$$eval('#Kugiri li', (l) => l.map((e) => e.textContent)), ['各地の天気　0:12', '船舶の報告　0:20']);
+    assert.deepEqual(await page.$$eval('#Kugiri li', (l) => l.map((e) => e.textContent)), [
+      '各地の天気　0:12',
+      '船舶の報告　0:20',
+    ]);
 
     // The marks file beside the recording, as the desktop writes it, and
     // read back with the recording.
@@ -342,7 +361,10 @@ test('the page on devices', async (t) => {
     fs.writeFileSync(path.join(dir, marksFile.name), marksFile.bytes);
     await (await fresh.$('#RokuonFile')).uploadFile(wav, path.join(dir, marksFile.name));
     await fresh.waitForFunction(() => document.querySelectorAll('#Kugiri li').length === 2);
-    assert.deepEqual(await fresh.$$eval('#Kugiri li', (l) => l.map((e) => e.textContent)), ['各地の天気　0:12', '船舶の報告　0:20']);
+    assert.deepEqual(await fresh.$$eval('#Kugiri li', (l) => l.map((e) => e.textContent)), [
+      '各地の天気　0:12',
+      '船舶の報告　0:20',
+    ]);
 
     for (const rate of ['0.75', '1.25', '1']) {
       await page.select('#Hayasa', rate);
@@ -355,7 +377,9 @@ test('the page on devices', async (t) => {
     await page.click('#cmdRokuon');
     await page.waitForFunction(() => !document.querySelector('#cmdTeisi').disabled);
     // Stopped once the recorder has handed over a second's part.
-    await page.waitForFunction(() => /録音中…　(?!0:00)\d+:\d\d/.test(document.querySelector('#RokuonJoutai').textContent));
+    await page.waitForFunction(() =>
+      /録音中…　(?!0:00)\d+:\d\d/.test(document.querySelector('#RokuonJoutai').textContent),
+    );
     const rec = await s.downloaded(page, () => page.click('#cmdTeisi'));
     assert.match(rec.name, /^\d{8}-\d{4}\.(ogg|webm|m4a)$/);
     assert.ok(rec.bytes.length > 1000, `${rec.bytes.length} bytes`);
@@ -373,7 +397,10 @@ test('the page on devices', async (t) => {
     const cdp = await page.createCDPSession();
     const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
     // (A context of its own counts as incognito, which is the test's doing.)
-    assert.deepEqual(installabilityErrors.filter((e) => e.errorId !== 'in-incognito'), []);
+    assert.deepEqual(
+      installabilityErrors.filter((e) => e.errorId !== 'in-incognito'),
+      [],
+    );
     await openSample(page);
     const map = await s.mapSvg(page);
     const url = server.url;

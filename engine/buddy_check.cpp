@@ -549,25 +549,40 @@ bool Surrounded(const std::vector<Report>& reports, const Reach& reach, const Va
   return true;
 }
 
+// Whether the way between two reports crosses a front.
+bool AcrossFront(const std::vector<Segment>& fronts, const Report& a, const Report& b) {
+  const auto side = [](double x1, double y1, double x2, double y2, double x, double y) {
+    return (x2 - x1) * (y - y1) - (y2 - y1) * (x - x1);
+  };
+  for (const Segment& f : fronts) {
+    const double s1 = side(f.x1, f.y1, f.x2, f.y2, a.x, a.y), s2 = side(f.x1, f.y1, f.x2, f.y2, b.x, b.y);
+    const double s3 = side(a.x, a.y, b.x, b.y, f.x1, f.y1), s4 = side(a.x, a.y, b.x, b.y, f.x2, f.y2);
+    if (((s1 < 0) != (s2 < 0)) && ((s3 < 0) != (s4 < 0))) return true;
+  }
+  return false;
+}
+
 bool NearFront(const std::vector<Segment>& fronts, const Report& r) {
   constexpr double kReach2 = L::kWindFrontDistance * L::kWindFrontDistance;
   return std::any_of(fronts.begin(), fronts.end(),
                      [&r](const Segment& s) { return SquaredDistanceToSegment(r.x, r.y, s) < kReach2; });
 }
 
-// A wind against the isobars of the field the neighbours' pressures hold
-// up, judged only where that field can tell one: not on a summit, not by a
-// front, not at the edge of the network, not where the pressures lie on no
-// plane, not where the slope is flat or no surer than its own error.
-// The allowed angle widens by the slope's uncertainty in direction.
-template <typename Supported>
-std::optional<Finding> CheckWind(const std::vector<Segment>& fronts, const Report& r, const Estimate& e,
-                                 Supported supported) {
-  if (r.direction < 0 || r.direction > 15 || r.force < L::kWindMinForce || r.mountain) return std::nullopt;
-  if (!e.plane || NearFront(fronts, r) || !supported()) return std::nullopt;
+// What the isobars of the field the neighbours' pressures hold up say of a
+// wind: the direction it should blow from, and how far from it a true one
+// may blow. Nothing where that field cannot tell: by a front, at the edge
+// of the network, where the pressures lie on no plane, where the slope is
+// flat or no surer than its own error.
+struct WindExpectation {
+  double from;     // degrees clockwise from north
+  double allowed;  // degrees
+};
+
+std::optional<WindExpectation> IsobarWind(const Report& r, const Estimate& e) {
+  if (!e.plane) return std::nullopt;
   // The map's y runs south; north is towards the projection pole.
   double nx = 263 - r.x, ny = -237 - r.y;
-  const double len = std::hypot(nx, ny);
+  const double len = std::sqrt(nx * nx + ny * ny);
   if (len == 0) return std::nullopt;
   nx /= len;
   ny /= len;
@@ -579,19 +594,69 @@ std::optional<Finding> CheckWind(const std::vector<Segment>& fronts, const Repor
   static const double cos_turn = std::cos(L::kWindTurn * kPi / 180), sin_turn = std::sin(L::kWindTurn * kPi / 180);
   const double te = to_east * cos_turn - to_north * sin_turn;
   const double tn = to_east * sin_turn + to_north * cos_turn;
-  const double expected_from = std::atan2(te, tn) * 180 / kPi + 180;
+  // The allowed angle widens by the slope's uncertainty in direction.
+  return WindExpectation{std::atan2(te, tn) * 180 / kPi + 180,
+                         L::kWindMaxAngle + std::atan(e.slope_error / slope) * 180 / kPi};
+}
+
+// The direction the neighbours' winds blow from, as the mean of their unit
+// vectors weighted by force and nearness, and how well they agree (the
+// length of that mean, 1 when all blow alike). Nothing with fewer than
+// kMinNeighbours winds around, or where they do not agree.
+std::optional<double> NeighbourWind(const std::vector<Report>& reports, const Reach& reach,
+                                    const std::vector<Segment>& fronts, size_t self) {
+  constexpr double kReach2 = L::kWindNeighbourRadius * L::kWindNeighbourRadius;
+  const Reach::Near& near = reach.near[self];
+  double se = 0, sn = 0, weights = 0;
+  int count = 0;
+  for (int k = 0; k < near.count && near.d2[k] <= kReach2; ++k) {
+    const Report& o = reports[near.at[k]];
+    if (o.direction < 0 || o.direction > 15 || o.force <= 0 || o.mountain) continue;
+    // Across a front blows another air mass's wind.
+    if (AcrossFront(fronts, reports[self], o)) continue;
+    const double w = o.force / (near.d2[k] + 16.0 * 16.0);
+    const double from = -22.5 * o.direction * kPi / 180;
+    se += w * std::sin(from);
+    sn += w * std::cos(from);
+    weights += w;
+    ++count;
+  }
+  if (count < L::kMinNeighbours || std::sqrt(se * se + sn * sn) < L::kWindAgreement * weights) return std::nullopt;
+  return std::atan2(se, sn) * 180 / kPi;
+}
+
+// A wind held against the isobars and against the winds around it. Where
+// both can tell, it must be off from both (the isobars' limit then lower:
+// winds that agree with each other and not with the isobars show a field
+// the plane does not catch); where only one can, the limit of that one.
+std::optional<Finding> CheckWind(const Report& r, const std::optional<WindExpectation>& isobars,
+                                 const std::optional<double>& neighbours) {
   const double reported_from = -22.5 * r.direction;
-  const double off = AngleBetween(expected_from, reported_from);
-  const double allowed = L::kWindMaxAngle + std::atan(e.slope_error / slope) * 180 / kPi;
-  if (off <= allowed) return std::nullopt;
+  const double off_isobars = isobars ? AngleBetween(isobars->from, reported_from) : 0;
+  const double off_neighbours = neighbours ? AngleBetween(*neighbours, reported_from) : 0;
+  bool wrong;
+  if (isobars && neighbours)
+    wrong = off_isobars > L::kWindMaxAngleWithNeighbours && off_neighbours > L::kWindNeighbourAngle;
+  else if (isobars)
+    wrong = off_isobars > isobars->allowed;
+  else if (neighbours)
+    wrong = off_neighbours > L::kWindNeighbourOnlyAngle;
+  else
+    wrong = false;
+  if (!wrong) return std::nullopt;
+  const auto degrees = [](double a) { return std::to_string(static_cast<int>(std::lround(a))); };
+  std::string reason;
+  if (isobars) reason = "等圧線から " + degrees(off_isobars) + " 度";
+  if (neighbours)
+    reason += (reason.empty() ? "" : "、") + std::string("周囲の風から ") + degrees(off_neighbours) + " 度";
   return Finding{FindingKind::Wind,
                  r.kind,
                  r.index,
                  "風向",
                  NameOf(r),
                  std::string(DirectionName(r.direction)) + " " + std::to_string(r.force),
-                 Direction(expected_from),
-                 "等圧線から " + std::to_string(static_cast<int>(std::lround(off))) + " 度ずれた風"};
+                 Direction(isobars ? isobars->from : *neighbours),
+                 reason + "ずれた風"};
 }
 
 }  // namespace
@@ -660,12 +725,12 @@ std::vector<Finding> BuddyCheck(const ObservationStore& store) {
   // The cheap questions first: most reports have no wind to judge.
   for (size_t i = 0; i < n; ++i) {
     const Report& r = reports[i];
-    if ((alone[i] && judge_pressure[i]) || r.direction < 0 || r.direction > 15 || r.force < L::kWindMinForce ||
-        r.mountain || NearFront(fronts, r) || !Surrounded(reports, reach, pressures, i))
+    if (r.direction < 0 || r.direction > 15 || r.force < L::kWindMinForce || r.mountain || NearFront(fronts, r))
       continue;
-    wind[i] =
-        CheckWind(fronts, r, EstimateFor(reports, reach, pressures, i, any, L::kPressureScatter, L::kWindPlaneReach),
-                  [] { return true; });
+    std::optional<WindExpectation> isobars;
+    if (!(alone[i] && judge_pressure[i]) && Surrounded(reports, reach, pressures, i))
+      isobars = IsobarWind(r, EstimateFor(reports, reach, pressures, i, any, L::kPressureScatter, L::kWindPlaneReach));
+    wind[i] = CheckWind(r, isobars, NeighbourWind(reports, reach, fronts, i));
   }
 
   std::vector<Finding> out;

@@ -19,7 +19,7 @@ struct BuddyCheckLimits {
   // steps: the stations of western Japan reach those of Korea and the sea
   // beyond), at most kMaxNeighbours of them, and at least kMinNeighbours for
   // a report to be judged at all. Pressure varies smoothly enough over such
-  // a reach for a 7 hPa limit.
+  // a reach for a 6.5 hPa limit.
   static constexpr double kNeighbourRadius = 160;
   static constexpr int kMaxNeighbours = 8;
   static constexpr int kMinNeighbours = 3;
@@ -30,11 +30,12 @@ struct BuddyCheckLimits {
   // spread evenly round); else their weighted mean.
   static constexpr double kPlaneSpread = 0.02;
   // ...and where the report lies among them: within this many of their
-  // spreads (squared) from their weighted middle, an interpolation rather
+  // spreads (squared, 1 for a report on the ring of places spread evenly
+  // round it) from their weighted middle, an interpolation rather
   // than an extrapolation. For the slope a wind is held against, further:
   // a slope carries further than a value, and its own standard error
   // (kWindSlopeSigmas) keeps the worst extrapolations out.
-  static constexpr double kPlaneReach = 1.5;
+  static constexpr double kPlaneReach = 2;
   static constexpr double kWindPlaneReach = 3;
   // The scatter a neighbourhood shows about its estimate is pooled with a
   // prior scatter worth this many neighbours, so that a few neighbours on a
@@ -46,11 +47,12 @@ struct BuddyCheckLimits {
   // further than kPressureSigmas times the estimate's own spread (its
   // neighbours' scatter and the fit's uncertainty at the report, which
   // grows at the edge of the network and where the field bends near a
-  // centre or a front). 7 hPa: with every report read 1 hPa off at odds of
-  // one in three, a clean report of the sample bulletins stays within 6 of
-  // its estimate, and a slip of 10 is found wherever the field is known to
-  // better than 3 hPa.
-  static constexpr double kPressureLimit = 7;
+  // centre or a front). 6.5 hPa and 3.5: with every report read 1 hPa off
+  // at odds of one in three, the reports of the sample bulletins raise a
+  // finding in fewer than 1 copy in 200 (a lower limit or fewer sigmas
+  // raise many more), and a slip of 10 is found wherever the field is
+  // known to better than 3.5 hPa.
+  static constexpr double kPressureLimit = 6.5;
   static constexpr double kPressureSigmas = 3.5;
   // Pressures outside this range were never observed at sea level.
   static constexpr int kLowestPressure = 870;
@@ -107,6 +109,22 @@ struct BuddyCheckLimits {
   // the plane's slope is the extrapolation's.
   static constexpr double kWindSupportRadius = 64;
   static constexpr double kWindMaxGap = 180;
+  // The winds around a report tell too: those within kWindNeighbourRadius
+  // (six grid steps, so that an island has some), on its side of every
+  // front, weighted by force and nearness, when at least
+  // kMinNeighbours blow and the length of their mean unit vector is at
+  // least kWindAgreement (they blow within about 60 degrees of each other).
+  static constexpr double kWindNeighbourRadius = 96;
+  static constexpr double kWindAgreement = 0.5;
+  // Where both the isobars and the winds around can tell, a wind is flagged
+  // more than kWindMaxAngleWithNeighbours from the isobars and more than
+  // kWindNeighbourAngle from the winds around: a wind turned round is off
+  // from both by far more, while a true wind off from the isobars blows as
+  // its neighbours do. Where only the winds around can tell, more than
+  // kWindNeighbourOnlyAngle from them.
+  static constexpr double kWindMaxAngleWithNeighbours = 90;
+  static constexpr double kWindNeighbourAngle = 112.5;
+  static constexpr double kWindNeighbourOnlyAngle = 120;
   // The wind turns at a front within a few tens of kilometres, while the
   // field, one value per grid step, turns over a step or more: no wind
   // within a grid step of a front of the fishery bulletin is judged.

@@ -155,14 +155,14 @@ struct Draws {
 // Copies with the differences two careful listeners' notes show: a
 // pressure 1 hPa off, a temperature 1 degree off, a direction one point
 // off, each report with each of them at odds of one in three.
-// What the check reaches on these bulletins today, a floor that a change
-// of the check may raise but not lower; the aim for the first three is 9
-// in 10 found and a new finding in at most 1 copy in 100 (the winds on the
-// northern edge of the June bulletin's Okhotsk high, 稚内's above all, and a
-// slip of 10 hPa where the winter low steepens the field, still fall short).
-constexpr int kNewFindingsPerMille = 25;
-constexpr int kPressureSlipsFoundPercent = 74;
-constexpr int kTurnedWindsFoundPercent = 57;
+// A new finding in at most 1 copy in 100. The slips found: what the check
+// reaches on these bulletins today, a floor that a change of the check may
+// raise but not lower; the aim is 9 in 10. A slip of 10 hPa where the
+// winter low steepens the field or at the network's edge, and a wind
+// within a grid step of a front (not judged) still fall short of it.
+constexpr int kNewFindingsPerMille = 10;
+constexpr int kPressureSlipsFoundPercent = 76;
+constexpr int kTurnedWindsFoundPercent = 83;
 
 TEST(BuddyCheckTrials, AnEveningsSmallDifferencesRaiseNoNewFinding) {
   constexpr int kCopies = 200;

@@ -452,16 +452,12 @@ std::optional<int> StationIndex(std::string_view folded_name) {
   return std::nullopt;
 }
 
-// ---- Values through the entry windows' limits -----------------------------
+// ---- Values beyond the entry windows' limits -------------------------------
 
-struct Limited {
-  int32_t value;
-  bool clamped;
-};
-Limited Limit(int32_t v, int32_t lower, int32_t upper) {
-  if (v < lower) return {lower, true};
-  if (v > upper) return {upper, true};
-  return {v, false};
+bool WithinLimits(int32_t v, const NumericLimits& limits) { return v >= limits.lower && v <= limits.upper; }
+
+std::string RangeText(const NumericLimits& limits) {
+  return std::to_string(limits.lower) + "〜" + std::to_string(limits.upper);
 }
 
 // ---- Positions -------------------------------------------------------------
@@ -521,10 +517,20 @@ std::string PositionText(int32_t latitude, int32_t longitude) {
 
 // ---- Station and ship fields -----------------------------------------------
 
+// One field of a report as the sentence gives it: not said, said as "不明"
+// (no value), or said with its value.
+struct Field {
+  bool said = false;
+  std::optional<int> value;
+  bool Unknown() const { return said && !value; }
+};
+
 struct Fields {
-  std::optional<int> direction, force, weather, pressure, temperature;
+  Field direction, force, weather, pressure, temperature;
   bool no_report = false;
   std::string problem;  // why the fields were not understood
+
+  bool AnySaid() const { return direction.said || force.said || weather.said || pressure.said || temperature.said; }
 };
 
 // The unit of a pressure as the broadcast reads it out or the manuscripts
@@ -540,93 +546,163 @@ bool EatPressureUnit(std::string_view& s) {
   return false;
 }
 
+constexpr std::string_view kUnknownWord = "不明";
+
+// Whether a form took the token: its value, its "不明" or its problem are
+// then in the fields.
+enum class FormResult { NotThisForm, Read };
+
+// Marks `field` as said, with `value` or as unknown; a field said twice is
+// a problem of the sentence.
+void Put(Fields& f, Field& field, std::optional<int> value, std::string_view token) {
+  if (field.said && f.problem.empty()) f.problem = "同じ項目が二度あります：" + Visible(token);
+  field.said = true;
+  field.value = value;
+}
+
+void Problem(Fields& f, std::string_view what, std::string_view token) {
+  if (f.problem.empty()) f.problem = std::string(what) + "がわかりません：" + Visible(token);
+}
+
+FormResult NoReportForm(std::string_view t, Fields& f) {
+  for (std::string_view w : {"入電がありません", "入電がありませんでした", "入電なし", "欠測"})
+    if (t == w) {
+      f.no_report = true;
+      return FormResult::Read;
+    }
+  return FormResult::NotThisForm;
+}
+
+FormResult WindUnknownForm(std::string_view t, Fields& f) {
+  for (std::string_view w : {"風向・風力不明", "風向風力不明", "風向・風力とも不明"})
+    if (t == w) {
+      Put(f, f.direction, std::nullopt, t);
+      Put(f, f.force, std::nullopt, t);
+      return FormResult::Read;
+    }
+  if (t == "風向不明") {
+    Put(f, f.direction, std::nullopt, t);
+    return FormResult::Read;
+  }
+  // A calm is a wind of force 0, whose direction the windows leave at 0.
+  if (t == "静穏") {
+    Put(f, f.direction, 0, t);
+    Put(f, f.force, 0, t);
+    return FormResult::Read;
+  }
+  return FormResult::NotThisForm;
+}
+
+FormResult DirectionForm(std::string_view t, Fields& f) {
+  std::string_view u = t;
+  if (!EatSuffix(u, "の風")) return FormResult::NotThisForm;
+  if (auto d = DirectionCode(u))
+    Put(f, f.direction, *d, t);
+  else
+    Problem(f, "風向", t);
+  return FormResult::Read;
+}
+
+FormResult ForceForm(std::string_view t, Fields& f) {
+  std::string_view u = t;
+  if (!Eat(u, "風力")) return FormResult::NotThisForm;
+  if (u == kUnknownWord) {
+    Put(f, f.force, std::nullopt, t);
+    return FormResult::Read;
+  }
+  auto v = EatInt(u);
+  if (v && u.empty())
+    Put(f, f.force, *v, t);
+  else
+    Problem(f, "風力", t);
+  return FormResult::Read;
+}
+
+// "天気不明" is the weather list's own "不明", a value of the field.
+FormResult WeatherForm(std::string_view t, Fields& f) {
+  std::string_view u = t;
+  if (Eat(u, "天気")) {
+    Eat(u, "は");
+    auto w = u == kUnknownWord ? std::optional<int>(kUnknownWeather) : WeatherCode(u);
+    if (w)
+      Put(f, f.weather, *w, t);
+    else
+      Problem(f, "天気", t);
+    return FormResult::Read;
+  }
+  if (auto w = WeatherCode(t)) {
+    Put(f, f.weather, *w, t);
+    return FormResult::Read;
+  }
+  return FormResult::NotThisForm;
+}
+
 // Two-digit pressures are read out for 10xx hPa; below 1000 in full.
-std::optional<int> PressureOf(std::string_view t) {
-  Eat(t, "気圧");
-  Eat(t, "は");
-  if (t == "不明") return 0;
-  const std::size_t length = std::min(t.find_first_not_of("0123456789"), t.size());
-  auto v = EatInt(t);
-  if (!v || !EatPressureUnit(t) || !t.empty()) return std::nullopt;
-  if (length <= 2) return 1000 + *v;
-  if (length <= 4) return *v;
-  return std::nullopt;
+FormResult PressureForm(std::string_view t, Fields& f) {
+  std::string_view u = t;
+  const bool labelled = Eat(u, "気圧");
+  Eat(u, "は");
+  if (labelled && u == kUnknownWord) {
+    Put(f, f.pressure, std::nullopt, t);
+    return FormResult::Read;
+  }
+  const std::size_t length = std::min(u.find_first_not_of("0123456789"), u.size());
+  auto v = EatInt(u);
+  if (!v || !EatPressureUnit(u)) return FormResult::NotThisForm;
+  if (!u.empty() || length > 4)
+    Problem(f, "気圧", t);
+  else
+    Put(f, f.pressure, length <= 2 ? 1000 + *v : *v, t);
+  return FormResult::Read;
 }
 
-std::optional<int> TemperatureOf(std::string_view t) {
-  const bool labelled = Eat(t, "気温");
-  Eat(t, "は");
-  if (labelled && t == "不明") return 0;
-  const bool negative = Eat(t, "マイナス") || Eat(t, "-") || Eat(t, "氷点下");
-  if (!negative) Eat(t, "プラス");
-  auto v = EatInt(t);
-  if (!v || !(Eat(t, "度") || Eat(t, "℃") || Eat(t, "°C") || Eat(t, "゜C")) || !t.empty()) return std::nullopt;
-  return negative ? -*v : *v;
+FormResult TemperatureForm(std::string_view t, Fields& f) {
+  std::string_view u = t;
+  const bool labelled = Eat(u, "気温");
+  Eat(u, "は");
+  if (labelled && u == kUnknownWord) {
+    Put(f, f.temperature, std::nullopt, t);
+    return FormResult::Read;
+  }
+  const bool negative = Eat(u, "マイナス") || Eat(u, "-") || Eat(u, "氷点下");
+  if (!negative) Eat(u, "プラス");
+  auto v = EatInt(u);
+  if (!v || !(Eat(u, "度") || Eat(u, "℃") || Eat(u, "°C") || Eat(u, "゜C")) || !u.empty()) {
+    if (labelled) Problem(f, "気温", t);
+    return labelled ? FormResult::Read : FormResult::NotThisForm;
+  }
+  Put(f, f.temperature, negative ? -*v : *v, t);
+  return FormResult::Read;
 }
 
-Fields ReadFields(std::string_view rest) {
-  Fields f;
+// The forms a field of a station or ship report comes in, tried in turn;
+// the pressure before the temperature, so that a unit decides.
+using FieldForm = FormResult (*)(std::string_view, Fields&);
+constexpr FieldForm kFieldForms[] = {NoReportForm, WindUnknownForm, DirectionForm,  ForceForm,
+                                     WeatherForm,  PressureForm,    TemperatureForm};
+
+// A label read out on its own belongs to the value after it.
+std::vector<std::string> JoinLabels(std::string_view rest) {
   std::vector<std::string> tokens;
   for (std::string_view t : SplitTokens(rest)) tokens.emplace_back(t);
-  // A label read out on its own belongs to the value after it.
   static constexpr std::string_view kLabels[] = {"気圧", "気温", "風力", "天気", "風向"};
   for (std::size_t i = 0; i + 1 < tokens.size(); ++i)
     if (std::find(std::begin(kLabels), std::end(kLabels), tokens[i]) != std::end(kLabels)) {
       tokens[i] += tokens[i + 1];
       tokens.erase(tokens.begin() + static_cast<std::ptrdiff_t>(i) + 1);
     }
-  auto set = [&f](std::optional<int>& field, int value, std::string_view token) {
-    if (field && f.problem.empty()) f.problem = "同じ項目が二度あります：" + Visible(token);
-    field = value;
-  };
-  for (std::string_view t : tokens) {
-    std::string_view u = t;
-    if (t == "入電がありません" || t == "入電がありませんでした" || t == "入電なし" || t == "欠測") {
-      f.no_report = true;
-    } else if (t == "風向・風力不明" || t == "風向風力不明" || t == "風向・風力とも不明" || t == "風向不明" ||
-               t == "静穏") {
-      set(f.direction, 0, t);
-      set(f.force, 0, t);
-    } else if (EatSuffix(u, "の風")) {
-      auto d = DirectionCode(u);
-      if (!d) {
-        if (f.problem.empty()) f.problem = "風向がわかりません：" + Visible(t);
-        continue;
-      }
-      set(f.direction, *d, t);
-    } else if (Eat(u, "風力")) {
-      if (u == "不明") {
-        set(f.force, 0, t);
-        continue;
-      }
-      auto v = EatInt(u);
-      if (!v || !u.empty()) {
-        if (f.problem.empty()) f.problem = "風力がわかりません：" + Visible(t);
-        continue;
-      }
-      set(f.force, *v, t);
-    } else if (Eat(u, "天気")) {
-      Eat(u, "は");
-      auto w = u == "不明" ? std::optional<int>(kUnknownWeather) : WeatherCode(u);
-      if (!w) {
-        if (f.problem.empty()) f.problem = "天気がわかりません：" + Visible(t);
-        continue;
-      }
-      set(f.weather, *w, t);
-    } else if (auto w = WeatherCode(t)) {
-      set(f.weather, *w, t);
-    } else if (auto p = PressureOf(t)) {
-      set(f.pressure, *p, t);
-    } else if (auto c = TemperatureOf(t)) {
-      set(f.temperature, *c, t);
-    } else if (f.problem.empty()) {
-      f.problem = "わからない言葉があります：" + Visible(t);
-    }
+  return tokens;
+}
+
+Fields ReadFields(std::string_view rest) {
+  Fields f;
+  for (const std::string& token : JoinLabels(rest)) {
+    const bool read = std::any_of(std::begin(kFieldForms), std::end(kFieldForms),
+                                  [&](FieldForm form) { return form(token, f) == FormResult::Read; });
+    if (!read && f.problem.empty()) f.problem = "わからない言葉があります：" + Visible(token);
   }
-  if (f.no_report && (f.direction || f.force || f.weather || f.pressure || f.temperature) && f.problem.empty())
-    f.problem = "入電がないのに値があります";
-  if (!f.no_report && !f.direction && !f.force && !f.weather && !f.pressure && !f.temperature && f.problem.empty())
-    f.problem = "値がありません";
+  if (f.no_report && f.AnySaid() && f.problem.empty()) f.problem = "入電がないのに値があります";
+  if (!f.no_report && !f.AnySaid() && f.problem.empty()) f.problem = "値がありません";
   return f;
 }
 
@@ -809,11 +885,12 @@ class Parser {
     s.no_report = f.no_report;
     const std::string who(name);
     if (!f.no_report) {
-      s.direction = f.direction.value_or(0);
-      s.force = LimitedValue(who + "の風力", f.force.value_or(0), kHuuryokuLimits);
-      s.pressure = f.pressure ? LimitedValue(who + "の気圧", *f.pressure, kKiatuLimits) : 0;
-      s.temperature = LimitedValue(who + "の気温", f.temperature.value_or(0), kOndoLimits);
-      s.weather = f.weather.value_or(kUnknownWeather);
+      if (!EmptiesAllowed(who, f, true)) return;
+      s.direction = f.direction.value.value_or(0);
+      s.force = Checked(who + "の風力", f.force.value.value_or(0), kHuuryokuLimits);
+      s.pressure = f.pressure.value ? Checked(who + "の気圧", *f.pressure.value, kKiatuLimits) : 0;
+      s.temperature = Checked(who + "の気温", f.temperature.value.value_or(0), kOndoLimits);
+      s.weather = f.weather.value.value_or(kUnknownWeather);
       // As the window's `Tugi` has it: no force, pressure or temperature is
       // no report, and no weather is kept for it.
       if (s.force == 0 && s.pressure == 0 && s.temperature == 0) s.weather = 0;
@@ -829,43 +906,70 @@ class Parser {
     Fields f = ReadFields(rest);
     if (!f.problem.empty()) return NotUnderstood(f.problem);
     if (f.no_report) return Review(ReviewKind::NotUsed, "入電のない船の報告です（使いません）", true);
+    if (!EmptiesAllowed("船", f, false)) return;
     BulletinShip s;
     s.line = line_;
-    if (!PlaceOnMap(p, s.latitude, s.longitude)) return;
-    s.direction = f.direction.value_or(0);
-    s.force = LimitedValue("船の風力", f.force.value_or(0), kHuuryokuLimits);
-    s.weather = f.weather.value_or(kUnknownWeather);
-    s.pressure = f.pressure ? LimitedValue("船の気圧", *f.pressure, kKiatuLimits) : 0;
-    if (f.temperature) Review(ReviewKind::NotUsed, "船の気温は入力する所がありません（使いません）");
+    PlaceOnMap(p, s.latitude, s.longitude);
+    s.direction = f.direction.value.value_or(0);
+    s.force = Checked("船の風力", f.force.value.value_or(0), kHuuryokuLimits);
+    s.weather = f.weather.value.value_or(kUnknownWeather);
+    s.pressure = f.pressure.value ? Checked("船の気圧", *f.pressure.value, kKiatuLimits) : 0;
+    if (f.temperature.said) Review(ReviewKind::NotUsed, "船の気温は入力する所がありません（使いません）");
     out_.ships.push_back(s);
     ++out_.sentences_used;
     done_ = PositionText(s.latitude, s.longitude) + "の船舶の報告として入力します";
   }
 
-  int32_t LimitedValue(const std::string& what, int32_t v, const NumericLimits& limits) {
-    const Limited l = Limit(v, limits.lower, limits.upper);
-    if (l.clamped)
-      Review(ReviewKind::Clamped,
-             what + "の " + std::to_string(v) + " を入力できる範囲の " + std::to_string(l.value) + " にしました");
-    return l.value;
+  // A field said as "不明" stays empty where the entry windows have an
+  // empty for it (no pressure; no wind, force 0). The temperature and the
+  // direction of a wind with a force have none: any value put there would
+  // be one the bulletin did not say, so the report is not entered. False
+  // when it is not.
+  bool EmptiesAllowed(const std::string& who, const Fields& f, bool station) {
+    if (station && f.temperature.Unknown()) {
+      Review(ReviewKind::Unknown, who + "の気温は不明です（気温は空けておけないので、この報告は入力しません）", true);
+      return false;
+    }
+    if (f.direction.Unknown() && f.force.value.value_or(0) > 0) {
+      Review(ReviewKind::Unknown,
+             who + "の風向は不明です（風力のある風の風向は空けておけないので、この報告は入力しません）", true);
+      return false;
+    }
+    // The windows' force 0 is their empty wind, as the bulletin written
+    // from them says "風向・風力不明" for it: told beside the sentence only.
+    if (f.force.Unknown() || f.direction.Unknown())
+      said_.push_back("風向・風力は不明です（風力 0 として空けておきます）");
+    if (f.pressure.Unknown()) Review(ReviewKind::Unknown, who + "の気圧は不明です（空けておきます）");
+    return true;
   }
 
-  // Whole degrees in the windows' limits; false (and reviewed) for a place
-  // off the map.
+  // The value as the text says it; one beyond the entry windows' limits is
+  // entered all the same, and named with its sentence.
+  int32_t Checked(const std::string& what, int32_t v, const NumericLimits& limits) {
+    if (!WithinLimits(v, limits))
+      Review(ReviewKind::OutOfRange,
+             what + "の " + std::to_string(v) + " は入力欄の範囲（" + RangeText(limits) +
+                 "）の外ですが、そのまま入力します",
+             true);
+    return v;
+  }
+
+  // Whole degrees; a place beyond the windows' limits is entered as said,
+  // and named. A place off the map (south or west) has no place at all:
+  // false (and reviewed).
   bool PlaceOnMap(const Position& p, int32_t& latitude, int32_t& longitude) {
     if (p.off_map) {
       Review(ReviewKind::NotOnMap, "地図の外の位置です（使いません）", true);
       off_map_ = true;
       return false;
     }
-    const int32_t lat = RoundHalfEven(p.latitude), lon = RoundHalfEven(p.longitude);
-    const Limited a = Limit(lat, kHokuiLimits.lower, kHokuiLimits.upper);
-    const Limited b = Limit(lon, kToukeiLimits.lower, kToukeiLimits.upper);
-    if (a.clamped || b.clamped)
-      Review(ReviewKind::Clamped,
-             PositionText(lat, lon) + "は地図の外なので、端の" + PositionText(a.value, b.value) + "にしました");
-    latitude = a.value;
-    longitude = b.value;
+    latitude = RoundHalfEven(p.latitude);
+    longitude = RoundHalfEven(p.longitude);
+    if (!WithinLimits(latitude, kHokuiLimits) || !WithinLimits(longitude, kToukeiLimits))
+      Review(ReviewKind::OutOfRange,
+             PositionText(latitude, longitude) + "は入力欄の範囲（北緯" + RangeText(kHokuiLimits) + "度、東経" +
+                 RangeText(kToukeiLimits) + "度）の外ですが、そのまま入力します",
+             true);
     return true;
   }
 
@@ -991,7 +1095,7 @@ class Parser {
       for (std::string_view u : unused) list += (list.empty() ? "" : "、") + std::string(u);
       return Review(ReviewKind::NotUsed, list + "は入力する所がありません（使いません）", true);
     }
-    const std::size_t items_before = out_.items.size();
+    const std::size_t items_before = out_.items.size(), review_before = out_.review.size(), said_before = said_.size();
     const FisheryState state_before = state_;
     off_map_ = false;
     central_pressure_ = std::nullopt;
@@ -999,9 +1103,11 @@ class Parser {
     if (!problem.empty() || off_map_) {
       // Nothing of the sentence stays, nor what it would have left to refer to.
       out_.items.resize(items_before);
+      out_.review.resize(review_before);
+      said_.resize(said_before);
       state_ = state_before;
-      if (!problem.empty()) NotUnderstood(problem);
-      return;
+      if (!problem.empty()) return NotUnderstood(problem);
+      return Review(ReviewKind::NotOnMap, "地図の外の位置です（使いません）", true);
     }
     const std::size_t added = out_.items.size() - items_before;
     if (added > 0) {
@@ -1055,8 +1161,7 @@ class Parser {
         item.line = line_;
         item.kind = std::string(centres[i]->word);
         if (!PlaceOnMap(positions[i]->position, item.latitude, item.longitude)) return "";
-        if (!pressures.empty())
-          item.pressure = LimitedValue(item.kind + "の中心気圧", pressures[i]->pressure, kKiatuLimits);
+        if (!pressures.empty()) item.pressure = Checked(item.kind + "の中心気圧", pressures[i]->pressure, kKiatuLimits);
         out_.items.push_back(item);
         state_.last_centre = static_cast<int>(out_.items.size()) - 1;
       }
@@ -1066,7 +1171,7 @@ class Parser {
       if (state_.last_centre < 0 || state_.last_centre >= static_cast<int>(out_.items.size()))
         return "どの中心の気圧かわかりません";
       BulletinItem& centre = out_.items[state_.last_centre];
-      centre.pressure = LimitedValue(centre.kind + "の中心気圧", pressures[0]->pressure, kKiatuLimits);
+      centre.pressure = Checked(centre.kind + "の中心気圧", pressures[0]->pressure, kKiatuLimits);
       central_pressure_ = centre.kind + "の中心気圧 " + std::to_string(centre.pressure) + " hPa として入力します";
     } else if (!positions.empty()) {
       if (tail.empty()) return "位置だけでは何のことかわかりません";
@@ -1191,7 +1296,7 @@ class Parser {
     }
     if (pressures != 1) return "等圧線の気圧がわかりません";
     if (points.empty()) return "等圧線の位置がありません";
-    pressure = LimitedValue("等圧線の気圧", pressure, kKiatuLimits);
+    pressure = Checked("等圧線の気圧", pressure, kKiatuLimits);
     for (const Point& p : points) {
       BulletinItem item;
       item.line = line_;

@@ -84,7 +84,13 @@ bool Invisible(char32_t c) {
 
 static_assert(kHalfKana.size() == 0xFF9D - 0xFF66 + 1);
 
-std::u32string FoldToWide(std::string_view utf8) {
+// The characters of the text as its layout is taken out of it: every kind
+// of blank a blank, every kind of line end a line break, what takes no
+// room gone, and the half-width full stop a full stop, so that a sentence
+// ends where it ends. Nothing else is folded yet: a voicing mark may stand
+// after a line break or a blank (a text wrapped, or pasted from a page),
+// and joins its kana only once those are out (FoldCharacters).
+std::u32string LayoutCharacters(std::string_view utf8) {
   std::u32string out;
   out.reserve(utf8.size());
   std::size_t i = 0;
@@ -94,33 +100,61 @@ std::u32string FoldToWide(std::string_view utf8) {
       c = static_cast<unsigned char>(utf8[i]);
       ++i;
     }
-    if (c >= 0xFF01 && c <= 0xFF5E) {
-      c -= 0xFEE0;
-    } else if (c == 0x3000 || c == 0x00A0 || (c >= 0x2000 && c <= 0x200A) || c == 0x202F || c == 0x205F) {
+    if (c == 0x3000 || c == 0x00A0 || (c >= 0x2000 && c <= 0x200A) || c == 0x202F || c == 0x205F) {
       // Pages copied from the web space their words with these.
       c = U' ';
     } else if (c == 0x0085 || c == 0x2028 || c == 0x2029) {
       c = U'\n';
     } else if (Invisible(c)) {
       continue;
-    } else if (c == 0x2212) {
-      c = U'-';
     } else if (c == 0xFF61) {
       c = U'。';
+    }
+    out += c;
+  }
+  return out;
+}
+
+// The sound mark after a kana as one character with it: the half-width
+// marks of Shift-JIS texts and the combining marks of decomposed Unicode
+// (as some systems paste). 0 when the kana takes no such mark.
+char32_t WithMark(char32_t kana, bool semi_voiced) {
+  const bool hiragana = kana >= U'ぁ' && kana <= U'ゖ';
+  const char32_t k = hiragana ? kana + (U'ァ' - U'ぁ') : kana;
+  char32_t r = 0;
+  if (semi_voiced) {
+    if (k >= U'ハ' && k <= U'ホ' && (k - U'ハ') % 3 == 0) r = k + 2;
+  } else if (k == U'ウ') {
+    r = U'ヴ';
+  } else if (Voiceable(k)) {
+    r = k + 1;
+  } else if (!hiragana && k >= U'ワ' && k <= U'ヲ' && k != U'ン') {
+    r = U'ヷ' + (k - U'ワ');
+  }
+  if (r == 0 || !hiragana) return r;
+  return r == U'ヴ' ? U'ゔ' : r - (U'ァ' - U'ぁ');
+}
+
+// The characters of a sentence folded for matching: full-width digits,
+// letters and signs to ASCII, half-width katakana to full width, and a
+// sound mark joined to its kana.
+std::u32string FoldCharacters(std::u32string_view text) {
+  std::u32string out;
+  out.reserve(text.size());
+  for (char32_t c : text) {
+    if (c >= 0xFF01 && c <= 0xFF5E) {
+      c -= 0xFEE0;
+    } else if (c == 0x2212) {
+      c = U'-';
     } else if (c == 0xFF64) {
       c = U'、';
     } else if (c == 0xFF65) {
       c = U'・';
     } else if (c >= 0xFF66 && c <= 0xFF9D) {
       c = kHalfKana[c - 0xFF66];
-    } else if ((c == 0xFF9E || c == 0xFF9F) && !out.empty()) {
-      char32_t& last = out.back();
-      if (c == 0xFF9E && last == U'ウ') {
-        last = U'ヴ';
-        continue;
-      }
-      if (Voiceable(last) && (c == 0xFF9E || (last >= U'ハ' && last <= U'ホ'))) {
-        last += c == 0xFF9E ? 1 : 2;
+    } else if ((c == 0xFF9E || c == 0xFF9F || c == 0x3099 || c == 0x309A) && !out.empty()) {
+      if (const char32_t joined = WithMark(out.back(), c == 0xFF9F || c == 0x309A)) {
+        out.back() = joined;
         continue;
       }
     }
@@ -262,7 +296,7 @@ std::optional<std::u32string> TextOf(std::string_view bytes) {
   } else {
     return std::nullopt;
   }
-  std::u32string text = FoldToWide(WithoutMarkup(utf8));
+  std::u32string text = LayoutCharacters(WithoutMarkup(utf8));
   for (char32_t c : text)
     if ((c < 0x20 && c != U'\t' && c != U'\n' && c != U'\r' && c != U'\f') || c == 0x7F) return std::nullopt;
   return text;
@@ -277,7 +311,8 @@ struct Sentence {
 };
 
 // Sentences end at "。" or at an empty line; line breaks and blanks elsewhere
-// belong to no word, as the text may be broken anywhere.
+// belong to no word, as the text may be broken anywhere. Each sentence is
+// folded once they are out, so that the layout never changes the reading.
 std::vector<Sentence> SplitSentences(std::u32string_view text) {
   std::vector<Sentence> out;
   std::u32string current;
@@ -285,7 +320,7 @@ std::vector<Sentence> SplitSentences(std::u32string_view text) {
   int line = 1;
   bool line_blank = true;
   auto flush = [&](bool ended) {
-    if (!current.empty()) out.push_back({current_line, Utf8Of(current), ended});
+    if (!current.empty()) out.push_back({current_line, Utf8Of(FoldCharacters(current)), ended});
     current.clear();
   };
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -1322,7 +1357,7 @@ class Parser {
 
 }  // namespace
 
-std::string FoldWidth(std::string_view utf8) { return Utf8Of(FoldToWide(utf8)); }
+std::string FoldWidth(std::string_view utf8) { return Utf8Of(FoldCharacters(LayoutCharacters(utf8))); }
 
 BulletinText ParseBulletinText(std::string_view bytes) {
   BulletinText out;

@@ -763,11 +763,23 @@ struct UnusedWord {
   std::string_view what;
 };
 constexpr UnusedWord kUnusedWords[] = {
-    {"毎時", "進む速さ"},         {"進んで", "進む向き"},   {"停滞して", "動き（停滞）"},
-    {"半径", "強い風などの範囲"}, {"最大風速", "最大風速"}, {"強い風", "強い風などの範囲"},
-    {"暴風", "強い風などの範囲"}, {"風速", "風速"},         {"波", "波の高さ"},
-    {"霧", "霧の範囲"},           {"発達", "発達の様子"},   {"衰え", "衰えの様子"},
+    {"毎時", "進む速さ"},
+    {"進んで", "進む向き"},
+    {"停滞して", "動き（停滞）"},
+    {"半径", "強い風などの範囲"},
+    {"最大風速", "最大風速"},
+    {"強い風", "強い風などの範囲"},
+    {"暴風", "強い風などの範囲"},
+    {"風速", "風速"},
+    {"波", "波の高さ"},
+    {"霧", "霧の範囲"},
+    {"発達", "発達の様子"},
+    {"衰え", "衰えの様子"},
     {"実況", "実況の時刻"},
+    {"各点で囲まれた海域", "海域"},
+    {"メートルの", "風速"},
+    {"メートル以上", "風速"},
+    {"警報", "警報"},
 };
 
 // Words that make the positions of a sentence a forecast's ("70パーセントの
@@ -784,6 +796,9 @@ constexpr std::string_view kUnusedUnits[] = {"キロ", "km", "メートル", "m"
                                              "時",   "日", "号",       "分", "月",     "年",         "海里", "マイル"};
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Why a sentence without any word of the three parts is not understood.
+constexpr std::string_view kNoWordKnown = "地点の名前も、緯度・経度も、高気圧・低気圧・台風・前線・等圧線もありません";
 
 class Parser {
  public:
@@ -901,7 +916,7 @@ class Parser {
       }
     }
     if (section_ == Section::Fishery || FisheryWords(text)) return Fishery(text);
-    NotUnderstood("");
+    NotUnderstood(kNoWordKnown);
   }
 
   static bool FisheryWords(std::string_view text) {
@@ -1063,15 +1078,19 @@ class Parser {
         std::size_t n = 0;
         while (n < s.size() && (IsDigit(s[n]) || (s[n] == '.' && n + 1 < s.size() && IsDigit(s[n + 1])))) ++n;
         const std::string_view number = s.substr(0, n);
+        const std::string_view after = s.substr(n);
         s.remove_prefix(n);
+        // "15から20メートル": the first number of a range has the unit of the last.
+        if (Eat(s, "から") && !s.empty() && IsDigit(s[0])) continue;
+        s = after;
         const bool known = std::any_of(std::begin(kUnusedUnits), std::end(kUnusedUnits),
                                        [&s](std::string_view unit) { return s.starts_with(unit); });
-        if (!known && unknown_number.empty()) {
-          std::size_t next = 0;
-          char32_t cp;
-          if (!s.empty() && !NextCodePoint(s, next, cp)) next = 1;
-          unknown_number = Visible(std::string(number) + std::string(s.substr(0, next)));
-        }
+        if (!known && unknown_number.empty())
+          unknown_number = "「" + Visible(std::string(number)) + FewCharacters(s) + "」";
+        continue;
+      }
+      if (auto area = EatAreaPoint(s)) {
+        tokens.push_back({Tok::Position, *area, 0, {}});
         continue;
       }
       bool matched = false;
@@ -1164,7 +1183,31 @@ class Parser {
     if (added > 0 || central_pressure_)
       ++out_.sentences_used;
     else if (unused.empty())
-      NotUnderstood("");
+      NotUnderstood(kNoWordKnown);
+  }
+
+  // A corner of a sea area as the warnings give it, "(30、130)": degrees
+  // of latitude and longitude.
+  static std::optional<Position> EatAreaPoint(std::string_view& s) {
+    std::string_view t = s;
+    if (!Eat(t, "(")) return std::nullopt;
+    const auto latitude = EatInt(t);
+    EatSeparators(t);
+    const auto longitude = EatInt(t);
+    if (!latitude || !longitude || !Eat(t, ")") || *latitude > 90 || *longitude > 180) return std::nullopt;
+    s = t;
+    return Position{static_cast<double>(*latitude), static_cast<double>(*longitude), false};
+  }
+
+  // The characters after a number, to show it with: up to three, as the
+  // sentence has them.
+  static std::string FewCharacters(std::string_view s) {
+    std::size_t end = 0;
+    for (int k = 0; k < 3 && end < s.size(); ++k) {
+      char32_t cp;
+      if (!NextCodePoint(s, end, cp)) ++end;
+    }
+    return Visible(s.substr(0, end));
   }
 
   static bool Has(const std::vector<Token>& tokens, Tok kind) {

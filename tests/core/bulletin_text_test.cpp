@@ -496,6 +496,52 @@ TEST(BulletinText, TheReviewQuotesEverySentenceWithWhatWasDone) {
   EXPECT_FALSE(t.sentences[2].used);
 }
 
+// Each sentence's fate in the listener's words: entered, not for the entries
+// (and what it tells that has no place), or not understood with the part
+// that was not.
+struct FateCase {
+  const char* text;
+  bool used;
+  const char* done;  // the beginning of the words beside the sentence
+};
+
+const FateCase kFateCases[] = {
+    {"漁業気象。北緯40度、東経140度には、996hPaの低気圧があります。", true,
+     "漁業気象の 1 行として入力します（低気圧）"},
+    {"漁業気象。北緯30度、東経130度、北緯35度、東経135度、北緯35度、東経140度、北緯30度、東経140度の各点で囲まれた"
+     "海域では、15から20メートルの北東の風が吹いています。",
+     false, "海域、風速は入力する所がありません"},
+    {"漁業気象。(30、130)、(35、135)、(35、140)、(30、140)の各点で囲まれた海域では、霧のため見通しが悪くなっています。",
+     false, "海域、霧の範囲は入力する所がありません"},
+    {"漁業気象。（３０、１３０）、（３５、１３５）、（３５、１４０）の各点で囲まれた海域では、風速15メートル以上の強い"
+     "風が"
+     "吹いています。",
+     false, "海域、風速、強い風などの範囲は入力する所がありません"},
+    {"漁業気象。三陸沖では、15から20メートルの強い風が吹いています。", false, "風速、強い風などの範囲は"},
+    {"漁業気象。北海道の東の海上では、15メートルから20メートルの西の風が吹いています。", false, "風速は"},
+    {"漁業気象。日本の東の海上では、霧のため見通しが0.5海里以下となっています。", false, "霧の範囲は"},
+    {"漁業気象。台風第5号は、24時間後には北緯25度、東経125度を中心とする半径200キロの円内に達する見込みです。", false,
+     "予報の位置です"},
+    {"漁業気象。北緯40度、東経140度には、996ﾐﾘの低気圧があります。", false,
+     "わからない文です（わからない数があります：「996ミリの」）"},
+    {"漁業気象。あしたは晴れるでしょう。", false, "わからない文です（地点の名前も、緯度・経度も"},
+    {"あしたは晴れるでしょう。", false, "わからない文です（地点の名前も、緯度・経度も"},
+    {"那覇では、北の風、風力3、晴れ、15ヘクトパスカル、25度、波2メートル。", false,
+     "わからない文です（わからない言葉があります：波2メートル）"},
+};
+
+TEST(BulletinText, EachSentenceIsToldItsFate) {
+  for (const FateCase& c : kFateCases) {
+    SCOPED_TRACE(c.text);
+    const BulletinText t = ParseBulletinText(c.text);
+    ASSERT_FALSE(t.sentences.empty());
+    const SentenceNote& n = t.sentences.back();
+    EXPECT_EQ(n.used, c.used);
+    EXPECT_TRUE(n.done.starts_with(c.done)) << n.done;
+    EXPECT_EQ(n.done.find("わからない数があります（"), std::string::npos) << n.done;
+  }
+}
+
 // ---- Whole bulletins ---------------------------------------------------------
 
 // The sample bulletins as published texts (UTF-8 wrapped at fixed widths,

@@ -200,8 +200,8 @@ void Tenku10::ViewAt200() { SetViewSize(2); }
 void Tenku10::ViewFitted() { SetViewSize(0); }
 
 void Tenku10::OpenEntryWindow(EntryWindow* window) {
-  // Any edit may follow: the next isobar command computes the field afresh.
-  store_.InvalidatePressureField();
+  // Opening changes no report: a field computed or corrected by hand stays
+  // until an entry changes the reports (the model ends it then).
   window->EnsureLoaded();
   // Wide windows: below the map, so the map and the rows are seen together.
   PlaceBesideOnce(window, this, Beside::Below);

@@ -150,7 +150,7 @@ class Tenku10 : public QMainWindow {
   CommandScope Scope();
   // False, after telling the user to compute the field first, when there is
   // no field for the entries as they are.
-  bool FieldReady();
+  bool FieldReady(commands::NeedsField then);
   // The entries changed (from any window, a file, a text, undo).
   void EntriesChanged();
   // Asks to save observations changed since the last save or read; false

@@ -135,9 +135,11 @@ void ShowIsobars(const CommandScope& c, const std::function<bool()>& check_first
                  "注　意");
 }
 
-bool FieldReady(const CommandScope& c) {
+bool FieldReady(const CommandScope& c, NeedsField then) {
   if (c.model.FieldCurrent()) return true;
-  c.ui.Message(JoinLines({"「天気図」の「等圧線」で計算してから", "「立体表示」を選んでください。"}), "注　意");
+  c.ui.Message(JoinLines({"「天気図」の「等圧線」で計算してから",
+                          then == NeedsField::ReliefView ? "「立体表示」を選んでください。" : "修正してください。"}),
+               "注　意");
   return false;
 }
 

@@ -11,10 +11,10 @@ void Tenku10::ShowIsobars() {
   commands::ShowIsobars(Scope(), [this] { return CheckBeforeDrawing(); });
 }
 
-bool Tenku10::FieldReady() { return commands::FieldReady(Scope()); }
+bool Tenku10::FieldReady(commands::NeedsField then) { return commands::FieldReady(Scope(), then); }
 
 void Tenku10::ShowPressureRelief() {
-  if (!FieldReady()) return;
+  if (!FieldReady(commands::NeedsField::ReliefView)) return;
   // The view reaches over the whole picture; a satellite image under it
   // would only confuse the wire frame.
   RemoveSatelliteImage();

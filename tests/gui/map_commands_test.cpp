@@ -75,11 +75,17 @@ TEST_F(MapCommands, TwentyPressuresComputeOnceThenOnlyRedraw) {
   w.Run("cntTouatu2");
   EXPECT_EQ(s.KiatuGrid, computed);
   EXPECT_EQ(ui.wait_captions.size(), 1u);
-  // Opening an entry window from the menu, even one already open, makes the
-  // next command compute again.
+  // Opening an entry window from the menu, even one already open, changes
+  // no report: the field stays.
   w.Run("cntSenpaku");
   w.Run("cntSenpaku");
-  EXPECT_FALSE(s.FieldComputed());
+  EXPECT_TRUE(w.model().FieldCurrent());
+  w.Run("cntTouatu2");
+  EXPECT_EQ(s.KiatuGrid, computed);
+  EXPECT_EQ(ui.wait_captions.size(), 1u);
+  // An entry does: the next command computes again.
+  w.model().PutStation(11, StationReport{0, 0, 0, 1030, 0}, "row");
+  EXPECT_FALSE(w.model().FieldCurrent());
   w.Run("cntTouatu2");
   EXPECT_NE(s.KiatuGrid, computed);
   EXPECT_EQ(ui.wait_captions.size(), 2u);

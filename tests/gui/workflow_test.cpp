@@ -166,6 +166,43 @@ TEST_F(Workflow, ACorrectionInTeiseiSurvivesTheNextIsobars) {
   EXPECT_FALSE(w.ObservationsUnsaved());
 }
 
+TEST_F(Workflow, ACorrectionSurvivesAnEntryWindowOpenedAndClosedWithoutAnEntry) {
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  const struct {
+    const char* correction;  // a click in this mode, or the button itself
+    bool click;
+  } corrections[] = {{"cmdPlus", true}, {"cmdHeikin", false}};
+  for (const auto& corr : corrections) {
+    const std::pair<const char*, QWidget*> windows[] = {
+        {"cntTenki", w.tenki()}, {"cntSenpaku", w.kaiyou()}, {"cntGyogyou", w.gyogyou()}};
+    for (const auto& [window, opened] : windows) {
+      SCOPED_TRACE(std::string(corr.correction) + " then " + window);
+      ui.asked.clear();
+      s.InvalidatePressureField();
+      w.Run("cntTouatu2");
+      w.Run("cntSyusei");
+      ASSERT_NE(w.teisei(), nullptr);
+      Press(w.teisei(), corr.correction);
+      if (corr.click) QTest::mouseClick(w.picture(), Qt::LeftButton, {}, QPoint(160, 96));
+      const Grid corrected = s.KiatuGrid;
+      ASSERT_NE(corrected, FreshField());
+      const int computed = Computations();
+
+      w.Run(window);
+      ShowActive(opened);
+      Key(Qt::Key_Escape);
+      ASSERT_FALSE(opened->isVisible());
+      w.Run("cntTouatu2");
+      EXPECT_EQ(Computations(), computed);
+      EXPECT_EQ(s.KiatuGrid, corrected);
+      w.Run("cntRittai");
+      EXPECT_TRUE(ui.Messages().empty()) << ui.Messages().front().text;
+      EXPECT_EQ(s.KiatuGrid, corrected);
+    }
+  }
+}
+
 TEST_F(Workflow, AStationThatSentNothingLooksTheSameBeforeASaveAndAfterARead) {
   w.model().PutStation(7, {}, "足摺岬");  // nothing heard
   QTemporaryDir dir;

@@ -18,6 +18,12 @@ void Tenku10::ShowPressureRelief() {
   // The view reaches over the whole picture; a satellite image under it
   // would only confuse the wire frame.
   RemoveSatelliteImage();
+  // The view takes the whole picture; the map comes back with the next map
+  // command or the next entry.
+  if (canvas().DrawnLayers() != 0)
+    ui_.Message(JoinLines({"立体表示は、地図の代わりに描きます。", "地図は、次に地図の項目を選ぶと戻ります。"}),
+                kProgramName);
+  canvas().SetMapAside();
   WaitScope wait(ui_, "ちょっと待ってね。（計算中）");
   Draw3DView(store_, canvas());
 }

@@ -149,6 +149,11 @@ std::variant<EveningKey, FileError> EveningKeyOf(std::string_view noted, const E
     if (!ok) return Unreadable(noted);
   }
   if (!month || !day) return Unreadable(noted);
+  // An hour or a year written in kanji ("十八時") is not read as none.
+  for (std::string_view unit : {"時", "年"}) {
+    for (std::size_t at = text.find(unit); at != std::string::npos; at = text.find(unit, at + 1))
+      if (at == 0 || text[at - 1] < '0' || text[at - 1] > '9') return Unreadable(noted);
+  }
   EveningKey key{year.value_or(began.year), *month, *day, hour.value_or(began.hour)};
   if (afternoon && hour && *hour < 12) key.hour += 12;
   // A date without its year is the latest one not after the take-down.

@@ -76,6 +76,8 @@ TEST(EveningKey, NeverGuessesFromWhatDoesNotRead) {
       "1月3日18時19時",
       "123456789月1日",
       "1月3日 十八時 x",
+      "1月3日 十八時",
+      "令和九年1月3日18時",
   };
   for (const char* noted : cases) {
     auto key = EveningKeyOf(noted, kBegan);

@@ -434,6 +434,22 @@ std::string FreeEveningName(const std::string& folder, const EveningKey& key) {
   }
 }
 
+std::string NameForFiling(const std::string& folder, const std::string& filed_as, const EveningKey& key) {
+  if (auto before = ParseEveningName(filed_as); before && before->first == key) return filed_as;
+  return FreeEveningName(folder, key);
+}
+
+std::vector<ScorePoint> ScoreSeries(const std::vector<ArchivedEvening>& evenings) {
+  std::vector<ScorePoint> points;
+  for (const ArchivedEvening& e : evenings)
+    if (e.score && e.score->published > 0)
+      points.push_back({e.name, e.key, double(e.score->right) / e.score->published, WorstPart(*e.score)});
+  std::sort(points.begin(), points.end(), [](const ScorePoint& a, const ScorePoint& b) {
+    return std::pair(a.key, a.name) < std::pair(b.key, b.name);
+  });
+  return points;
+}
+
 std::optional<FileError> FileEvening(const std::string& folder, const std::string& name, const EveningFiles& files) {
   if (!ParseEveningName(name)) return FileError{"記録の名前が正しくありません。"};
   if (auto parsed = ParseObservationFile(files.entries); std::holds_alternative<FileError>(parsed))

@@ -111,6 +111,11 @@ ArchiveListing ListArchive(const std::string& folder);
 // folder.
 std::string FreeEveningName(const std::string& folder, const EveningKey& key);
 
+// The name the take-down at hand files under: the one it was filed under
+// before (`filed_as`, empty when none) while its key is still that one's,
+// else the first free take of `key`.
+std::string NameForFiling(const std::string& folder, const std::string& filed_as, const EveningKey& key);
+
 // Files the evening `name` (its year's folder made when missing), all of its
 // files or none with the same two-phase save as every file; a part that the
 // evening had before and `files` no longer has is removed after them.
@@ -123,6 +128,17 @@ std::variant<EveningFiles, FileError> ReadEvening(const std::string& folder, con
 // Removes every file of the evening, the entries last, so an evening that
 // could not be removed whole stays listed.
 std::optional<FileError> DeleteEvening(const std::string& folder, const std::string& name);
+
+// The scores over time: every listed evening with a score, oldest first,
+// with its share right (0 .. 1) and the part that lost most (nullopt when
+// none lost anything).
+struct ScorePoint {
+  std::string name;
+  EveningKey key;
+  double share = 0;
+  std::optional<int> worst;
+};
+std::vector<ScorePoint> ScoreSeries(const std::vector<ArchivedEvening>& evenings);
 
 // --- Moving an archive ---
 

@@ -8,6 +8,7 @@
 #include "engine/recording_canvas.h"
 #include "engine/svg_canvas.h"
 #include "engine/tee_canvas.h"
+#include "render/render_archive.h"
 #include "render/render_options.h"
 #include "render/render_outputs.h"
 #include "store/bulletin_text.h"
@@ -104,6 +105,7 @@ int RenderMain(const std::vector<std::string>& args, std::ostream& out, std::ost
     return 2;
   }
   const RenderOptions& o = *parsed;
+  if (!o.archive.empty()) return RenderArchive(args, o, out, err, make_picture);
   const bool isobar_input = EndsWithNoCase(o.input, ".CNT");
 
   ObservationStore store;

@@ -1,0 +1,70 @@
+// The engine's canvas on a cairo context, for soraz-render's PNG and PDF
+// without the toolkit. Two ways of drawing the same primitives:
+//
+//   Pixels  the window's picture area: coordinates to the nearest whole
+//           pixel (halves to even), one-pixel lines that include both end
+//           pixels, shapes without anti-aliasing, text anti-aliased: the
+//           picture the window shows, pixel for pixel but for the text's
+//           smoothing.
+//   Vector  the printed page: coordinates as they are, lines of the
+//           stroke's width with flat ends, boxes exactly between their
+//           corners, text as glyphs of the embedded font, so a PDF reader
+//           finds the words.
+//
+// The text font is IPA Gothic, the fixed-pitch Japanese font of the window's
+// labels, read from its file through FreeType.
+#pragma once
+
+#include <cairo.h>
+
+#include <string>
+
+#include "engine/canvas.h"
+
+namespace soraz {
+
+// The font of the labels as a cairo font face; nullptr when no IPA Gothic
+// (nor any font fontconfig offers for it) can be read. Loaded once.
+cairo_font_face_t* LabelFontFace();
+
+// Text as cairo takes it: valid UTF-8, each byte that is not part of a
+// character replaced by U+FFFD, as the window shows it. Cairo refuses
+// anything else and then draws nothing more on the context.
+std::string ValidUtf8(const std::string& text);
+
+class CairoCanvas : public Canvas {
+ public:
+  enum class Mode { Pixels, Vector };
+
+  // `cr` must outlive the canvas. `area` is what Clear() fills with the back
+  // colour, in the context's units.
+  CairoCanvas(cairo_t* cr, Mode mode, double area_width, double area_height);
+
+  Colour BackgroundPixel(int, int) const override { return BackColour(); }
+
+ protected:
+  void DrawLine(double x1, double y1, double x2, double y2, Colour colour) override;
+  void DrawCircle(double cx, double cy, double radius, Colour colour) override;
+  void DrawArc(double cx, double cy, double radius, double start, double end, bool radius_at_start, bool radius_at_end,
+               Colour colour) override;
+  void DrawFilledBox(double x1, double y1, double x2, double y2, Colour colour) override;
+  void DrawText(double x, double y, const std::string& utf8) override;
+  void DrawTextInBox(double x1, double y1, double x2, double y2, const std::string& utf8, TextAlign align) override;
+  void EraseDrawing() override;
+
+ private:
+  // Coordinate as drawn: whole pixels in Pixels mode.
+  double At(double v) const;
+  // Coordinate of a pen's path: the pixel's centre in Pixels mode.
+  double PenAt(double v) const;
+  // Sets colour, width, ends and dashes of the current stroke.
+  void UseStroke(Colour colour);
+  // Selects the label font at the canvas's text size.
+  void UseFont();
+
+  cairo_t* cr_;
+  Mode mode_;
+  double width_, height_;
+};
+
+}  // namespace soraz

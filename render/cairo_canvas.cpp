@@ -163,14 +163,33 @@ void CairoCanvas::UseStroke(Colour colour) {
   }
 }
 
-void CairoCanvas::DrawLine(double x1, double y1, double x2, double y2, Colour colour) {
-  UseStroke(colour);
-  cairo_move_to(cr_, PenAt(x1), PenAt(y1));
-  cairo_line_to(cr_, PenAt(x2), PenAt(y2));
+void CairoCanvas::Flush() {
+  if (!held_) return;
+  held_ = false;
   cairo_stroke(cr_);
 }
 
+void CairoCanvas::DrawLine(double x1, double y1, double x2, double y2, Colour colour) {
+  const double ax = PenAt(x1), ay = PenAt(y1), bx = PenAt(x2), by = PenAt(y2);
+  if (held_ && (colour != held_colour_ || !(CurrentStroke() == held_stroke_))) Flush();
+  if (!held_) {
+    UseStroke(colour);
+    held_ = true;
+    held_colour_ = colour;
+    held_stroke_ = CurrentStroke();
+    cairo_move_to(cr_, ax, ay);
+  } else if (mode_ == Mode::Pixels || ax != held_x_ || ay != held_y_) {
+    // Each segment of the picture keeps its own square ends, as when
+    // stroked alone; on the page a line that goes on from the last one is
+    // joined to it.
+    cairo_move_to(cr_, ax, ay);
+  }
+  cairo_line_to(cr_, bx, by);
+  held_x_ = bx, held_y_ = by;
+}
+
 void CairoCanvas::DrawCircle(double cx, double cy, double radius, Colour colour) {
+  Flush();
   if (mode_ == Mode::Pixels && radius < 0.5) {
     // Too small for a ring: the centre pixel.
     SetColour(cr_, colour);
@@ -187,6 +206,7 @@ void CairoCanvas::DrawCircle(double cx, double cy, double radius, Colour colour)
 
 void CairoCanvas::DrawArc(double cx, double cy, double radius, double start, double end, bool radius_at_start,
                           bool radius_at_end, Colour colour) {
+  Flush();
   UseStroke(colour);
   const double span = SpanOf(start, end);
   const double x = PenAt(cx), y = PenAt(cy);
@@ -206,6 +226,7 @@ void CairoCanvas::DrawArc(double cx, double cy, double radius, double start, dou
 }
 
 void CairoCanvas::DrawFilledBox(double x1, double y1, double x2, double y2, Colour colour) {
+  Flush();
   SetColour(cr_, colour);
   if (mode_ == Mode::Pixels) {
     const int left = Px(std::min(x1, x2)), right = Px(std::max(x1, x2));
@@ -224,6 +245,7 @@ void CairoCanvas::UseFont() {
 }
 
 void CairoCanvas::DrawText(double x, double y, const std::string& utf8) {
+  Flush();
   if (mode_ == Mode::Vector && TextSize() <= 0) return;
   UseFont();
   cairo_font_extents_t font;
@@ -234,6 +256,7 @@ void CairoCanvas::DrawText(double x, double y, const std::string& utf8) {
 }
 
 void CairoCanvas::DrawTextInBox(double x1, double y1, double x2, double y2, const std::string& utf8, TextAlign align) {
+  Flush();
   if (mode_ == Mode::Vector && TextSize() <= 0) return;
   double left, top, width, height;
   if (mode_ == Mode::Pixels) {
@@ -245,28 +268,36 @@ void CairoCanvas::DrawTextInBox(double x1, double y1, double x2, double y2, cons
     width = std::abs(x2 - x1), height = std::abs(y2 - y1);
   }
   const std::string text = ValidUtf8(utf8);
-  cairo_save(cr_);
-  cairo_rectangle(cr_, left, top, width, height);
-  cairo_clip(cr_);
   UseFont();
   cairo_font_extents_t font;
   cairo_font_extents(cr_, &font);
   cairo_text_extents_t extents;
   cairo_text_extents(cr_, text.c_str(), &extents);
   const double advance = extents.x_advance;
-  const double x = align == TextAlign::Left     ? left
-                   : align == TextAlign::Centre ? left + (width - advance) / 2
-                                                : left + width - advance;
+  double x = align == TextAlign::Left     ? left
+             : align == TextAlign::Centre ? left + (width - advance) / 2
+                                          : left + width - advance;
   // The line, ascent and descent, centred between top and bottom.
   double baseline = top + (height - (font.ascent + font.descent)) / 2 + font.ascent;
-  if (mode_ == Mode::Pixels) baseline = std::floor(baseline);
-  cairo_move_to(cr_, mode_ == Mode::Pixels ? std::floor(x) : x, baseline);
+  if (mode_ == Mode::Pixels) baseline = std::floor(baseline), x = std::floor(x);
+  // Cut off at the box only when the glyphs reach past it: a clip is an
+  // operation of its own on the page, and most cells hold their text.
+  const double ink_left = x + extents.x_bearing, ink_top = baseline + extents.y_bearing;
+  const bool inside = ink_left >= left && ink_top >= top && ink_left + extents.width <= left + width &&
+                      ink_top + extents.height <= top + height;
+  if (!inside) {
+    cairo_save(cr_);
+    cairo_rectangle(cr_, left, top, width, height);
+    cairo_clip(cr_);
+  }
+  cairo_move_to(cr_, x, baseline);
   cairo_show_text(cr_, text.c_str());
   cairo_new_path(cr_);
-  cairo_restore(cr_);
+  if (!inside) cairo_restore(cr_);
 }
 
 void CairoCanvas::EraseDrawing() {
+  Flush();
   cairo_save(cr_);
   SetColour(cr_, BackColour());
   cairo_rectangle(cr_, 0, 0, width_, height_);

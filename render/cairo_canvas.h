@@ -40,7 +40,14 @@ class CairoCanvas : public Canvas {
   // colour, in the context's units.
   CairoCanvas(cairo_t* cr, Mode mode, double area_width, double area_height);
 
+  ~CairoCanvas() override { Flush(); }
+  CairoCanvas(const CairoCanvas&) = delete;
+  CairoCanvas& operator=(const CairoCanvas&) = delete;
+
   Colour BackgroundPixel(int, int) const override { return BackColour(); }
+
+  // Strokes the lines still held back; before the surface is read.
+  void Flush();
 
  protected:
   void DrawLine(double x1, double y1, double x2, double y2, Colour colour) override;
@@ -65,6 +72,14 @@ class CairoCanvas : public Canvas {
   cairo_t* cr_;
   Mode mode_;
   double width_, height_;
+  // Lines of one colour and stroke in a row (an isobar is hundreds of
+  // segments) are one path, stroked once: on a PDF surface every drawing
+  // operation costs a region operation and a clip check, which took most
+  // of the page's time when each segment was stroked alone.
+  bool held_ = false;
+  Colour held_colour_ = 0;
+  soraz::Stroke held_stroke_;
+  double held_x_ = 0, held_y_ = 0;
 };
 
 }  // namespace soraz

@@ -42,6 +42,7 @@ class CairoPicture : public Picture {
     CairoCanvas page(cr, CairoCanvas::Mode::Vector, setup.width, setup.height);
     DrawChartPage(
         store, setup, [&](Canvas& map) { Replay(kept_.primitives, map); }, page);
+    page.Flush();
     const bool drawn = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
     cairo_destroy(cr);
     cairo_surface_finish(surface);
@@ -67,6 +68,7 @@ std::optional<std::string> CairoPng(const std::vector<Primitive>& primitives, Co
   CairoCanvas canvas(cr, CairoCanvas::Mode::Pixels, kPictureWidth, kPictureHeight);
   canvas.SetBackColour(back);
   Replay(primitives, canvas);
+  canvas.Flush();
   const bool drawn = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
   cairo_destroy(cr);
   cairo_surface_flush(surface);

@@ -74,22 +74,10 @@ std::optional<std::string> CairoPng(const std::vector<Primitive>& primitives, Co
   cairo_surface_flush(surface);
   std::optional<std::string> png;
   if (drawn) {
-    // Cairo keeps a pixel as one native-endian 32-bit word 0xXXRRGGBB; the
-    // PNG wants red, green and blue bytes.
-    const unsigned char* data = cairo_image_surface_get_data(surface);
-    const int stride = cairo_image_surface_get_stride(surface);
-    std::vector<unsigned char> rgb(static_cast<std::size_t>(kPictureWidth) * kPictureHeight * 3);
-    unsigned char* out = rgb.data();
-    for (int y = 0; y < kPictureHeight; ++y) {
-      const auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<std::size_t>(y) * stride);
-      for (int x = 0; x < kPictureWidth; ++x) {
-        const uint32_t p = row[x];
-        *out++ = static_cast<unsigned char>(p >> 16);
-        *out++ = static_cast<unsigned char>(p >> 8);
-        *out++ = static_cast<unsigned char>(p);
-      }
-    }
-    png = EncodePngRgb(rgb.data(), kPictureWidth, kPictureHeight, static_cast<std::size_t>(kPictureWidth) * 3);
+    // Cairo keeps a pixel as one native-endian 32-bit word 0xXXRRGGBB.
+    const auto* pixels = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(surface));
+    const auto stride = static_cast<std::size_t>(cairo_image_surface_get_stride(surface)) / sizeof(uint32_t);
+    png = EncodePngXrgb(pixels, kPictureWidth, kPictureHeight, stride);
   }
   cairo_surface_destroy(surface);
   return png;

@@ -35,7 +35,9 @@ struct Indexed {
   std::vector<unsigned char> pixels;
 };
 
-bool ToPalette(const unsigned char* rows, int width, int height, std::size_t stride, Indexed& out) {
+// `colour_at(y, x)` is the pixel as 0xRRGGBB.
+template <typename ColourAt>
+bool ToPalette(int width, int height, ColourAt colour_at, Indexed& out) {
   // Open addressing over twice the palette's room; a colour is 24 bits, so
   // kEmpty is never one.
   constexpr uint32_t kEmpty = 0xFFFFFFFF;
@@ -48,9 +50,8 @@ bool ToPalette(const unsigned char* rows, int width, int height, std::size_t str
   uint32_t last = kEmpty;
   unsigned char last_index = 0;
   for (int y = 0; y < height; ++y) {
-    const unsigned char* p = rows + static_cast<std::size_t>(y) * stride;
-    for (int x = 0; x < width; ++x, p += 3) {
-      const uint32_t c = uint32_t{p[0]} << 16 | uint32_t{p[1]} << 8 | p[2];
+    for (int x = 0; x < width; ++x) {
+      const uint32_t c = colour_at(y, x);
       if (c != last) {
         std::size_t slot = (c * 2654435761u) >> 23;  // 9 bits
         while (colours[slot] != kEmpty && colours[slot] != c) slot = (slot + 1) % kSlots;
@@ -58,7 +59,8 @@ bool ToPalette(const unsigned char* rows, int width, int height, std::size_t str
           if (out.palette.size() == 256) return false;
           colours[slot] = c;
           index[slot] = static_cast<unsigned char>(out.palette.size());
-          out.palette.push_back({p[0], p[1], p[2]});
+          out.palette.push_back(
+              {static_cast<png_byte>(c >> 16), static_cast<png_byte>(c >> 8), static_cast<png_byte>(c)});
         }
         last = c;
         last_index = index[slot];
@@ -101,12 +103,40 @@ std::optional<std::string> EncodePngRgb(const unsigned char* rows, int width, in
   if (width <= 0 || height <= 0) return std::nullopt;
   std::string out;
   Indexed indexed;
-  const bool few_colours = ToPalette(rows, width, height, stride, indexed);
+  const bool few_colours = ToPalette(
+      width, height,
+      [&](int y, int x) {
+        const unsigned char* p = rows + static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(x) * 3;
+        return uint32_t{p[0]} << 16 | uint32_t{p[1]} << 8 | p[2];
+      },
+      indexed);
   const bool written =
       few_colours ? Write(&out, indexed.pixels.data(), width, height, static_cast<std::size_t>(width), &indexed.palette)
                   : Write(&out, rows, width, height, stride, nullptr);
   if (!written) return std::nullopt;
   return out;
+}
+
+std::optional<std::string> EncodePngXrgb(const uint32_t* pixels, int width, int height, std::size_t stride_pixels) {
+  if (width <= 0 || height <= 0) return std::nullopt;
+  auto at = [&](int y, int x) { return pixels[static_cast<std::size_t>(y) * stride_pixels + x] & 0xFFFFFF; };
+  std::string out;
+  Indexed indexed;
+  if (ToPalette(width, height, at, indexed)) {
+    if (!Write(&out, indexed.pixels.data(), width, height, static_cast<std::size_t>(width), &indexed.palette))
+      return std::nullopt;
+    return out;
+  }
+  std::vector<unsigned char> rgb(static_cast<std::size_t>(width) * height * 3);
+  unsigned char* to = rgb.data();
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const uint32_t c = at(y, x);
+      *to++ = static_cast<unsigned char>(c >> 16);
+      *to++ = static_cast<unsigned char>(c >> 8);
+      *to++ = static_cast<unsigned char>(c);
+    }
+  return EncodePngRgb(rgb.data(), width, height, static_cast<std::size_t>(width) * 3);
 }
 
 }  // namespace soraz

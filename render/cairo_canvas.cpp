@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
+#include <utility>
 
 #include "store/text_rules.h"
 
@@ -143,7 +145,13 @@ CairoCanvas::CairoCanvas(cairo_t* cr, Mode mode, double area_width, double area_
 double CairoCanvas::At(double v) const { return mode_ == Mode::Pixels ? Px(v) : v; }
 
 // Pixel x is the square from x to x + 1: a line through pixel centres.
-double CairoCanvas::PenAt(double v) const { return mode_ == Mode::Pixels ? Px(v) + 0.5 : v; }
+double CairoCanvas::PenAt(double v) const {
+  if (mode_ == Mode::Vector) return v;
+  // The one-pixel pen draws the pixel at a point, whose centre is half a
+  // pixel on; a wider pen is an outline around the point itself, filled
+  // where it covers a pixel's centre.
+  return CurrentStroke().width == 1 ? Px(v) + 0.5 : Px(v);
+}
 
 void CairoCanvas::UseStroke(Colour colour) {
   SetColour(cr_, colour);
@@ -164,12 +172,66 @@ void CairoCanvas::UseStroke(Colour colour) {
 }
 
 void CairoCanvas::Flush() {
-  if (!held_) return;
-  held_ = false;
-  cairo_stroke(cr_);
+  if (held_) {
+    held_ = false;
+    cairo_stroke(cr_);
+  }
+  EndPixels();
+}
+
+void CairoCanvas::EndPixels() {
+  if (!pixels_written_) return;
+  pixels_written_ = false;
+  cairo_surface_mark_dirty(cairo_get_target(cr_));
+}
+
+void CairoCanvas::PixelLine(int x1, int y1, int x2, int y2, Colour colour, bool dashed) {
+  cairo_surface_t* surface = cairo_get_target(cr_);
+  if (!pixels_written_) {
+    if (held_) {
+      held_ = false;
+      cairo_stroke(cr_);
+    }
+    cairo_surface_flush(surface);
+    pixels_written_ = true;
+  }
+  unsigned char* data = cairo_image_surface_get_data(surface);
+  if (data == nullptr) return;  // not an image
+  const int stride = cairo_image_surface_get_stride(surface);
+  const int width = cairo_image_surface_get_width(surface), height = cairo_image_surface_get_height(surface);
+  const uint32_t pixel =
+      uint32_t{0xFF} << 24 | uint32_t(RedOf(colour)) << 16 | uint32_t(GreenOf(colour)) << 8 | uint32_t(BlueOf(colour));
+  // The window's pen steps along the longer axis from the lower end to the
+  // higher, both end pixels included; across it the position is a 16.16
+  // fixed-point number, the step truncated towards zero, and a rising line
+  // starts half a step (rounded up) ahead. Taken from the pixels Qt draws.
+  const bool steep = std::abs(static_cast<int64_t>(x2) - x1) < std::abs(static_cast<int64_t>(y2) - y1);
+  int64_t a1 = steep ? y1 : x1, b1 = steep ? x1 : y1, a2 = steep ? y2 : x2, b2 = steep ? x2 : y2;
+  // A dashed line's pattern starts at its first point; its last pixel is
+  // always drawn.
+  const int64_t from = a1, to = a2;
+  constexpr int64_t kOn = static_cast<int64_t>(kDashLength), kPeriod = static_cast<int64_t>(kDashLength + kDashGap);
+  if (a1 > a2) std::swap(a1, a2), std::swap(b1, b2);
+  const int64_t step = a2 == a1 ? 0 : (b2 - b1) * 65536 / (a2 - a1);
+  const int64_t start = b1 * 65536 + (step > 0 ? step - (step >> 1) : 0);
+  // Only the part on the surface.
+  const int64_t along = steep ? height : width;
+  const int64_t first = std::max<int64_t>(a1, 0), last = std::min<int64_t>(a2, along - 1);
+  for (int64_t a = first; a <= last; ++a) {
+    if (dashed && std::abs(a - from) % kPeriod >= kOn && a != to) continue;
+    const int64_t b = (start + (a - a1) * step) >> 16;
+    const int64_t x = steep ? b : a, y = steep ? a : b;
+    if (x < 0 || y < 0 || x >= width || y >= height) continue;
+    reinterpret_cast<uint32_t*>(data + y * stride)[x] = pixel;
+  }
 }
 
 void CairoCanvas::DrawLine(double x1, double y1, double x2, double y2, Colour colour) {
+  if (mode_ == Mode::Pixels && CurrentStroke().width == 1) {
+    PixelLine(Px(x1), Px(y1), Px(x2), Px(y2), colour, CurrentStroke().dashed);
+    return;
+  }
+  EndPixels();
   const double ax = PenAt(x1), ay = PenAt(y1), bx = PenAt(x2), by = PenAt(y2);
   if (held_ && (colour != held_colour_ || !(CurrentStroke() == held_stroke_))) Flush();
   if (!held_) {

@@ -68,6 +68,11 @@ class CairoCanvas : public Canvas {
   void UseStroke(Colour colour);
   // Selects the label font at the canvas's text size.
   void UseFont();
+  // The picture area's one-pixel line, solid or dashed, pixel for pixel,
+  // written into the image surface.
+  void PixelLine(int x1, int y1, int x2, int y2, Colour colour, bool dashed);
+  // Hands the surface back to cairo after pixels were written into it.
+  void EndPixels();
 
   cairo_t* cr_;
   Mode mode_;
@@ -80,6 +85,8 @@ class CairoCanvas : public Canvas {
   Colour held_colour_ = 0;
   soraz::Stroke held_stroke_;
   double held_x_ = 0, held_y_ = 0;
+  // Pixels were written into the surface since cairo last drew on it.
+  bool pixels_written_ = false;
 };
 
 }  // namespace soraz

@@ -12,12 +12,10 @@
 namespace soraz {
 
 // After the one-pixel blur, at least this share of pixels within
-// kPictureLevels per channel. The aim is 99.5 %; cairo's one-pixel lines and
-// rings step differently from Qt's cosmetic pen (a pixel to the side on part
-// of a slanted line, station marks filled where Qt leaves rings), and the
-// samples agree by 89.4 % (TYPHOON, jma) to 94.7 % (JUNE): this floor catches
-// a picture that moved, lost a layer or changed colour, not that difference.
-inline constexpr double kPictureAgreement = 0.88;
+// kPictureLevels per channel. The aim is 99.5 %; the samples agree by 99.3 %
+// (JUNE) to 99.9 % (WINTER, classic), what is left being the station marks'
+// rings and the smoothing of the text.
+inline constexpr double kPictureAgreement = 0.99;
 inline constexpr int kPictureLevels = 16;
 
 inline std::vector<int> BlurredChannels(const QImage& picture) {

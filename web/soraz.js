@@ -69,6 +69,12 @@
     }
   }
 
+  function fromHex(hex) {
+    const out = new Uint8Array(hex.length / 2);
+    for (let i = 0; i < out.length; ++i) out[i] = parseInt(hex.substr(2 * i, 2), 16);
+    return out;
+  }
+
   function call(name, types, args) {
     return core.ccall(name, 'number', types, args);
   }
@@ -193,6 +199,24 @@
         resultJson(call('soraz_read', ['number', 'string', 'number', 'number'], [this.id, str(name, 'name'), p, n])),
       );
     }
+    // The answer ('save', 'dontsave' or 'cancel') to the question a read
+    // asked; the read goes on or is dropped. After 'save', savedDat holds the
+    // observation file saved first.
+    answer(answer) {
+      const r = resultJson(call('soraz_answer', ['number', 'string'], [this.id, str(answer, 'answer')]));
+      if (typeof r.savedDat === 'string') r.savedDat = fromHex(r.savedDat);
+      return r;
+    }
+    // What choosing row `row` of a window's list puts into its inputs:
+    // [{control, value, list}], a list's value being the code to choose.
+    shown(window, row) {
+      return resultJson(call('soraz_shown', ['number', 'string', 'number'], [this.id, str(window, 'window'), row]));
+    }
+    // The station row a typed name finds (table, today's or kana name, either
+    // width); -1 none.
+    findStation(text) {
+      return call('soraz_find_station', ['number', 'string'], [this.id, str(text, 'text')]);
+    }
     snapshot() {
       return resultText(call('soraz_snapshot', ['number'], [this.id]));
     }
@@ -294,6 +318,7 @@
     core = module;
     const constants = resultJson(core._soraz_constants());
     Soraz.codes = constants.codes;
+    Soraz.help = constants.help;
     Soraz.layers = constants.layers;
     Soraz.limits = constants.limits;
     Soraz.maxFileBytes = constants.maxFileBytes;

@@ -162,5 +162,7 @@ if (require.main === module) {
       console.error(`serve-site: ${e.message}`);
       process.exit(1);
     })
-    .listen(port, host, () => console.log(`http://${host}:${port}/`));
+    .listen(port, host, function started() {
+      console.log(`http://${host}:${this.address().port}/`);
+    });
 }

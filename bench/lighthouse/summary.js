@@ -26,6 +26,7 @@ for (const id of ['accessibility', 'best-practices']) {
 }
 for (const id of ['layout-shifts', 'layout-shift-elements']) {
   for (const it of report.audits[id]?.details?.items ?? []) {
-    if (it.node) console.log(`  shift ${(it.score ?? it.cumulativeLayoutShiftMainFrame ?? 0).toFixed(3)}: ${it.node.selector}`);
+    if (it.node)
+      console.log(`  shift ${(it.score ?? it.cumulativeLayoutShiftMainFrame ?? 0).toFixed(3)}: ${it.node.selector}`);
   }
 }

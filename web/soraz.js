@@ -5,6 +5,12 @@
 (function (root) {
   'use strict';
 
+  // The module's two files. The site's build gives them names of their
+  // content (soraz-core.<hash>.js) and writes them here, so that a browser
+  // may keep them for good; beside the loader of the source tree they are
+  // the names the compiler gave them.
+  const kCoreFiles = { glue: 'soraz-core.js', wasm: 'soraz-core.wasm' };
+
   const isNode =
     typeof process === 'object' && process.versions && process.versions.node && typeof window === 'undefined';
   let core = null;
@@ -378,8 +384,8 @@
     Soraz.load = (dir) => {
       if (loading) return loading;
       const from = dir || __dirname;
-      const factory = require(path.join(from, 'soraz-core.js'));
-      loading = factory({ wasmBinary: fs.readFileSync(path.join(from, 'soraz-core.wasm')) }).then(started, (e) => {
+      const factory = require(path.join(from, kCoreFiles.glue));
+      loading = factory({ wasmBinary: fs.readFileSync(path.join(from, kCoreFiles.wasm)) }).then(started, (e) => {
         rejectReady(e);
         return Soraz.ready;
       });
@@ -398,13 +404,15 @@
         rejectReady(new Error('soraz-core.js did not define SorazCore'));
         return;
       }
-      root.SorazCore({ locateFile: (file) => base + file }).then(started, rejectReady);
+      root
+        .SorazCore({ locateFile: (file) => base + (file.endsWith('.wasm') ? kCoreFiles.wasm : file) })
+        .then(started, rejectReady);
     };
     if (typeof root.SorazCore === 'function') {
       start();
     } else {
       const script = document.createElement('script');
-      script.src = base + 'soraz-core.js';
+      script.src = base + kCoreFiles.glue;
       script.onload = start;
       script.onerror = () => rejectReady(new Error('soraz-core.js could not be loaded'));
       document.head.appendChild(script);

@@ -177,7 +177,7 @@ void DrawFronts(const ObservationStore& store, Canvas& canvas) {
   };
 
   canvas.MarkDrawn(kFrontLayer);
-  int k = store.TitenSu + store.SenpakuSu;
+  int k = store.TitenSu + store.ShipsInPointList();
   if (k < 0) k = 0;
   for (; k < store.KiatuTenSu && k + 1 <= kLastPointIndex; ++k) {
     const auto& p = store.KiatuTen[k];

@@ -1146,7 +1146,9 @@ void AverageRingsNodeByNode(ObservationStore& s, int radius) {
 }  // namespace
 
 void BuildPointList(ObservationStore& s) {
-  const PointListLayout l = LayoutOf(s);
+  const PointListLayout l = EntriesLayoutOf(s);
+  s.PointShips = -1;
+  s.PointItems = -1;
   for (int k = 0; k <= l.stations; ++k) {
     s.KiatuTen[k] = s.TitenXY[k];
     s.KiatuTenData[k][4] = Scaled(s.TenkiData[k][4], s.KiatuScale);
@@ -1223,7 +1225,7 @@ void Rasterize(ObservationStore& s, NodeBits& touched) {
     touched.Mark(x, y);
   };
   const int last = LastPoint(s);
-  for (int k = std::max<int>(s.SenpakuSu, 0); k <= last; ++k) {
+  for (int k = std::max<int>(s.ShipsInPointList(), 0); k <= last; ++k) {
     if (s.TitenMei[k] != kIsobarPoint) continue;
     const int32_t v = s.KiatuTenData[k][4];
     const int64_t cx = NearestNode(s.KiatuTen[k][0]), cy = NearestNode(s.KiatuTen[k][1]);

@@ -159,7 +159,7 @@ namespace {
 // the point list.
 template <typename Draw>
 void ForEachShipPoint(const ObservationStore& store, Draw draw) {
-  for (int j = 0; j < store.SenpakuSu && j < kCapacity; ++j) {
+  for (int j = 0; j < store.ShipsInPointList() && j < kCapacity; ++j) {
     const int k = store.TitenSu + 1 + j;
     if (k < 0) continue;
     if (k > kLastPointIndex) break;

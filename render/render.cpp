@@ -11,6 +11,7 @@
 #include "engine/recording_canvas.h"
 #include "engine/svg_canvas.h"
 #include "engine/tee_canvas.h"
+#include "render/render_archive.h"
 #include "engine/view3d.h"
 #include "image/satellite_picture.h"
 #include "render/render_options.h"
@@ -143,6 +144,7 @@ int RenderMain(const std::vector<std::string>& args, std::ostream& out, std::ost
     return 2;
   }
   const RenderOptions& o = *parsed;
+  if (!o.archive.empty()) return RenderArchive(args, o, out, err, make_picture);
   const bool isobar_input = EndsWithNoCase(o.input, ".CNT");
 
   ObservationStore store;

@@ -5,6 +5,12 @@
 (function (root) {
   'use strict';
 
+  // The module's two files. The site's build gives them names of their
+  // content (soraz-core.<hash>.js) and writes them here, so that a browser
+  // may keep them for good; beside the loader of the source tree they are
+  // the names the compiler gave them.
+  const kCoreFiles = { glue: 'soraz-core.js', wasm: 'soraz-core.wasm' };
+
   const isNode =
     typeof process === 'object' && process.versions && process.versions.node && typeof window === 'undefined';
   let core = null;
@@ -67,6 +73,12 @@
     } finally {
       core._free(pointer);
     }
+  }
+
+  function fromHex(hex) {
+    const out = new Uint8Array(hex.length / 2);
+    for (let i = 0; i < out.length; ++i) out[i] = parseInt(hex.substr(2 * i, 2), 16);
+    return out;
   }
 
   function call(name, types, args) {
@@ -233,6 +245,24 @@
         resultJson(call('soraz_read', ['number', 'string', 'number', 'number'], [this.id, str(name, 'name'), p, n])),
       );
     }
+    // The answer ('save', 'dontsave' or 'cancel') to the question a read
+    // asked; the read goes on or is dropped. After 'save', savedDat holds the
+    // observation file saved first.
+    answer(answer) {
+      const r = resultJson(call('soraz_answer', ['number', 'string'], [this.id, str(answer, 'answer')]));
+      if (typeof r.savedDat === 'string') r.savedDat = fromHex(r.savedDat);
+      return r;
+    }
+    // What choosing row `row` of a window's list puts into its inputs:
+    // [{control, value, list}], a list's value being the code to choose.
+    shown(window, row) {
+      return resultJson(call('soraz_shown', ['number', 'string', 'number'], [this.id, str(window, 'window'), row]));
+    }
+    // The station row a typed name finds (table, today's or kana name, either
+    // width); -1 none.
+    findStation(text) {
+      return call('soraz_find_station', ['number', 'string'], [this.id, str(text, 'text')]);
+    }
     snapshot() {
       return resultText(call('soraz_snapshot', ['number'], [this.id]));
     }
@@ -336,6 +366,7 @@
     core = module;
     const constants = resultJson(core._soraz_constants());
     Soraz.codes = constants.codes;
+    Soraz.help = constants.help;
     Soraz.layers = constants.layers;
     Soraz.limits = constants.limits;
     Soraz.maxFileBytes = constants.maxFileBytes;
@@ -353,8 +384,8 @@
     Soraz.load = (dir) => {
       if (loading) return loading;
       const from = dir || __dirname;
-      const factory = require(path.join(from, 'soraz-core.js'));
-      loading = factory({ wasmBinary: fs.readFileSync(path.join(from, 'soraz-core.wasm')) }).then(started, (e) => {
+      const factory = require(path.join(from, kCoreFiles.glue));
+      loading = factory({ wasmBinary: fs.readFileSync(path.join(from, kCoreFiles.wasm)) }).then(started, (e) => {
         rejectReady(e);
         return Soraz.ready;
       });
@@ -373,13 +404,15 @@
         rejectReady(new Error('soraz-core.js did not define SorazCore'));
         return;
       }
-      root.SorazCore({ locateFile: (file) => base + file }).then(started, rejectReady);
+      root
+        .SorazCore({ locateFile: (file) => base + (file.endsWith('.wasm') ? kCoreFiles.wasm : file) })
+        .then(started, rejectReady);
     };
     if (typeof root.SorazCore === 'function') {
       start();
     } else {
       const script = document.createElement('script');
-      script.src = base + 'soraz-core.js';
+      script.src = base + kCoreFiles.glue;
       script.onload = start;
       script.onerror = () => rejectReady(new Error('soraz-core.js could not be loaded'));
       document.head.appendChild(script);

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -29,6 +30,7 @@
 #include "store/broadcast_marks.h"
 #include "store/bulletin_model.h"
 #include "store/codes.h"
+#include "store/entry_desk.h"
 #include "store/entry_rows.h"
 #include "store/file_io.h"
 #include "store/isobar_file.h"
@@ -118,6 +120,48 @@ std::string ChangeJson(const Change& c) {
 
 std::string ReviewJson(const std::vector<ReviewEntry>& review) {
   return Array(review, [](const ReviewEntry& e) { return Object().Add("line", e.line).Add("text", e.text).Text(); });
+}
+
+std::string HexOf(std::string_view bytes) {
+  static const char kDigits[] = "0123456789abcdef";
+  std::string out;
+  for (unsigned char c : bytes) {
+    out += kDigits[c >> 4];
+    out += kDigits[c & 15];
+  }
+  return out;
+}
+
+std::string ReadJson(const ReadResult& r) {
+  Object o;
+  o.Add("ok", r.ok).Add("kind", r.kind);
+  if (r.question) {
+    // The read waits for the answer (soraz_answer).
+    o.Raw("question", Object().Add("text", r.question->text).Add("title", r.question->title).Text());
+    return o.Text();
+  }
+  if (r.cancelled) return o.Add("cancelled", true).Text();
+  if (!r.saved_dat.empty()) o.Add("savedDat", HexOf(r.saved_dat));
+  if (!r.ok) o.Add("message", r.message);
+  o.Raw("review", ReviewJson(r.review));
+  if (r.kind == "txt") {
+    // The desktop's review window, and its reader's summary line alone.
+    o.Add("reviewText", r.review_text);
+    const std::size_t summary = r.review_text.find(" の文から入力しました");
+    const std::size_t start = summary == std::string::npos ? 0 : r.review_text.rfind('\n', summary);
+    const std::size_t from = summary == std::string::npos || start == std::string::npos ? 0 : start + 1;
+    o.Add("summary", r.review_text.substr(from, r.review_text.find('\n', from) - from));
+    o.Add("sentences", r.sentences).Add("stations", r.stations).Add("ships", r.ships).Add("items", r.items);
+  }
+  return o.Text();
+}
+
+// The lists by the names of their windows.
+std::optional<EntryList> ListNamed(std::string_view window) {
+  if (window == "Tenki1") return EntryList::Stations;
+  if (window == "Kaiyou1") return EntryList::Ships;
+  if (window == "Gyogyou") return EntryList::Items;
+  return std::nullopt;
 }
 
 // ---- Drawing ------------------------------------------------------------------
@@ -237,7 +281,16 @@ EMSCRIPTEN_KEEPALIVE const char* soraz_constants() {
                         .Add("signedKeys", l->signed_keys)
                         .Text());
   }
+  Object help;
+  for (const char* window : {"Tenki1", "Kaiyou1", "Gyogyou"}) {
+    const EntryList list = *ListNamed(window);
+    help.Raw(window, Object()
+                         .Add("title", std::string(EntryDesk::Help(list).title))
+                         .Add("text", EntryDesk::HelpMessage(list))
+                         .Text());
+  }
   return Give(Object()
+                  .Raw("help", help.Text())
                   .Raw("codes", Object()
                                     .Raw("directions", names(kDirectionNames))
                                     .Raw("weathers", names(kWeatherNames))
@@ -470,18 +523,38 @@ EMSCRIPTEN_KEEPALIVE int soraz_redo(int id) {
 EMSCRIPTEN_KEEPALIVE const char* soraz_read(int id, const char* name, const uint8_t* data, int size) {
   BulletinSession* s = SessionOf(id);
   if (!s) return NoSession();
-  const ReadResult r = s->Read(Bytes(data, size), name);
-  Object o;
-  o.Add("ok", r.ok).Add("kind", r.kind);
-  if (!r.ok) o.Add("message", r.message);
-  o.Raw("review", ReviewJson(r.review));
-  if (r.kind == "txt") {
-    // The desktop's review window, and its first line alone.
-    o.Add("reviewText", r.review_text);
-    o.Add("summary", r.review_text.substr(0, r.review_text.find('\n')));
-    o.Add("sentences", r.sentences).Add("stations", r.stations).Add("ships", r.ships).Add("items", r.items);
-  }
-  return Give(o.Text());
+  return Give(ReadJson(s->Read(Bytes(data, size), name)));
+}
+
+// "save", "dontsave" or "cancel": the answer to the question of the read
+// that waits.
+EMSCRIPTEN_KEEPALIVE const char* soraz_answer(int id, const char* answer) {
+  BulletinSession* s = SessionOf(id);
+  if (!s) return NoSession();
+  const std::string_view a = answer;
+  if (a != "save" && a != "dontsave" && a != "cancel") return Give(Error(std::string("no answer ") + answer));
+  if (!s->ReadWaiting()) return Give(Error("no read waits for an answer"));
+  const QuestionAnswer given = a == "save"       ? QuestionAnswer::Save
+                               : a == "dontsave" ? QuestionAnswer::DontSave
+                                                 : QuestionAnswer::Cancel;
+  return Give(ReadJson(s->Answer(given)));
+}
+
+// What choosing row `row` of a window's list puts into its inputs.
+EMSCRIPTEN_KEEPALIVE const char* soraz_shown(int id, const char* window, int row) {
+  BulletinSession* s = SessionOf(id);
+  if (!s) return NoSession();
+  const std::optional<EntryList> list = ListNamed(window);
+  if (!list) return Give(Error(std::string("no entry window ") + window));
+  return Give(Array(s->Shown(*list, row), [](const ShownInput& in) {
+    return Object().Add("control", in.control).Add("value", in.value).Add("list", in.list).Text();
+  }));
+}
+
+// The station row a typed name finds; -1 none, -2 no such session.
+EMSCRIPTEN_KEEPALIVE int soraz_find_station(int id, const char* typed) {
+  BulletinSession* s = SessionOf(id);
+  return s ? s->FindStation(typed) : -2;
 }
 
 EMSCRIPTEN_KEEPALIVE const char* soraz_snapshot(int id) {

@@ -316,10 +316,13 @@ test('a full table refuses the entry with the desktop message and changes nothin
     false,
   );
   assert.deepStrictEqual(s.state(), before);
+  // Saved, so that the reads below replace nothing unsaved and ask nothing.
+  s.saveDat();
+  const saved = s.state();
   const bad = s.read('ＸＹＺ', 'nothing.txt');
   assert.strictEqual(bad.ok, false);
   assert.match(bad.message, /「nothing\.txt」には、気象通報の文として読めるところがありませんでした。/);
-  assert.deepStrictEqual(s.state(), before);
+  assert.deepStrictEqual(s.state(), saved);
   const huge = new Uint8Array(Soraz.maxFileBytes + 1).fill(0x20);
   const tooLarge = s.read(huge, 'HUGE.DAT');
   assert.strictEqual(tooLarge.ok, false);
@@ -336,8 +339,58 @@ test('a full table refuses the entry with the desktop message and changes nothin
     assert.strictEqual(r.ok, false, name);
     assert.ok(r.message.startsWith(`「${name}」を読みこめませんでした。\r\n`), r.message);
   }
-  assert.deepStrictEqual(s.state(), before);
+  assert.deepStrictEqual(s.state(), saved);
   s.dispose();
+});
+
+test('reading over unsaved entries asks first, and the answer goes on with the read', async () => {
+  await Soraz.ready;
+  const winter = fs.readFileSync(path.join(samples, 'WINTER.DAT'));
+  const typhoonText = fs.readFileSync(path.join(samples, 'SPRING.TXT'));
+  const cases = [
+    { answer: 'cancel', read: false, saved: false },
+    { answer: 'dontsave', read: true, saved: false },
+    { answer: 'save', read: true, saved: true },
+  ];
+  for (const c of cases) {
+    for (const [bytes, name] of [
+      [winter, 'WINTER.DAT'],
+      [typhoonText, 'SPRING.TXT'],
+    ]) {
+      const s = Soraz.newSession();
+      assert.strictEqual(
+        s.putStation(1, { direction: 0, force: '5', weather: 2, pressure: '1021', temperature: '16' }).ok,
+        true,
+      );
+      const before = s.state();
+      const asked = s.read(bytes, name);
+      assert.strictEqual(asked.ok, false, name);
+      assert.deepStrictEqual(asked.question, {
+        text: '観測データが変更されています。\r\n保存しますか？',
+        title: 'Soraz',
+      });
+      assert.deepStrictEqual(s.state(), before, 'nothing read before the answer');
+      const r = s.answer(c.answer);
+      assert.strictEqual(r.ok, c.read, `${c.answer} ${name}`);
+      assert.strictEqual(r.cancelled === true, !c.read);
+      assert.strictEqual(r.savedDat instanceof Uint8Array, c.saved);
+      if (c.saved) {
+        // The file saved is the entries before the read.
+        const back = Soraz.newSession();
+        assert.strictEqual(back.read(r.savedDat, 'BACK.DAT').ok, true);
+        assert.strictEqual(back.state().stations[1].pressure, 1021);
+        back.dispose();
+      }
+      if (!c.read) assert.deepStrictEqual(s.state(), before);
+      if (c.read && name.endsWith('.TXT')) {
+        // The station typed and not in the text stays, and the review says so.
+        assert.match(r.reviewText, /^各地の天気：入力してあった 1 地点/);
+        assert.match(r.summary, /^\d+ の文から入力しました/);
+      }
+      assert.throws(() => s.answer('dontsave'), /no read waits/);
+      s.dispose();
+    }
+  }
 });
 
 test('a snapshot brings back the entries, their rows, the field and whether they were saved', async () => {

@@ -364,6 +364,30 @@ void CairoCanvas::EraseDrawing() {
   SetColour(cr_, BackColour());
   cairo_rectangle(cr_, 0, 0, width_, height_);
   cairo_fill(cr_);
+  if (picture_) {
+    // Pixel for pixel: the picture's own surface, painted unscaled.
+    cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_RGB24, picture_->width, picture_->height);
+    if (cairo_surface_status(image) == CAIRO_STATUS_SUCCESS) {
+      cairo_surface_flush(image);
+      unsigned char* data = cairo_image_surface_get_data(image);
+      const int stride = cairo_image_surface_get_stride(image);
+      for (int y = 0; y < picture_->height; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(data + static_cast<std::size_t>(y) * stride);
+        for (int x = 0; x < picture_->width; ++x) {
+          const Colour c = picture_->At(x, y);
+          row[x] = static_cast<uint32_t>(RedOf(c)) << 16 | static_cast<uint32_t>(GreenOf(c)) << 8 |
+                   static_cast<uint32_t>(BlueOf(c));
+        }
+      }
+      cairo_surface_mark_dirty(image);
+      cairo_rectangle(cr_, 0, 0, width_, height_);
+      cairo_clip(cr_);
+      cairo_set_source_surface(cr_, image, 0, 0);
+      cairo_pattern_set_filter(cairo_get_source(cr_), CAIRO_FILTER_NEAREST);
+      cairo_paint(cr_);
+    }
+    cairo_surface_destroy(image);
+  }
   cairo_restore(cr_);
 }
 

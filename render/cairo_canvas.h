@@ -20,6 +20,7 @@
 #include <string>
 
 #include "engine/canvas.h"
+#include "image/bmp_pixels.h"
 
 namespace soraz {
 
@@ -44,7 +45,14 @@ class CairoCanvas : public Canvas {
   CairoCanvas(const CairoCanvas&) = delete;
   CairoCanvas& operator=(const CairoCanvas&) = delete;
 
-  Colour BackgroundPixel(int, int) const override { return BackColour(); }
+  // A satellite picture under the drawing at its natural size from the top
+  // left corner, shown again by every Clear(); it must outlive the canvas.
+  void SetBackgroundPicture(const BmpPixels* picture) { picture_ = picture; }
+
+  Colour BackgroundPixel(int x, int y) const override {
+    if (picture_ && x >= 0 && y >= 0 && x < picture_->width && y < picture_->height) return picture_->At(x, y);
+    return BackColour();
+  }
 
   // Strokes the lines still held back; before the surface is read.
   void Flush();
@@ -87,6 +95,7 @@ class CairoCanvas : public Canvas {
   double held_x_ = 0, held_y_ = 0;
   // Pixels were written into the surface since cairo last drew on it.
   bool pixels_written_ = false;
+  const BmpPixels* picture_ = nullptr;
 };
 
 }  // namespace soraz

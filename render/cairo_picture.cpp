@@ -25,7 +25,19 @@ class CairoPicture : public Picture {
  public:
   Canvas& Surface() override { return kept_; }
 
-  std::optional<std::string> Png() override { return CairoPng(kept_.primitives, kept_.BackColour()); }
+  std::optional<std::string> Png() override {
+    return CairoPng(kept_.primitives, kept_.BackColour(), picture_ ? &*picture_ : nullptr);
+  }
+
+  bool SetBackgroundPicture(const BmpPixels& pixels) override {
+    picture_ = pixels;
+    // The cross-section samples the picture from the kept drawing.
+    kept_.background = [this](int x, int y) -> std::optional<Colour> {
+      if (x < 0 || y < 0 || x >= picture_->width || y >= picture_->height) return std::nullopt;
+      return picture_->At(x, y);
+    };
+    return true;
+  }
 
   std::optional<std::string> Pdf(const ObservationStore& store, const std::string& title) override {
     std::string pdf;
@@ -54,11 +66,12 @@ class CairoPicture : public Picture {
 
  private:
   RecordingCanvas kept_;
+  std::optional<BmpPixels> picture_;
 };
 
 }  // namespace
 
-std::optional<std::string> CairoPng(const std::vector<Primitive>& primitives, Colour back) {
+std::optional<std::string> CairoPng(const std::vector<Primitive>& primitives, Colour back, const BmpPixels* picture) {
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kPictureWidth, kPictureHeight);
   if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
     cairo_surface_destroy(surface);
@@ -66,6 +79,7 @@ std::optional<std::string> CairoPng(const std::vector<Primitive>& primitives, Co
   }
   cairo_t* cr = cairo_create(surface);
   CairoCanvas canvas(cr, CairoCanvas::Mode::Pixels, kPictureWidth, kPictureHeight);
+  canvas.SetBackgroundPicture(picture);
   canvas.SetBackColour(back);
   Replay(primitives, canvas);
   canvas.Flush();

@@ -27,11 +27,12 @@ std::variant<BmpPixels, std::string> DecodeBmpPixels(std::string_view b) {
   const uint32_t offset = Little(b, 10, 4);
   const uint32_t info = Little(b, 14, 4);
   int64_t width, height;
-  uint32_t bits, compression = 0, colours_used = 0;
+  uint32_t bits, planes, compression = 0, colours_used = 0;
   std::size_t palette_at, palette_entry;
   if (info == 12) {
     width = Little(b, 18, 2);
     height = Little(b, 20, 2);
+    planes = Little(b, 22, 2);
     bits = Little(b, 24, 2);
     palette_at = 14 + 12;
     palette_entry = 3;
@@ -39,6 +40,7 @@ std::variant<BmpPixels, std::string> DecodeBmpPixels(std::string_view b) {
     if (b.size() < 54) return std::string(kCutShort);
     width = static_cast<int32_t>(Little(b, 18, 4));
     height = static_cast<int32_t>(Little(b, 22, 4));
+    planes = Little(b, 26, 2);
     bits = Little(b, 28, 2);
     compression = Little(b, 30, 4);
     colours_used = Little(b, 46, 4);
@@ -49,6 +51,8 @@ std::variant<BmpPixels, std::string> DecodeBmpPixels(std::string_view b) {
   }
   // Rows from the top (a negative height) the desktop's toolkit does not
   // read either.
+  // A BMP has one plane; the toolkit reads no other number.
+  if (planes != 1) return std::string(kBroken);
   if (width <= 0 || height <= 0 || width * height > kMostPixels) return std::string(kBroken);
   if (compression != 0 || (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32))
     return std::string(kBroken);

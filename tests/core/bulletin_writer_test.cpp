@@ -252,8 +252,13 @@ TEST(BulletinWriter, PublishedExcerptsWrittenAgainGiveTheSameEntries) {
 // `wild`, also values beyond the entry windows' limits and beyond what any
 // bulletin says (a code without a name, a pressure of two digits, ...).
 ObservationStore RandomStore(std::mt19937& rng, bool wild) {
-  auto pick = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
-  auto chance = [&rng](double p) { return std::bernoulli_distribution(p)(rng); };
+  // From the generator's own numbers, which the standard fixes: its
+  // distributions are each library's own, and the stores would differ
+  // between the native build and the WebAssembly one.
+  auto pick = [&rng](int lo, int hi) {
+    return lo + static_cast<int>(rng() % static_cast<uint32_t>(static_cast<int64_t>(hi) - lo + 1));
+  };
+  auto chance = [&rng](double p) { return rng() < p * 4294967296.0; };
   // Mostly ordinary, sometimes beyond the windows' limits as a real
   // bulletin may say (45 ℃ at マニラ, 870 hPa in a typhoon), and when wild
   // anything at all.

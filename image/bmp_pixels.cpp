@@ -71,6 +71,9 @@ std::variant<BmpPixels, std::string> DecodeBmpPixels(std::string_view b) {
           Rgb(static_cast<uint8_t>(b[at + 2]), static_cast<uint8_t>(b[at + 1]), static_cast<uint8_t>(b[at])));
     }
   }
+  // Pixels that begin inside the headers or the palette are a broken file,
+  // however a reader might take them.
+  if (offset < palette_at + palette.size() * palette_entry) return std::string(kBroken);
   const std::size_t row_bytes = static_cast<std::size_t>((width * bits + 31) / 32 * 4);
   if (static_cast<double>(offset) + static_cast<double>(row_bytes) * static_cast<double>(height) >
       static_cast<double>(b.size()))

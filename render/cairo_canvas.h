@@ -17,6 +17,7 @@
 
 #include <cairo.h>
 
+#include <cstdint>
 #include <string>
 
 #include "engine/canvas.h"
@@ -71,6 +72,20 @@ class CairoCanvas : public Canvas {
   // The picture area's one-pixel line, solid or dashed, pixel for pixel,
   // written into the image surface.
   void PixelLine(int x1, int y1, int x2, int y2, Colour colour, bool dashed);
+  // The picture area's one-pixel circle of a whole radius, pixel for pixel.
+  void PixelCircle(int cx, int cy, int radius, Colour colour);
+  // Where pixels are written straight into the image surface.
+  struct PixelWriter {
+    unsigned char* data = nullptr;
+    int stride = 0, width = 0, height = 0;
+    uint32_t pixel = 0;
+    void Put(int64_t x, int64_t y) const {
+      if (data != nullptr && x >= 0 && y >= 0 && x < width && y < height)
+        reinterpret_cast<uint32_t*>(data + y * stride)[x] = pixel;
+    }
+  };
+  // Takes the surface from cairo to write pixels of `colour` into it.
+  PixelWriter BeginPixels(Colour colour);
   // Hands the surface back to cairo after pixels were written into it.
   void EndPixels();
 

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "paint/image_canvas.h"
 #include "render/cairo_canvas.h"
 #include "render/qt_picture.h"
 #include "render/render.h"
@@ -81,6 +82,68 @@ TEST_F(CairoPictureTest, TheComparisonTellsAnotherMapOrAShiftedOneApart) {
       << e.str();
   EXPECT_LT(ShareWithin(winter.qt, QImage(QString::fromStdString(Path("bare.png"))), kLevels), kAgreeing);
   EXPECT_EQ(ShareWithin(winter.qt, winter.cairo.scaled(100, 100), kLevels), 0);
+}
+
+TEST_F(CairoPictureTest, OnePixelLinesAndWholeRadiusCirclesArePixelForPixelTheWindows) {
+  // Each drawn alone by the window's canvas and by cairo's: the same pixels.
+  struct Shape {
+    const char* name;
+    bool circle;
+    double a, b, c, d;
+    bool dashed;
+  };
+  const Shape shapes[] = {
+      {"shallow rising", false, 10, 40, 90, 13, false},
+      {"shallow falling", false, 10, 13, 90, 40, false},
+      {"the same drawn backwards", false, 90, 40, 10, 13, false},
+      {"steep", false, 30, 5, 47, 100, false},
+      {"steep backwards", false, 47, 100, 30, 5, false},
+      {"diagonal", false, 20, 20, 70, 70, false},
+      {"horizontal", false, 5, 50, 120, 50, false},
+      {"vertical", false, 60, 120, 60, 3, false},
+      {"a point", false, 33, 33, 33, 33, false},
+      // Lines that meet a pixel's edge half a step in: which side is the
+      // window's rounding.
+      {"steep, rising on a pixel edge", false, 36, 4, 56, 39, false},
+      {"shallow, rising on a pixel edge", false, 39, 60, 25, 52, false},
+      {"fractional ends", false, 10.5, 20.49, 80.51, 33.5, false},
+      {"dashed shallow", false, 10, 40, 90, 13, true},
+      {"dashed steep backwards", false, 47, 100, 30, 5, true},
+      {"dashed vertical", false, 60, 3, 60, 120, true},
+      {"radius 1", true, 50, 50, 1, 0, false},
+      {"radius 2", true, 50, 50, 2, 0, false},
+      {"radius 3", true, 50, 50, 3, 0, false},
+      {"radius 4", true, 50, 50, 4, 0, false},
+      {"radius 5", true, 50, 50, 5, 0, false},
+      {"radius 17", true, 200, 150, 17, 0, false},
+      {"radius 5 about a fractional centre", true, 50.4, 49.6, 5, 0, false},
+  };
+  for (const Shape& shape : shapes) {
+    SCOPED_TRACE(shape.name);
+    RecordingCanvas drawing;
+    drawing.SetBackColour(Rgb(255, 255, 255));
+    drawing.SetStroke({1, shape.dashed});
+    if (shape.circle)
+      drawing.Circle(shape.a, shape.b, shape.c, Rgb(0, 0, 255));
+    else
+      drawing.Line(shape.a, shape.b, shape.c, shape.d, Rgb(0, 0, 255));
+    ImageCanvas window;
+    window.SetBackColour(Rgb(255, 255, 255));
+    Replay(drawing.primitives, window);
+    const std::optional<std::string> png = CairoPng(drawing.primitives, Rgb(255, 255, 255));
+    ASSERT_TRUE(png);
+    QImage cairo;
+    ASSERT_TRUE(cairo.loadFromData(reinterpret_cast<const uchar*>(png->data()), static_cast<int>(png->size())));
+    const QImage qt = window.Composed().convertToFormat(QImage::Format_RGB32);
+    int differing = 0, drawn = 0;
+    for (int y = 0; y < qt.height(); ++y)
+      for (int x = 0; x < qt.width(); ++x) {
+        drawn += qt.pixel(x, y) != qRgb(255, 255, 255);
+        differing += qt.pixel(x, y) != cairo.pixel(x, y);
+      }
+    EXPECT_GT(drawn, 0);
+    EXPECT_EQ(differing, 0) << "of " << drawn << " pixels drawn";
+  }
 }
 
 TEST_F(CairoPictureTest, TextThatIsNoUtf8IsDrawnAndTheRestOfTheMapToo) {

@@ -144,12 +144,12 @@ CairoCanvas::CairoCanvas(cairo_t* cr, Mode mode, double area_width, double area_
 
 double CairoCanvas::At(double v) const { return mode_ == Mode::Pixels ? Px(v) : v; }
 
-// Pixel x is the square from x to x + 1: a line through pixel centres.
 double CairoCanvas::PenAt(double v) const {
   if (mode_ == Mode::Vector) return v;
-  // The one-pixel pen draws the pixel at a point, whose centre is half a
-  // pixel on; a wider pen is an outline around the point itself, filled
-  // where it covers a pixel's centre.
+  // Pixel x is the square from x to x + 1. The one-pixel pen draws the
+  // pixel at a point, whose centre is half a pixel on; a wider pen is an
+  // outline around the point itself, filled where it covers a pixel's
+  // centre.
   return CurrentStroke().width == 1 ? Px(v) + 0.5 : Px(v);
 }
 

@@ -28,4 +28,29 @@ grep -q "<svg" "$out/w.svg" || fail "no SVG written"
 [ "$(head -c 8 "$out/w.png" | od -An -tx1 | tr -d ' \n')" = "89504e470d0a1a0a" ] || fail "no PNG written"
 [ "$(head -c 5 "$out/w.pdf")" = "%PDF-" ] || fail "no PDF written"
 
+# A save to a node that is not a file leaves the node as it was: a named
+# pipe a program reads gets the bytes, a pipe no one reads is refused with
+# a message, and a character device (the same one as /dev/null, under a
+# name of the test's own) is written through.
+"$renderer" --dat "$out/ref.DAT" "$input" || fail "the reference save failed"
+mkfifo "$out/pipe.DAT"
+exec 3<>"$out/pipe.DAT"
+"$renderer" --dat "$out/pipe.DAT" "$input" || fail "a save into a pipe that is read failed"
+head -c "$(wc -c <"$out/ref.DAT")" <&3 >"$out/through.DAT"
+exec 3<&-
+cmp -s "$out/ref.DAT" "$out/through.DAT" || fail "the pipe did not get the saved bytes"
+[ -p "$out/pipe.DAT" ] || fail "the pipe was replaced"
+if "$renderer" --dat "$out/pipe.DAT" "$input" 2>"$out/pipe.err"; then
+  fail "a save into a pipe no one reads succeeded"
+fi
+grep -q "名前付きパイプを読んでいるプログラムがない" "$out/pipe.err" || fail "no message for the unread pipe: $(cat "$out/pipe.err")"
+[ -p "$out/pipe.DAT" ] || fail "the unread pipe was replaced"
+if [ "$(id -u)" = 0 ]; then
+  mknod "$out/null.DAT" c 1 3
+  chmod 666 "$out/null.DAT"
+  "$renderer" --dat "$out/null.DAT" "$input" || fail "a save into a character device failed"
+  [ -c "$out/null.DAT" ] || fail "the character device was replaced by $(stat -c %F "$out/null.DAT")"
+else
+  echo "render_process_test: the character device case needs root, skipped"
+fi
 echo "render_process_test: passed"

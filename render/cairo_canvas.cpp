@@ -414,6 +414,22 @@ void CairoCanvas::EraseDrawing() {
   cairo_rectangle(cr_, 0, 0, width_, height_);
   cairo_fill(cr_);
   cairo_restore(cr_);
+  if (background_ != nullptr && mode_ == Mode::Pixels) {
+    PixelWriter w = BeginPixels(0);
+    for (int y = 0; y < background_->height; ++y)
+      for (int x = 0; x < background_->width; ++x) {
+        const Colour c = background_->At(x, y);
+        w.pixel = uint32_t{0xFF} << 24 | uint32_t(RedOf(c)) << 16 | uint32_t(GreenOf(c)) << 8 | uint32_t(BlueOf(c));
+        w.Put(x, y);
+      }
+    EndPixels();
+  }
+}
+
+Colour CairoCanvas::BackgroundPixel(int x, int y) const {
+  if (background_ != nullptr && x >= 0 && y >= 0 && x < background_->width && y < background_->height)
+    return background_->At(x, y);
+  return BackColour();
 }
 
 }  // namespace soraz

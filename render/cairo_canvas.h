@@ -21,6 +21,7 @@
 #include <string>
 
 #include "engine/canvas.h"
+#include "image/bmp_pixels.h"
 
 namespace soraz {
 
@@ -45,7 +46,12 @@ class CairoCanvas : public Canvas {
   CairoCanvas(const CairoCanvas&) = delete;
   CairoCanvas& operator=(const CairoCanvas&) = delete;
 
-  Colour BackgroundPixel(int, int) const override { return BackColour(); }
+  // A satellite picture under the drawing, at its natural size from the
+  // top left corner (Pixels only); it shows again after every Clear. Must
+  // outlive the canvas; nullptr for none.
+  void SetBackground(const BmpPixels* background) { background_ = background; }
+
+  Colour BackgroundPixel(int x, int y) const override;
 
   // Strokes the lines still held back; before the surface is read.
   void Flush();
@@ -90,6 +96,7 @@ class CairoCanvas : public Canvas {
   void EndPixels();
 
   cairo_t* cr_;
+  const BmpPixels* background_ = nullptr;
   Mode mode_;
   double width_, height_;
   // Lines of one colour and stroke in a row (an isobar is hundreds of

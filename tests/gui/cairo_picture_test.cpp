@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "paint/image_canvas.h"
@@ -63,6 +64,52 @@ TEST_F(CairoPictureTest, EverySampleAndFixtureInBothStylesIsTheWindowsPicture) {
       EXPECT_EQ(p.cairo.size(), p.qt.size());
       EXPECT_GE(ShareWithin(p.qt, p.cairo, kLevels), kAgreeing);
     }
+}
+
+// A 24-bit BMP file of a picture that changes colour across and down, as a
+// satellite picture under the map.
+std::string GradientBmp(int width, int height) {
+  const int row = (width * 3 + 3) / 4 * 4;
+  std::string bmp(54 + static_cast<std::size_t>(row) * height, '\0');
+  auto put32 = [&](std::size_t at, uint32_t v) {
+    for (int k = 0; k < 4; ++k) bmp[at + k] = static_cast<char>(v >> (8 * k));
+  };
+  bmp[0] = 'B', bmp[1] = 'M';
+  put32(2, static_cast<uint32_t>(bmp.size()));
+  put32(10, 54);
+  put32(14, 40);
+  put32(18, static_cast<uint32_t>(width));
+  put32(22, static_cast<uint32_t>(height));
+  bmp[26] = 1, bmp[28] = 24;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      // Bottom-up rows of blue, green, red.
+      const std::size_t at = 54 + static_cast<std::size_t>(height - 1 - y) * row + static_cast<std::size_t>(x) * 3;
+      bmp[at] = static_cast<char>(40 + y / 4), bmp[at + 1] = static_cast<char>(x / 2), bmp[at + 2] = 30;
+    }
+  return bmp;
+}
+
+TEST_F(CairoPictureTest, TheSatellitePictureLiesUnderTheMapAsInTheWindow) {
+  const std::string bmp = Path("SAT.BMP");
+  {
+    std::ofstream file(bmp, std::ios::binary);
+    file << GradientBmp(400, 300);
+  }
+  const auto with_picture = [&](const PictureMaker& maker, const std::string& out) {
+    std::ostringstream o, e;
+    EXPECT_EQ(RenderMain({"--png", Path(out), "--image", bmp, kSource + "/samples/WINTER.DAT"}, o, e, maker), 0)
+        << e.str();
+    return QImage(QString::fromStdString(Path(out)));
+  };
+  const QImage qt = with_picture([](std::ostream&) { return MakeQtPicture(); }, "qt.png");
+  const QImage cairo = with_picture([](std::ostream&) { return MakeCairoPicture(); }, "cairo.png");
+  ASSERT_FALSE(cairo.isNull());
+  EXPECT_GE(ShareWithin(qt, cairo, kLevels), kAgreeing);
+  // The picture's own pixels where nothing is drawn, the back colour past it.
+  EXPECT_EQ(QColor(cairo.pixel(2, 2)), QColor(30, 1, 40));
+  EXPECT_EQ(QColor(cairo.pixel(398, 298)), QColor(30, 199, 114));
+  EXPECT_EQ(QColor(cairo.pixel(630, 420)), QColor(255, 255, 255));
 }
 
 TEST_F(CairoPictureTest, TheComparisonTellsAnotherMapOrAShiftedOneApart) {

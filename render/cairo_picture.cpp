@@ -26,15 +26,15 @@ class CairoPicture : public Picture {
   Canvas& Surface() override { return kept_; }
 
   std::optional<std::string> Png() override {
-    return CairoPng(kept_.primitives, kept_.BackColour(), picture_ ? &*picture_ : nullptr);
+    return CairoPng(kept_.primitives, kept_.BackColour(), background_ ? &*background_ : nullptr);
   }
 
+  // The page shows the map without it, as the window's page does.
   bool SetBackgroundPicture(const BmpPixels& pixels) override {
-    picture_ = pixels;
-    // The cross-section samples the picture from the kept drawing.
+    background_ = pixels;
     kept_.background = [this](int x, int y) -> std::optional<Colour> {
-      if (x < 0 || y < 0 || x >= picture_->width || y >= picture_->height) return std::nullopt;
-      return picture_->At(x, y);
+      if (x < 0 || y < 0 || x >= background_->width || y >= background_->height) return std::nullopt;
+      return background_->At(x, y);
     };
     return true;
   }
@@ -66,12 +66,13 @@ class CairoPicture : public Picture {
 
  private:
   RecordingCanvas kept_;
-  std::optional<BmpPixels> picture_;
+  std::optional<BmpPixels> background_;
 };
 
 }  // namespace
 
-std::optional<std::string> CairoPng(const std::vector<Primitive>& primitives, Colour back, const BmpPixels* picture) {
+std::optional<std::string> CairoPng(const std::vector<Primitive>& primitives, Colour back,
+                                    const BmpPixels* background) {
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kPictureWidth, kPictureHeight);
   if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
     cairo_surface_destroy(surface);
@@ -79,7 +80,7 @@ std::optional<std::string> CairoPng(const std::vector<Primitive>& primitives, Co
   }
   cairo_t* cr = cairo_create(surface);
   CairoCanvas canvas(cr, CairoCanvas::Mode::Pixels, kPictureWidth, kPictureHeight);
-  canvas.SetBackgroundPicture(picture);
+  canvas.SetBackground(background);
   canvas.SetBackColour(back);
   Replay(primitives, canvas);
   canvas.Flush();

@@ -36,7 +36,7 @@ std::variant<BmpPixels, std::string> DecodeBmpPixels(std::string_view b) {
     bits = Little(b, 24, 2);
     palette_at = 14 + 12;
     palette_entry = 3;
-  } else if (info >= 40) {
+  } else if (info == 40 || info == 108 || info == 124) {  // Windows 3, 4 and 5
     if (b.size() < 54) return std::string(kCutShort);
     width = static_cast<int32_t>(Little(b, 18, 4));
     height = static_cast<int32_t>(Little(b, 22, 4));

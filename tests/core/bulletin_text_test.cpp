@@ -91,7 +91,7 @@ TEST(BulletinText, ValuesBeyondTheLimitsAreNamedWithTheirSentence) {
     return e.kind == ReviewKind::OutOfRange && e.text.find("「輪島では") != std::string::npos;
   });
   EXPECT_EQ(beyond, 3) << ReviewLines(t.review);
-  for (const char* value : {"風力の 15 ", "気圧の 870 ", "気温の 45 "})
+  for (const char* value : {"輪島の風力 15 ", "輪島の気圧 870 ", "輪島の気温 45 "})
     EXPECT_NE(ReviewLines(t.review).find(value), std::string::npos) << value;
 }
 

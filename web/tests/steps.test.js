@@ -162,3 +162,46 @@ test('the table of take-down steps in the page', async (t) => {
     });
   }
 });
+
+test("the keyboard leaves an entry window through 観測日時, and each window has the module's help", async (t) => {
+  const server = await s.serve();
+  const { browser, close } = await s.launch();
+  t.after(async () => {
+    await close();
+    await server.stop();
+  });
+  const page = await s.openPage(browser, server.url);
+  const focused = () => page.evaluate(() => document.activeElement && document.activeElement.id);
+  for (const [name, first] of [
+    ['Tenki1', 'Huukou'],
+    ['Kaiyou1', 'Hokui'],
+    ['Gyogyou', 'Hokui'],
+  ]) {
+    await page.click(kTabs[name]);
+    await page.waitForSelector(`#entrywindow #${name}`);
+    await page.focus(`#entrywindow #${first}`);
+    await page.keyboard.down('Shift');
+    await page.keyboard.press('Tab');
+    assert.equal(await focused(), 'kansokubi', name);
+    await page.keyboard.press('Tab');
+    assert.equal(await focused(), kTabs[name].slice(1), `${name}: Shift+Tab leaves the window`);
+    await page.keyboard.up('Shift');
+    // Back in from the window's tab, and 観測日時 forward into the cycle.
+    await page.focus('#entrywindow #kansokubi');
+    await page.$eval('#entrywindow #kansokubi', (e) => e.select());
+    await page.keyboard.type('1月4日');
+    await page.keyboard.press('Tab');
+    assert.equal(await focused(), first, name);
+
+    const help = await page.evaluate((w) => Soraz.help[w], name);
+    assert.match(help.text, /\r\n$/);
+    const closed = s.dialogClosed(page, '#SetumeiBox');
+    await page.click('#entrywindow #Setumei');
+    assert.equal(await page.$eval('#SetumeiTitle', (e) => e.textContent), help.title);
+    assert.equal(await page.$eval('#SetumeiText', (e) => e.textContent), help.text.replace(/\r\n/g, '\n'));
+    await page.keyboard.press('Escape');
+    await closed;
+  }
+  assert.equal(await page.$eval('#entrywindow #kansokubi', (e) => e.value), '1月4日');
+  assert.deepEqual(page.errors, []);
+});

@@ -37,7 +37,7 @@ void Tenku10::OpenIsobarFileList() {
 void Tenku10::CorrectPressedNode(Qt::MouseButton button, int x, int y) {
   // Without a field a correction would start from a grid of zeros and draw
   // isobars of nothing around the press.
-  if (!FieldReady()) {
+  if (!FieldReady(commands::NeedsField::Correction)) {
     if (teisei_) teisei_->raise();
     return;
   }

@@ -106,7 +106,7 @@ void RedoEntry(const CommandScope& c) { c.model.Redo(); }
 void ShowIsobars(const CommandScope& c, const std::function<bool()>& check_first) {
   ObservationStore& store = c.model.engine();
   if (c.model.FieldCurrent()) {
-    DrawIsobarsAtInterval(store, c.map);
+    DrawLayerAnew(store, c.map, kIsobarLayer);
     return;
   }
   const int reporting = StationsReportingPressure(store);
@@ -121,7 +121,8 @@ void ShowIsobars(const CommandScope& c, const std::function<bool()>& check_first
   FieldResult field;
   {
     WaitScope wait(c.ui, "ちょっと待ってね。（計算中）");
-    field = ComputeAndDrawIsobars(store, c.map);
+    field = ComputePressureField(store);
+    DrawLayerAnew(store, c.map, kIsobarLayer);
   }
   c.model.FieldMadeNow();
   if (!field.complete)
@@ -130,9 +131,11 @@ void ShowIsobars(const CommandScope& c, const std::function<bool()>& check_first
                  "注　意");
 }
 
-bool FieldReady(const CommandScope& c) {
+bool FieldReady(const CommandScope& c, NeedsField then) {
   if (c.model.FieldCurrent()) return true;
-  c.ui.Message(JoinLines({"「天気図」の「等圧線」で計算してから", "「立体表示」を選んでください。"}), "注　意");
+  c.ui.Message(JoinLines({"「天気図」の「等圧線」で計算してから",
+                          then == NeedsField::ReliefView ? "「立体表示」を選んでください。" : "修正してください。"}),
+               "注　意");
   return false;
 }
 
@@ -140,22 +143,11 @@ void ChangeIsobarInterval(const CommandScope& c) {
   if (AskIsobarInterval(c.model.engine(), c.ui)) RedrawMapAndIsobars(c.model.engine(), c.map);
 }
 
-void DrawOutlineMap(const CommandScope& c) { DrawMap(c.model.store(), c.map); }
+void DrawOutlineMap(const CommandScope& c) { DrawLayerAnew(c.model.engine(), c.map, kOutlineLayer); }
 void EraseDrawing(const CommandScope& c) { ClearMap(c.map); }
 
-void ShowWeatherSymbols(const CommandScope& c) {
-  EnsurePointList(c.model.engine());
-  DrawWeatherSymbols(c.model.store(), c.map);
-}
-
-void ShowWindSymbols(const CommandScope& c) {
-  EnsurePointList(c.model.engine());
-  DrawWindSymbols(c.model.store(), c.map);
-}
-
-void ShowFronts(const CommandScope& c) {
-  EnsurePointList(c.model.engine());
-  DrawFronts(c.model.store(), c.map);
-}
+void ShowWeatherSymbols(const CommandScope& c) { DrawLayerAnew(c.model.engine(), c.map, kWeatherLayer); }
+void ShowWindSymbols(const CommandScope& c) { DrawLayerAnew(c.model.engine(), c.map, kWindLayer); }
+void ShowFronts(const CommandScope& c) { DrawLayerAnew(c.model.engine(), c.map, kFrontLayer); }
 
 }  // namespace soraz::commands

@@ -7,6 +7,7 @@
 
 #include "engine/map_geometry.h"
 #include "engine/point_list.h"
+#include "engine/portable_math.h"
 #include "engine/round_even.h"
 #include "engine/vector_lanes.h"
 #include "store/codes.h"
@@ -224,8 +225,8 @@ const RingDirections& Directions() {
     RingDirections r;
     for (int j = 0; j < kRingSamples; ++j) {
       const double a = j * kPi / 16;
-      r.sin[j] = std::sin(a);
-      r.cos[j] = std::cos(a);
+      r.sin[j] = PortableSin(a);
+      r.cos[j] = PortableCos(a);
     }
     return r;
   }();

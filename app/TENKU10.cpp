@@ -246,8 +246,7 @@ bool Tenku10::CheckBeforeDrawing() {
   if (!Action(QStringLiteral("cntTenkenMae"))->isChecked()) return true;
   CheckReports();
   for (const Finding& f : tenken_->findings())
-    if (f.kind != FindingKind::NotJudged)
-      return ui_.Question(JoinLines({"周囲と合わない報告があります。", "このまま等圧線を描きますか"}), kProgramName);
+    if (f.kind != FindingKind::NotJudged) return ui_.Question(CheckBeforeDrawingQuestion(), kProgramName);
   return true;
 }
 

@@ -151,6 +151,8 @@ int RenderMain(const std::vector<std::string>& args, std::ostream& out, std::ost
   store.SetInterval(o.interval);
   store.Style = o.style;
   if (!LoadInput(o, isobar_input, store, err)) return 1;
+  // After the input, which may start the store afresh.
+  if (o.colours) store.IroSettei = *o.colours;
   if (o.list_findings) out << FormatFindings(BuddyCheck(store));
   // A difference is no failure: the comparison is what was asked for.
   if (!o.check.empty() && !PrintCheck(o, store, out, err)) return 1;

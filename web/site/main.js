@@ -15,6 +15,7 @@ import { createChecks } from './checks.js';
 import { createListening } from './listening.js';
 import { setupPractice } from './practice.js';
 import { createViews } from './views.js';
+import { createColours } from './colours.js';
 
 const kHelp = [
   '「データ入力」の「各地の天気」「船舶の報告」「漁業気象」に、放送を聞きながら入力します。',
@@ -56,6 +57,7 @@ function createApp(Soraz) {
   };
 
   app.storage = createStorage(app);
+  app.colours = createColours(app);
   app.map = createMapView(app);
   app.map.restoreView();
   app.entries = createEntryWindows(app);
@@ -124,7 +126,10 @@ function setupMenus(app) {
     e.preventDefault();
   });
   $('cntNew').addEventListener('click', () => app.clearEntries(false));
-  $('cntHelp').addEventListener('click', () => showHelp('説明する？', kHelp));
+  $('cntHelp').addEventListener('click', () => {
+    showHelp('説明する？', kHelp);
+    app.colours.welcome(true);
+  });
   window.addEventListener('beforeunload', (e) => {
     // Storage keeps the entries; only without it would closing lose them.
     if (!app.storage.ok && app.session.state().unsaved) {
@@ -152,6 +157,7 @@ async function start() {
   app.checks.setup();
   app.listening.setup();
   app.views.setup();
+  app.colours.setup();
   const restored = app.storage.restore();
   // The map first: the rest of the start needs it not.
   app.map.redraw();
@@ -160,6 +166,7 @@ async function start() {
   app.refreshAll();
   setStatus(restored ? '前の入力を読みもどしました。' : '');
   setupPractice({ Soraz, session: app.session, ask, notice, clearEntries: () => app.clearEntries(true) });
+  app.colours.welcome(false);
   document.body.dataset.ready = 'true';
   if ('serviceWorker' in navigator) {
     navigator.serviceWorker.register('sw.js').catch(() => {});

@@ -22,6 +22,7 @@ const kFiles = [
   'listening.js',
   'practice.js',
   'views.js',
+  'colours.js',
   'soraz.js',
   'soraz-core.js',
   'soraz-core.wasm',

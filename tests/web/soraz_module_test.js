@@ -218,7 +218,10 @@ test('the colours of Soraz.render and the session are the bytes soraz-render --c
       const r = native(c.args.concat(['--colours', list, c.view3d ? '--view3d' : '--svg', out, file]));
       assert.strictEqual(r.status, 0, r.err);
       const want = fs.readFileSync(out, 'utf8');
-      const svg = await Soraz.render(fs.readFileSync(file), Object.assign({ name: c.file, colours: set.colours }, c.options));
+      const svg = await Soraz.render(
+        fs.readFileSync(file),
+        Object.assign({ name: c.file, colours: set.colours }, c.options),
+      );
       assert.ok(svg === want, `${set.what} ${c.file}`);
       seen.add(want);
     }

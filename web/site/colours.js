@@ -150,7 +150,7 @@ export function createColours(app) {
     try {
       seen = localStorage.getItem(kWelcomeKey) === 'seen';
     } catch {
-      seen = false;
+      // Without storage every visit is the first.
     }
     if (seen && !always) return;
     $('WelcomeTitle').textContent = Soraz.welcome.title;

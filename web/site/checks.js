@@ -1,8 +1,8 @@
 // The two checks of the entries: データの点検 (reports that do not fit
 // their neighbours, each leading to its row) and 照合 (the entries against
 // a published text or file).
-import { $, el, download } from './dom.js';
-import { notice } from './messages.js';
+import { $, el, download, showInList } from './dom.js';
+import { inView, notice } from './messages.js';
 
 export function createChecks(app) {
   const { session } = app;
@@ -35,7 +35,9 @@ export function createChecks(app) {
     $('Tenken').hidden = false;
     at = findings.length ? 0 : -1;
     markFinding();
-    list.focus();
+    // The panel from its title, the list with the focus.
+    list.focus({ preventScroll: true });
+    inView($('Tenken'));
   }
 
   function markFinding() {
@@ -46,7 +48,7 @@ export function createChecks(app) {
     const cur = $('finding-' + at);
     if (cur) {
       list.setAttribute('aria-activedescendant', cur.id);
-      cur.scrollIntoView({ block: 'nearest' });
+      showInList(list, cur);
     }
   }
 
@@ -66,7 +68,8 @@ export function createChecks(app) {
     $('Syougou').hidden = false;
     $('Syougou').dataset.right = String(r.right);
     $('Syougou').dataset.published = String(r.published);
-    $('SyougouText').focus();
+    $('SyougouText').focus({ preventScroll: true });
+    inView($('Syougou'));
   }
 
   function setup() {

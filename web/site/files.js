@@ -2,7 +2,7 @@
 // text chosen, pasted or dropped on the page, read by the session; the
 // entries saved as the desktop saves them.
 import { $, download, extension, kMaxFileBytes } from './dom.js';
-import { notice, setStatus } from './messages.js';
+import { inView, notice, setStatus } from './messages.js';
 
 const kTitles = {
   dat: '観測データ読みこみのエラー',
@@ -64,6 +64,7 @@ export function createFiles(app) {
   function showReview(r) {
     $('KakuninText').textContent = r.reviewText || '';
     $('Kakunin').hidden = false;
+    inView($('Kakunin'));
   }
 
   function chooseFile(mode, accept) {

@@ -68,9 +68,10 @@ test('the page on devices', async (t) => {
       assert.ok(m.scroll <= 390, `${window}: page is ${m.scroll} px wide (${m.wide.join(', ')})`);
       assert.ok(m.map >= 300, `map is ${m.map} px wide`);
     }
-    // Every control a finger uses is at least 44 px high.
+    // Every control a finger uses is at least 44 px high, the rows of the
+    // lists too.
     const small = await page.$$eval(
-      '#entrywindow button, #entrywindow select, #entrywindow input, #menubar summary',
+      '#entrywindow button, #entrywindow select, #entrywindow input, #entrywindow li, #menubar summary',
       (l) =>
         l
           .filter((e) => e.getClientRects().length && e.getBoundingClientRect().height < 44)
@@ -78,7 +79,20 @@ test('the page on devices', async (t) => {
     );
     assert.deepEqual(small, []);
 
-    // Two fingers spread on the map zoom it; the drawing stays vector.
+    // Two fingers spread on the map zoom it; the drawing stays vector and
+    // its lines as wide on the screen as before, so that isobars come apart.
+    // (px: a line's width on the screen, of one unit and of two.)
+    const lineWidths = () =>
+      page.$eval('#mapcontent svg', (svg) => {
+        const scale = svg.getBoundingClientRect().width / svg.viewBox.baseVal.width;
+        const px = (e) => (e ? parseFloat(getComputedStyle(e).strokeWidth) * scale : null);
+        return {
+          one: px(svg.querySelector('line:not([stroke-width])')),
+          two: px(svg.querySelector('[stroke-width="2"]')),
+        };
+      });
+    const unzoomed = await lineWidths();
+    assert.ok(unzoomed.one > 0.5, `a line is ${unzoomed.one} px wide`);
     const box = await page.$eval('#Picture1', (e) => {
       e.scrollIntoView();
       const r = e.getBoundingClientRect();
@@ -101,6 +115,20 @@ test('the page on devices', async (t) => {
     await touch('touchEnd', 0);
     const width = await page.$eval('#mapcontent svg', (e) => Number(e.getAttribute('viewBox').split(' ')[2]));
     assert.ok(width < 635 / 2, `the map shows ${width} of its 635 units across`);
+    const zoomed = await lineWidths();
+    assert.ok(
+      Math.abs(zoomed.one - unzoomed.one) < 0.01,
+      `zoomed, a line is ${zoomed.one} px wide, not ${unzoomed.one}`,
+    );
+    // The lines the drawing makes wider keep their measure too, drawn anew
+    // while zoomed (気象庁式 has them).
+    await page.tap('#cntLine summary');
+    await page.tap('#cntKisyoutyou');
+    await page.waitForFunction(() => document.querySelector('#mapcontent [stroke-width="2"]'));
+    const jma = await lineWidths();
+    assert.ok(Math.abs(jma.one - unzoomed.one) < 0.01, `気象庁式 zoomed: ${jma.one} px`);
+    assert.ok(Math.abs(jma.two - 2 * unzoomed.one) < 0.02, `気象庁式 zoomed, a wide line: ${jma.two} px`);
+    await page.tap('#cntLine summary');
     assert.equal(await page.evaluate(() => document.documentElement.scrollWidth), 390);
     await context.close();
   });

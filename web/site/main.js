@@ -131,7 +131,17 @@ function setupMenus(app) {
   });
 }
 
+// The map beside the entries is sized and kept under the menus and the
+// notices, whatever their height.
+function followTopbar() {
+  const bar = $('topbar');
+  const set = () => document.documentElement.style.setProperty('--top', `${bar.offsetHeight}px`);
+  if (window.ResizeObserver) new ResizeObserver(set).observe(bar);
+  set();
+}
+
 async function start() {
+  followTopbar();
   setStatus('読みこみ中…');
   let Soraz;
   try {

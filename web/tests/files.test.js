@@ -193,11 +193,16 @@ test('files in the page', async (t) => {
 
   await t.test('the map as SVG and as PNG at 1x and 2x', async () => {
     const context = await browser.createBrowserContext();
-    await context.overridePermissions(server.url.replace(/\/$/, ''), [
-      'clipboard-read',
-      'clipboard-write',
-      'clipboard-sanitized-write',
-    ]);
+    // Firefox's BiDi grants no clipboard-read, so there the copy cannot be
+    // read back: the page must then copy or say what to use instead.
+    const readable = s.kEngine === 'chromium';
+    if (readable) {
+      await context.overridePermissions(server.url.replace(/\/$/, ''), [
+        'clipboard-read',
+        'clipboard-write',
+        'clipboard-sanitized-write',
+      ]);
+    }
     const page = await s.openPage(browser, server.url, { context });
     // The file dropped on the page.
     await page.evaluate(
@@ -244,11 +249,14 @@ test('files in the page', async (t) => {
         document.querySelector('#status').textContent === '天気図をコピーしました。' ||
         document.querySelector('#notices > div'),
     );
-    assert.deepEqual(
-      await page.$$eval('#notices > div', (l) => l.map((e) => e.textContent)),
-      [],
-      page.errors.join('; '),
-    );
+    const notices = await page.$$eval('#notices > div', (l) => l.map((e) => e.textContent));
+    if (!readable) {
+      const copiedThere = (await page.$eval('#status', (e) => e.textContent)) === '天気図をコピーしました。';
+      assert.ok(copiedThere || /「天気図を画像で保存」/.test(notices.join('')), notices.join('\n'));
+      await context.close();
+      return;
+    }
+    assert.deepEqual(notices, [], page.errors.join('; '));
     const copied = await page.evaluate(async () => {
       const [item] = await navigator.clipboard.read();
       const picture = await createImageBitmap(await item.getType('image/png'));

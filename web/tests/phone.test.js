@@ -48,6 +48,9 @@ function placed(page, selector, rows = 0) {
 }
 
 async function assertSeen(page, selector, what, rows = 0) {
+  // Measured once the page has laid out what the step changed: the map's
+  // place follows the height of the notices a frame later.
+  await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
   const p = await placed(page, selector, rows);
   assert.ok(p.inside, `${what}: ${selector} at ${p.rect} is outside the viewport`);
   assert.ok(!p.covered, `${what}: ${selector} is under ${p.top}`);

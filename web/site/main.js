@@ -34,6 +34,7 @@ function createApp(Soraz) {
   // After every change: the map, the storage and the undo buttons.
   app.afterChange = (state = app.session.state()) => {
     app.map.redraw();
+    if (app.checks) app.checks.refresh();
     app.storage.persist(state);
     updateUndo(state);
   };

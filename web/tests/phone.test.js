@@ -123,6 +123,11 @@ test('a take-down on a phone and a tablet', async (t) => {
       const bad = path.join(s.tempDir(), 'BAD.DAT');
       fs.writeFileSync(bad, 'not an observation file\n');
       await s.openFile(page, bad);
+      // Over the unsaved entries the page asks first, in view too.
+      await page.waitForSelector('#SaveQuestion[open]');
+      await assertSeen(page, '#SaveQuestionText', 'the question');
+      await shot('question');
+      await page.tap('#SaveQuestionDiscard');
       await page.waitForSelector('#notices > div');
       await assertSeen(page, '#notices > div', 'the notice', 30);
       await mapSeen('the notice');

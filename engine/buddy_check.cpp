@@ -12,6 +12,7 @@
 
 #include "engine/map_geometry.h"
 #include "engine/point_list.h"
+#include "engine/portable_math.h"
 #include "engine/pressure_field.h"
 #include "store/codes.h"
 
@@ -546,7 +547,8 @@ void JudgeInTurn(const std::vector<Report>& reports, const Reach& reach, Values&
 bool Surrounded(const std::vector<Report>& reports, const Reach& reach, const Values& pressures, size_t self) {
   static_assert(L::kWindMaxGap > 0 && L::kWindMaxGap <= 180, "a gap is tested as a turn of at most a half");
   constexpr double kReach2 = L::kWindSupportRadius * L::kWindSupportRadius;
-  static const double cos_gap = std::cos(L::kWindMaxGap * kPi / 180), sin_gap = std::sin(L::kWindMaxGap * kPi / 180);
+  static const double cos_gap = PortableCos(L::kWindMaxGap * kPi / 180),
+                      sin_gap = PortableSin(L::kWindMaxGap * kPi / 180);
   std::array<double, Reach::kKept> dx, dy;
   int n = 0;
   const Reach::Near& near = reach.near[self];
@@ -610,12 +612,13 @@ std::optional<WindExpectation> IsobarWind(const Report& r, const Estimate& e) {
   if (slope < L::kWindMinGradient || slope < L::kWindSlopeSigmas * e.slope_error) return std::nullopt;
   // Along the isobars with the low on the left, turned towards the low.
   const double to_east = -north, to_north = east;
-  static const double cos_turn = std::cos(L::kWindTurn * kPi / 180), sin_turn = std::sin(L::kWindTurn * kPi / 180);
+  static const double cos_turn = PortableCos(L::kWindTurn * kPi / 180),
+                      sin_turn = PortableSin(L::kWindTurn * kPi / 180);
   const double te = to_east * cos_turn - to_north * sin_turn;
   const double tn = to_east * sin_turn + to_north * cos_turn;
   // The allowed angle widens by the slope's uncertainty in direction.
-  return WindExpectation{std::atan2(te, tn) * 180 / kPi + 180,
-                         L::kWindMaxAngle + std::atan(e.slope_error / slope) * 180 / kPi};
+  return WindExpectation{PortableAtan2(te, tn) * 180 / kPi + 180,
+                         L::kWindMaxAngle + PortableAtan(e.slope_error / slope) * 180 / kPi};
 }
 
 // The direction the neighbours' winds blow from, as the mean of their unit
@@ -629,7 +632,7 @@ std::optional<double> NeighbourWind(const std::vector<Report>& reports, const Re
   // The unit vector of each of the 16 directions a wind is given in.
   static const std::array<std::array<double, 2>, 16> unit = [] {
     std::array<std::array<double, 2>, 16> u{};
-    for (int d = 0; d < 16; ++d) u[d] = {std::sin(-22.5 * d * kPi / 180), std::cos(-22.5 * d * kPi / 180)};
+    for (int d = 0; d < 16; ++d) u[d] = {PortableSin(-22.5 * d * kPi / 180), PortableCos(-22.5 * d * kPi / 180)};
     return u;
   }();
   double se = 0, sn = 0, weights = 0;
@@ -646,7 +649,7 @@ std::optional<double> NeighbourWind(const std::vector<Report>& reports, const Re
     ++count;
   }
   if (count < L::kMinNeighbours || std::sqrt(se * se + sn * sn) < L::kWindAgreement * weights) return std::nullopt;
-  return std::atan2(se, sn) * 180 / kPi;
+  return PortableAtan2(se, sn) * 180 / kPi;
 }
 
 // A wind held against the isobars and against the winds around it. Where

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/chart_style.h"
+#include "engine/portable_math.h"
 #include "store/text_rules.h"
 
 namespace soraz {
@@ -60,8 +61,8 @@ std::array<int32_t, 2> ProjectPoint(double lon, double lat) {
   double r = LatitudeRadius(lat);
   if (r == 0) return {0, 0};
   double angle = ((lon - 135) / 180) * kPi;
-  return {static_cast<int32_t>(RoundHalfEven(263 + r * std::sin(angle * 0.9))),
-          static_cast<int32_t>(RoundHalfEven(r * std::cos(angle) - 237))};
+  return {static_cast<int32_t>(RoundHalfEven(263 + r * PortableSin(angle * 0.9))),
+          static_cast<int32_t>(RoundHalfEven(r * PortableCos(angle) - 237))};
 }
 
 void ClearMap(Canvas& canvas) { canvas.Clear(); }

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -102,7 +103,9 @@ bool WriteAll(int fd, std::string_view bytes) {
 }
 
 std::string TemporaryName(const std::string& target) {
-  static unsigned counter = 0;
+  // Shared by every thread that saves (the browser module, a renderer's
+  // threads): two saves beside one target must never pick the same name.
+  static std::atomic<unsigned> counter = 0;
   return target + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
 }
 

@@ -153,10 +153,13 @@ void Rensyuu::BuildControls() {
 }
 
 void Rensyuu::showEvent(QShowEvent* event) {
-  // Taken before the broadcast window's keys while this window is there:
-  // the last filter installed sees the key first.
-  // F8 stays the broadcast window's: the practice keeps no marks.
-  keys_ = std::make_unique<BroadcastKeyFilter>([this](BroadcastAction a) { Act(a); }, nullptr, false);
+  // Taken before the broadcast window's keys (the last filter installed
+  // sees the key first), but only while the practice is what the listener
+  // is at: it has the focus, or it is reading. Otherwise they stay the
+  // broadcast player's. F8 stays the broadcast window's: the practice keeps
+  // no marks.
+  keys_ = std::make_unique<BroadcastKeyFilter>([this](BroadcastAction a) { Act(a); }, nullptr, false,
+                                               [this] { return isActiveWindow() || Playing(); });
   ShowVoiceProblem();
   QWidget::showEvent(event);
 }

@@ -106,6 +106,8 @@ TEST_F(Desktop, EveryWindowIsOwnedByTheMapStaysAboveItAndGoesWithIt) {
     const char* command;
     const char* dialog = nullptr;  // the file dialog it asks first
     std::string file = {};
+    // The window's title, for one that shows a please-wait window first.
+    const char* title = nullptr;
   };
   const Case cases[] = {
       {"cntTenki"},
@@ -119,6 +121,7 @@ TEST_F(Desktop, EveryWindowIsOwnedByTheMapStaysAboveItAndGoesWithIt) {
       {"cntBunLoad", "気象通報の文の読みこみ", kSamples + "SPRING.TXT"},
       {"cntSyougou", "照合する発表の読みこみ", kSamples + "WINTER.TXT"},
       {"cntHousou"},
+      {"cntRensyuu", nullptr, {}, "練習"},
   };
   std::vector<WindowId> owned;
   for (const Case& c : cases) {
@@ -128,7 +131,7 @@ TEST_F(Desktop, EveryWindowIsOwnedByTheMapStaysAboveItAndGoesWithIt) {
     if (c.dialog) {
       ASSERT_TRUE(x->ChooseFile(c.dialog, c.file));
     }
-    const auto id = NewWindowThatStays(*x, before);
+    const auto id = c.title ? x->WaitForWindow(c.title) : NewWindowThatStays(*x, before);
     ASSERT_TRUE(id) << "no window opened";
     SCOPED_TRACE(x->Name(*id));
     EXPECT_EQ(x->TransientFor(*id), x->map());

@@ -132,8 +132,9 @@ TEST_F(RensyuuTest, ReadsTheBulletinAndMarksTheEntriesAtTheEnd) {
   const SpokenScript& script = r->Script();
   ASSERT_EQ(script.utterances.size(), 2 + kStationCount + 2 + 3 + 1u);
 
-  FocusTheStationWindow();
+  ShowActive(r);
   Key(Qt::Key_F5);  // starts the reading
+  FocusTheStationWindow();
   ASSERT_EQ(ui_.Of(Asked::Kind::SaveQuestion).size(), 1u);
   EXPECT_EQ(w_->store().TenkiData[5], (std::array<int32_t, 6>{}));
   EXPECT_EQ(w_->tenki()->RowText(5), QString::fromUtf8("福江"));
@@ -151,7 +152,10 @@ TEST_F(RensyuuTest, ReadsTheBulletinAndMarksTheEntriesAtTheEnd) {
   EXPECT_FALSE(r->Playing());
   EXPECT_EQ(voice_.stops, 1);
   EXPECT_TRUE(r->Status().endsWith(QString::fromUtf8("（一時停止）"))) << r->Status().toStdString();
+  // Paused, the keys are the practice's again once it has the focus.
+  ShowActive(r);
   Key(Qt::Key_F5);
+  FocusTheStationWindow();
   EXPECT_TRUE(r->Playing());
   EXPECT_EQ(voice_.said.back(), script.utterances[2].kana);
   Key(Qt::Key_F7);
@@ -176,6 +180,7 @@ TEST_F(RensyuuTest, ReadsTheBulletinAndMarksTheEntriesAtTheEnd) {
   // kept, the take-down stays as it is.
   const std::size_t said = voice_.said.size();
   ui_.save_answers = {SaveAnswer::Cancel};
+  ShowActive(r);
   Key(Qt::Key_F5);
   EXPECT_EQ(ui_.Of(Asked::Kind::SaveQuestion).size(), 2u);
   EXPECT_EQ(w_->store().TenkiData[0][field::kTemperature], 12);
@@ -188,14 +193,48 @@ TEST_F(RensyuuTest, F8GoesOnToTheBroadcastWindowWhilePractising) {
   std::vector<BroadcastAction> broadcast;
   BroadcastKeyFilter recorder([&](BroadcastAction a) { broadcast.push_back(a); });
   Rensyuu* r = OpenPractice();
+  r->Start();
   FocusTheStationWindow();
   Key(Qt::Key_F8);
   EXPECT_EQ(broadcast, std::vector<BroadcastAction>{BroadcastAction::Mark});
-  EXPECT_FALSE(r->Playing());
-  // F5 is still the practice's.
-  Key(Qt::Key_F5);
   EXPECT_TRUE(r->Playing());
-  EXPECT_EQ(broadcast.size(), 1u);
+}
+
+// F5 to F7 are the practice's only while it has the focus or is reading;
+// otherwise they go on to the broadcast player.
+TEST_F(RensyuuTest, ThePlayKeysArePractisesOnlyWithTheFocusOrWhileReading) {
+  const struct {
+    const char* what;
+    bool focus_on_practice;
+    bool reading;
+    Qt::Key key;
+    bool broadcast_gets_it;
+    bool reading_after;
+  } cases[] = {
+      {"F5 typing in the station window", false, false, Qt::Key_F5, true, false},
+      {"F7 typing in the station window", false, false, Qt::Key_F7, true, false},
+      {"F5 in the practice window", true, false, Qt::Key_F5, false, true},
+      {"F5 typing while it reads", false, true, Qt::Key_F5, false, false},
+      {"F6 typing while it reads", false, true, Qt::Key_F6, false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<BroadcastAction> broadcast;
+    BroadcastKeyFilter recorder([&](BroadcastAction a) { broadcast.push_back(a); });
+    Rensyuu* r = OpenPractice();
+    ui_.save_answers = {SaveAnswer::DontSave};  // over the reading of a case before
+    if (c.reading) r->Start();
+    ASSERT_EQ(r->Playing(), c.reading);
+    if (c.focus_on_practice)
+      ShowActive(r);
+    else
+      FocusTheStationWindow();
+    Key(c.key);
+    EXPECT_EQ(broadcast.size(), c.broadcast_gets_it ? 1u : 0u);
+    EXPECT_EQ(r->Playing(), c.reading_after);
+    if (r->Playing()) r->PlayPause();
+    r->hide();
+  }
 }
 
 TEST_F(RensyuuTest, SlowerAndFasterChangeTheVoiceAndThePauses) {

@@ -101,6 +101,9 @@ Housou::Housou(Ui& ui, QWidget* parent, HousouHooks hooks)
   });
   connect(playback_, &PlaybackSession::loadedChanged, this, [this](const QString& path) {
     lblFile->setText(QFileInfo(path).fileName());
+    // The player starts every file at 1.0; the box shows it.
+    const QSignalBlocker quiet(cmbSpeed);
+    cmbSpeed->setCurrentIndex(1);
     ShowPosition(0);
   });
   connect(playback_, &PlaybackSession::playingChanged, this,
@@ -278,9 +281,14 @@ void Housou::RefreshDevices() { recording_->RefreshSources(); }
 
 void Housou::ShowDevices() {
   const QSignalBlocker quiet(cmbDevice);
+  const QString chosen = recording_->Input();
+  static const QString kAway = QStringLiteral("（見つかりません）");
+  QString caption = cmbDevice->findData(chosen) >= 0 ? cmbDevice->itemText(cmbDevice->findData(chosen)) : chosen;
+  if (caption.endsWith(kAway)) caption.chop(kAway.size());
   cmbDevice->clear();
   for (const SoundSource& s : recording_->Sources()) cmbDevice->addItem(Q(s.description), Q(s.name));
-  cmbDevice->setCurrentIndex(std::max(0, cmbDevice->findData(recording_->Input())));
+  if (!chosen.isEmpty() && cmbDevice->findData(chosen) < 0) cmbDevice->addItem(caption + kAway, chosen);
+  cmbDevice->setCurrentIndex(std::max(0, cmbDevice->findData(chosen)));
   if (recording_->Sources().empty()) {
     cmbDevice->addItem(QStringLiteral("（入力がありません）"));
     cmbDevice->setEnabled(false);
@@ -460,9 +468,14 @@ void Housou::Act(BroadcastAction action) {
 }
 
 void Housou::closeEvent(QCloseEvent* event) {
-  // A recording goes on while the window is away.
+  // A recording goes on while the window is away; the listener closing it
+  // may think it stops.
   event->ignore();
   hide();
+  if (recording_->Recording())
+    ui_.Message(QStringLiteral("録音は続いています。止めるには、この窓をもう一度開いて「停止」を押してください。")
+                    .toStdString(),
+                kTitle);
 }
 
 }  // namespace soraz

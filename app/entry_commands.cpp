@@ -8,6 +8,7 @@
 #include "engine/map_geometry.h"
 #include "engine/symbols.h"
 #include "store/bulletin_text.h"
+#include "store/entry_desk.h"
 #include "store/isobar_file.h"
 #include "store/observation_file.h"
 #include "ui/isobar_interval.h"
@@ -48,16 +49,15 @@ bool LoadIsobars(const CommandScope& c) {
       c.ui, {"等圧線データ読みこみ", "*.cnt", kReadDialogColour, false, 0}, "データ読みこみ中！",
       "等圧線データ読みこみのエラー", [stations](std::string_view bytes) { return ParseIsobarFile(bytes, stations); });
   if (!read) return false;
-  ApplyIsobarFile(c.model.engine(), read->parsed);
   // The file's grid is the field until the entries change.
-  c.model.FieldMadeNow();
+  c.model.ReadIsobarFile(read->parsed);
   DrawIsobarsAtInterval(c.model.store(), c.map);
   return true;
 }
 
 bool NothingUnsavedIsLost(const CommandScope& c) {
   if (!c.model.Unsaved()) return true;
-  switch (c.ui.AskToSave(JoinLines({"観測データが変更されています。", "保存しますか？"}), kProgramName)) {
+  switch (c.ui.AskToSave(UnsavedQuestionText(), kProgramName)) {
     case SaveAnswer::Save:
       // A cancelled or failed save leaves them unsaved, and the entries as
       // they are.
@@ -71,11 +71,13 @@ bool NothingUnsavedIsLost(const CommandScope& c) {
   return false;
 }
 
-bool NothingUnsavedIsReplaced(const CommandScope& c) { return c.model.Empty() || NothingUnsavedIsLost(c); }
+bool NothingUnsavedIsReplaced(const CommandScope& c) {
+  return !EntryDesk(c.model).QuestionBeforeReplacing() || NothingUnsavedIsLost(c);
+}
 
 namespace {
 
-constexpr const char* kTextTitle = "気象通報の文の読みこみ";
+const std::string kTextTitle(kTextReadTitle);
 
 }  // namespace
 
@@ -88,19 +90,12 @@ std::optional<TextRead> LoadBulletinText(const CommandScope& c,
                                          });
   if (!read) return std::nullopt;
   const BulletinText& text = read->parsed;
-  if (text.Empty()) {
-    show_review(ReviewText(text));
-    c.ui.Message(JoinLines({Quoted(read->path) + "には、気象通報の文として読めるところがありませんでした。",
-                            "何も変えていません。"}),
-                 kTextTitle, MessageIcon::Warning);
+  const DeskTextRead done = EntryDesk(c.model).ReadText(text, read->path);
+  if (!done.review.empty() && (done.ok || text.Empty())) show_review(done.review);
+  if (!done.ok) {
+    c.ui.Message(done.message, done.title, MessageIcon::Warning);
     return std::nullopt;
   }
-  if (!c.model.ReadText(text)) {
-    c.ui.Message(JoinLines({"船舶の報告と漁業気象が多すぎて入力できません。", "何も変えていません。"}), kTextTitle,
-                 MessageIcon::Warning);
-    return std::nullopt;
-  }
-  show_review(ReviewText(text));
   return TextRead{!text.ships.empty(), !text.items.empty()};
 }
 

@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdlib>
 
+#include "render/picture.h"
+
 namespace soraz {
 
 namespace {
@@ -80,6 +82,38 @@ bool Interval(RenderOptions& o, const std::string& v, std::ostream& err) {
   return true;
 }
 
+bool View3d(RenderOptions& o, const std::string& v, std::ostream&) {
+  o.view3d = v;
+  return true;
+}
+
+bool Correct(RenderOptions& o, const std::string& v, std::ostream&) {
+  o.correct = v;
+  return true;
+}
+
+bool Image(RenderOptions& o, const std::string& v, std::ostream&) {
+  o.image = v;
+  return true;
+}
+
+// "h:Y" or "v:X": a press can only be on the picture area.
+bool Section(RenderOptions& o, const std::string& v, std::ostream& err) {
+  const char direction = v.size() > 2 && v[1] == ':' ? v[0] : 0;
+  const int last = direction == 'h' ? kPictureHeight - 1 : kPictureWidth - 1;
+  char* end = nullptr;
+  const long at = direction ? std::strtol(v.c_str() + 2, &end, 10) : -1;
+  if ((direction != 'h' && direction != 'v') || end == v.c_str() + 2 || *end != '\0' || v[2] == '+' || v[2] == '-' ||
+      v[2] == ' ' || at < 0 || at > last) {
+    err << "soraz-render: the section is h:Y (a map row, 0 to " << kPictureHeight - 1 << ") or v:X (a column, 0 to "
+        << kPictureWidth - 1 << "), not \"" << v << "\"\n";
+    return false;
+  }
+  o.section = direction;
+  o.section_at = static_cast<int>(at);
+  return true;
+}
+
 bool Layers(RenderOptions& o, const std::string& v, std::ostream& err) {
   o.layers.clear();
   std::size_t start = 0;
@@ -94,6 +128,27 @@ bool Layers(RenderOptions& o, const std::string& v, std::ostream& err) {
     if (comma == std::string::npos) return true;
     start = comma + 1;
   }
+}
+
+bool Archive(RenderOptions& o, const std::string& v, std::ostream&) {
+  o.archive = v;
+  return true;
+}
+
+bool Out(RenderOptions& o, const std::string& v, std::ostream&) {
+  o.out = v;
+  return true;
+}
+
+bool Jobs(RenderOptions& o, const std::string& v, std::ostream& err) {
+  char* end = nullptr;
+  const long n = std::strtol(v.c_str(), &end, 10);
+  if (end == v.c_str() || *end != '\0' || n < 1 || n > 256) {
+    err << "soraz-render: the number of jobs must be from 1 to 256, not \"" << v << "\"\n";
+    return false;
+  }
+  o.jobs = static_cast<int>(n);
+  return true;
 }
 
 constexpr std::array kRows = {
@@ -112,6 +167,19 @@ constexpr std::array kRows = {
     OptionRow{"--check", "REFERENCE", "print how INPUT compares with REFERENCE (.TXT or .DAT); exit 0", true, Check},
     OptionRow{"--interval", "HPA", "isobar interval in hPa, 0.5 to 10 (default 2)", false, Interval},
     OptionRow{"--layers", "LIST", "comma list of map,isobars,symbols,winds,fronts (default: all)", false, Layers},
+    OptionRow{"--archive", "DIR", "draw every evening kept in the archive DIR instead of INPUT (with --out)", false,
+              Archive},
+    OptionRow{"--out", "DIR2", "where --archive puts each evening's SVG and PNG and an index.html", true, Out},
+    OptionRow{"--jobs", "N", "with --archive, how many maps are drawn at once (default: one a processor)", false, Jobs},
+    OptionRow{"--view3d", "FILE", "the 3-D view of the field over the map, as SVG", true, View3d},
+    OptionRow{"--correct", "SCRIPT",
+              "the hand correction before the outputs, a step a line: query X Y, plus L|R X Y, minus L|R X Y, "
+              "average, interval HPA, redraw",
+              false, Correct},
+    OptionRow{"--image", "PICTURE", "the satellite picture under the map: a .BMP, a beta set's .B1, a sensor file",
+              false, Image},
+    OptionRow{"--section", "h:Y|v:X", "the cloud cross-section through map row Y or column X, as a press draws it",
+              false, Section},
 };
 
 const OptionRow* FindRow(const std::string& name) {
@@ -135,6 +203,24 @@ std::string OutputNames() {
 // when it is wider.
 std::string HelpLine(const std::string& name, const char* help) {
   return "  " + name + std::string(name.size() + 2 > 10 ? 2 : 10 - name.size(), ' ') + help + "\n";
+}
+
+// An archive is drawn with the options of one map, into its own files.
+std::optional<RenderOptions> ArchiveArguments(const RenderOptions& o, bool have_input, std::ostream& err) {
+  if (o.archive.empty() || o.out.empty()) {
+    err << "soraz-render: --archive and --out go together\n";
+    return std::nullopt;
+  }
+  if (have_input) {
+    err << "soraz-render: --archive draws the evenings of its folder; no INPUT with it\n";
+    return std::nullopt;
+  }
+  if (!o.png.empty() || !o.svg.empty() || !o.cnt.empty() || !o.pdf.empty() || !o.dat.empty() || !o.text.empty() ||
+      !o.script.empty() || !o.check.empty() || o.list_findings) {
+    err << "soraz-render: with --archive every evening gets its SVG and PNG under --out; no other output\n";
+    return std::nullopt;
+  }
+  return o;
 }
 
 }  // namespace
@@ -196,6 +282,7 @@ std::optional<RenderOptions> ParseArguments(const std::vector<std::string>& args
       have_input = true;
     }
   }
+  if (!o.archive.empty() || !o.out.empty() || o.jobs > 0) return ArchiveArguments(o, have_input, err);
   if (!have_input) {
     err << "soraz-render: no input file given\n";
     return std::nullopt;

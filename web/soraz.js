@@ -5,10 +5,17 @@
 (function (root) {
   'use strict';
 
-  const isNode = typeof process === 'object' && process.versions && process.versions.node && typeof window === 'undefined';
+  // The module's two files. The site's build gives them names of their
+  // content (soraz-core.<hash>.js) and writes them here, so that a browser
+  // may keep them for good; beside the loader of the source tree they are
+  // the names the compiler gave them.
+  const kCoreFiles = { glue: 'soraz-core.js', wasm: 'soraz-core.wasm' };
+
+  const isNode =
+    typeof process === 'object' && process.versions && process.versions.node && typeof window === 'undefined';
   let core = null;
   let resolveReady, rejectReady;
-  const Soraz = {loaded: false};
+  const Soraz = { loaded: false };
   Soraz.ready = new Promise((resolve, reject) => {
     resolveReady = resolve;
     rejectReady = reject;
@@ -41,8 +48,14 @@
   }
   function resultJson(pointer) {
     const value = JSON.parse(resultText(pointer));
-    if (value && typeof value === 'object' && !Array.isArray(value) && typeof value.error === 'string' &&
-        Object.keys(value).length <= 2 && !('ok' in value)) {
+    if (
+      value &&
+      typeof value === 'object' &&
+      !Array.isArray(value) &&
+      typeof value.error === 'string' &&
+      Object.keys(value).length <= 2 &&
+      !('ok' in value)
+    ) {
       const e = new Error(value.error);
       if (value.kind) e.kind = value.kind;
       throw e;
@@ -50,16 +63,22 @@
     return value;
   }
 
-  // Calls `name` with the bytes copied into the module's memory first.
-  function withBytes(bytes, call) {
+  // Calls `use` with the bytes copied into the module's memory first.
+  function withBytes(bytes, use) {
     const b = bytesOf(bytes);
     const pointer = core._malloc(Math.max(b.length, 1));
     core.HEAPU8.set(b, pointer);
     try {
-      return call(pointer, b.length);
+      return use(pointer, b.length);
     } finally {
       core._free(pointer);
     }
+  }
+
+  function fromHex(hex) {
+    const out = new Uint8Array(hex.length / 2);
+    for (let i = 0; i < out.length; ++i) out[i] = parseInt(hex.substr(2 * i, 2), 16);
+    return out;
   }
 
   function call(name, types, args) {
@@ -82,14 +101,59 @@
   }
   const mapTypes = ['string', 'number', 'string'];
 
-  function renderSync(bytes, options) {
+  // The views of soraz-render: view '3d', the correction script's text, the
+  // satellite picture ({name, bytes}, a beta set with its other planes in
+  // parts) staged on the module's file system, the section 'h:Y' or 'v:X'.
+  function viewArgs(options) {
+    const o = options || {};
+    const image = o.image;
+    if (image !== undefined && image !== null) {
+      if (typeof image !== 'object' || typeof image.name !== 'string')
+        throw new TypeError('options.image needs a name');
+      for (const file of [image].concat(image.parts || [])) {
+        if (!file || typeof file.name !== 'string') throw new TypeError('every part of options.image needs a name');
+        const staged = withBytes(file.bytes, (p, n) =>
+          call('soraz_stage_picture', ['string', 'number', 'number'], [file.name, p, n]),
+        );
+        if (staged !== 1) throw new Error('the picture "' + file.name + '" cannot be kept for drawing');
+      }
+    }
+    return [str(o.view, 'view'), str(o.correct, 'correct'), image ? image.name : '', str(o.section, 'section')];
+  }
+  const viewTypes = ['string', 'string', 'string', 'string', 'number'];
+
+  function renderCall(bytes, options, files) {
     loaded();
     if (!options || typeof options.name !== 'string') throw new TypeError('options.name is required');
-    const svg = withBytes(bytes, (p, n) =>
-      call('soraz_render', ['string', 'number', 'number'].concat(mapTypes), [options.name, p, n].concat(mapArgs(options))));
+    const views = viewArgs(options);
+    return withBytes(bytes, (p, n) =>
+      call(
+        'soraz_render',
+        ['string', 'number', 'number'].concat(mapTypes, viewTypes),
+        [options.name, p, n].concat(mapArgs(options), views, [files ? 1 : 0]),
+      ),
+    );
+  }
+
+  function renderSync(bytes, options) {
+    const svg = renderCall(bytes, options, false);
     const text = resultText(svg);
-    if (text.startsWith('{')) resultJson(svg);  // throws the message
+    if (text.startsWith('{')) resultJson(svg); // throws the message
     return text;
+  }
+
+  function base64Bytes(text) {
+    const binary = atob(text);
+    const out = new Uint8Array(binary.length);
+    for (let i = 0; i < binary.length; ++i) out[i] = binary.charCodeAt(i);
+    return out;
+  }
+
+  // The SVG with the isobar file of the field drawn and what soraz-render
+  // printed (the answers of the correction's presses, a line each).
+  function renderFilesSync(bytes, options) {
+    const value = resultJson(renderCall(bytes, options, true));
+    return { svg: value.svg, cnt: base64Bytes(value.cnt), printed: value.printed };
   }
 
   class Session {
@@ -106,23 +170,60 @@
       return this.state().change;
     }
     putStation(selected, r) {
-      return resultJson(call('soraz_put_station', ['number', 'number', 'number', 'string', 'number', 'string', 'string'],
-        [this.id, selected, r.direction, str(r.force, 'force'), r.weather, str(r.pressure, 'pressure'),
-          str(r.temperature, 'temperature')]));
+      return resultJson(
+        call(
+          'soraz_put_station',
+          ['number', 'number', 'number', 'string', 'number', 'string', 'string'],
+          [
+            this.id,
+            selected,
+            r.direction,
+            str(r.force, 'force'),
+            r.weather,
+            str(r.pressure, 'pressure'),
+            str(r.temperature, 'temperature'),
+          ],
+        ),
+      );
     }
     putShip(selected, r) {
-      return resultJson(call('soraz_put_ship',
-        ['number', 'number', 'string', 'string', 'number', 'string', 'number', 'string'],
-        [this.id, selected, str(r.latitude, 'latitude'), str(r.longitude, 'longitude'), r.direction,
-          str(r.force, 'force'), r.weather, str(r.pressure, 'pressure')]));
+      return resultJson(
+        call(
+          'soraz_put_ship',
+          ['number', 'number', 'string', 'string', 'number', 'string', 'number', 'string'],
+          [
+            this.id,
+            selected,
+            str(r.latitude, 'latitude'),
+            str(r.longitude, 'longitude'),
+            r.direction,
+            str(r.force, 'force'),
+            r.weather,
+            str(r.pressure, 'pressure'),
+          ],
+        ),
+      );
     }
     putFishery(selected, r) {
-      return resultJson(call('soraz_put_fishery', ['number', 'number', 'string', 'string', 'string', 'string'],
-        [this.id, selected, str(r.latitude, 'latitude'), str(r.longitude, 'longitude'), str(r.pressure, 'pressure'),
-          str(r.kind, 'kind')]));
+      return resultJson(
+        call(
+          'soraz_put_fishery',
+          ['number', 'number', 'string', 'string', 'string', 'string'],
+          [
+            this.id,
+            selected,
+            str(r.latitude, 'latitude'),
+            str(r.longitude, 'longitude'),
+            str(r.pressure, 'pressure'),
+            str(r.kind, 'kind'),
+          ],
+        ),
+      );
     }
     addMarker(selected, marker) {
-      return resultJson(call('soraz_add_marker', ['number', 'number', 'string'], [this.id, selected, str(marker, 'marker')]));
+      return resultJson(
+        call('soraz_add_marker', ['number', 'number', 'string'], [this.id, selected, str(marker, 'marker')]),
+      );
     }
     deleteShip(selected) {
       return resultJson(call('soraz_delete_ship', ['number', 'number'], [this.id, selected]));
@@ -141,14 +242,34 @@
     }
     read(bytes, name) {
       return withBytes(bytes, (p, n) =>
-        resultJson(call('soraz_read', ['number', 'string', 'number', 'number'], [this.id, str(name, 'name'), p, n])));
+        resultJson(call('soraz_read', ['number', 'string', 'number', 'number'], [this.id, str(name, 'name'), p, n])),
+      );
+    }
+    // The answer ('save', 'dontsave' or 'cancel') to the question a read
+    // asked; the read goes on or is dropped. After 'save', savedDat holds the
+    // observation file saved first.
+    answer(answer) {
+      const r = resultJson(call('soraz_answer', ['number', 'string'], [this.id, str(answer, 'answer')]));
+      if (typeof r.savedDat === 'string') r.savedDat = fromHex(r.savedDat);
+      return r;
+    }
+    // What choosing row `row` of a window's list puts into its inputs:
+    // [{control, value, list}], a list's value being the code to choose.
+    shown(window, row) {
+      return resultJson(call('soraz_shown', ['number', 'string', 'number'], [this.id, str(window, 'window'), row]));
+    }
+    // The station row a typed name finds (table, today's or kana name, either
+    // width); -1 none.
+    findStation(text) {
+      return call('soraz_find_station', ['number', 'string'], [this.id, str(text, 'text')]);
     }
     snapshot() {
       return resultText(call('soraz_snapshot', ['number'], [this.id]));
     }
     restore(text) {
       return withBytes(str(text, 'snapshot'), (p, n) =>
-        resultJson(call('soraz_restore', ['number', 'number', 'number'], [this.id, p, n])));
+        resultJson(call('soraz_restore', ['number', 'number', 'number'], [this.id, p, n])),
+      );
     }
     saveDat() {
       return resultBytes(call('soraz_save_dat', ['number'], [this.id]));
@@ -156,7 +277,7 @@
     saveCnt(options) {
       const p = call('soraz_save_cnt', ['number'].concat(mapTypes), [this.id].concat(mapArgs(options)));
       const b = resultBytes(p);
-      if (b[0] === 0x7b) resultJson(p);  // "{": the options' message
+      if (b[0] === 0x7b) resultJson(p); // "{": the options' message
       return b;
     }
     svg(options) {
@@ -170,8 +291,11 @@
       const portrait = o.orientation === 'portrait' ? 1 : 0;
       if (o.orientation !== undefined && o.orientation !== 'portrait' && o.orientation !== 'landscape')
         throw new TypeError('orientation must be "portrait" or "landscape"');
-      const p = call('soraz_chart_page', ['number'].concat(mapTypes, ['number', 'string', 'number']),
-        [this.id].concat(mapArgs(o), [portrait, str(o.title, 'title'), o.blank ? 1 : 0]));
+      const p = call(
+        'soraz_chart_page',
+        ['number'].concat(mapTypes, ['number', 'string', 'number']),
+        [this.id].concat(mapArgs(o), [portrait, str(o.title, 'title'), o.blank ? 1 : 0]),
+      );
       const text = resultText(p);
       if (text.startsWith('{')) resultJson(p);
       return text;
@@ -183,15 +307,26 @@
       return resultText(call('soraz_findings', ['number', 'number'], [this.id, 1]));
     }
     transcriptionCheck(bytes) {
-      return withBytes(bytes, (p, n) => resultJson(call('soraz_check', ['number', 'number', 'number'], [this.id, p, n])));
+      return withBytes(bytes, (p, n) =>
+        resultJson(call('soraz_check', ['number', 'number', 'number'], [this.id, p, n])),
+      );
     }
   }
 
   Soraz.render = (bytes, options) => Soraz.ready.then(() => renderSync(bytes, options));
   Soraz.renderSync = renderSync;
+  Soraz.renderFiles = (bytes, options) => Soraz.ready.then(() => renderFilesSync(bytes, options));
+  Soraz.renderFilesSync = renderFilesSync;
   Soraz.newSession = () => new Session();
   Soraz.boxLeave = (box, text, maeText) =>
-    resultJson(loaded().ccall('soraz_box_leave', 'number', ['string', 'string', 'string'], [box, str(text, 'text'), str(maeText, 'maeText')]));
+    resultJson(
+      loaded().ccall(
+        'soraz_box_leave',
+        'number',
+        ['string', 'string', 'string'],
+        [box, str(text, 'text'), str(maeText, 'maeText')],
+      ),
+    );
   Soraz.keyPasses = (box, ch) => {
     const r = loaded().ccall('soraz_key_passes', 'number', ['string', 'number'], [box, String(ch).codePointAt(0)]);
     if (r < 0) throw new Error('no box ' + box);
@@ -217,9 +352,13 @@
     if (r === -2) throw new TypeError('marks must be [{positionMs, section}] with sections 0 to 2');
     return r < 0 ? null : r;
   };
-  Soraz.bulletinScript = (bytes, name) => loaded() &&
-    withBytes(bytes, (p, n) => resultJson(loaded().ccall('soraz_bulletin_script', 'number', ['string', 'number', 'number'],
-      [str(name, 'name'), p, n])));
+  Soraz.bulletinScript = (bytes, name) =>
+    loaded() &&
+    withBytes(bytes, (p, n) =>
+      resultJson(
+        loaded().ccall('soraz_bulletin_script', 'number', ['string', 'number', 'number'], [str(name, 'name'), p, n]),
+      ),
+    );
   Soraz.marksPathFor = (recording) =>
     resultJson(loaded().ccall('soraz_marks_path', 'number', ['string'], [str(recording, 'recording')])).path;
 
@@ -227,6 +366,7 @@
     core = module;
     const constants = resultJson(core._soraz_constants());
     Soraz.codes = constants.codes;
+    Soraz.help = constants.help;
     Soraz.layers = constants.layers;
     Soraz.limits = constants.limits;
     Soraz.maxFileBytes = constants.maxFileBytes;
@@ -244,14 +384,18 @@
     Soraz.load = (dir) => {
       if (loading) return loading;
       const from = dir || __dirname;
-      const factory = require(path.join(from, 'soraz-core.js'));
-      loading = factory({wasmBinary: fs.readFileSync(path.join(from, 'soraz-core.wasm'))})
-        .then(started, (e) => { rejectReady(e); return Soraz.ready; });
+      const factory = require(path.join(from, kCoreFiles.glue));
+      loading = factory({ wasmBinary: fs.readFileSync(path.join(from, kCoreFiles.wasm)) }).then(started, (e) => {
+        rejectReady(e);
+        return Soraz.ready;
+      });
       return loading;
     };
     module.exports = Soraz;
     // Loaded on first use when no other directory is named at once.
-    setImmediate(() => { if (!loading) Soraz.load(); });
+    setImmediate(() => {
+      if (!loading) Soraz.load();
+    });
   } else {
     const here = document.currentScript ? document.currentScript.src : location.href;
     const base = here.slice(0, here.lastIndexOf('/') + 1);
@@ -260,13 +404,15 @@
         rejectReady(new Error('soraz-core.js did not define SorazCore'));
         return;
       }
-      root.SorazCore({locateFile: (file) => base + file}).then(started, rejectReady);
+      root
+        .SorazCore({ locateFile: (file) => base + (file.endsWith('.wasm') ? kCoreFiles.wasm : file) })
+        .then(started, rejectReady);
     };
     if (typeof root.SorazCore === 'function') {
       start();
     } else {
       const script = document.createElement('script');
-      script.src = base + 'soraz-core.js';
+      script.src = base + kCoreFiles.glue;
       script.onload = start;
       script.onerror = () => rejectReady(new Error('soraz-core.js could not be loaded'));
       document.head.appendChild(script);

@@ -193,11 +193,11 @@ TEST_F(RensyuuTest, F8GoesOnToTheBroadcastWindowWhilePractising) {
   std::vector<BroadcastAction> broadcast;
   BroadcastKeyFilter recorder([&](BroadcastAction a) { broadcast.push_back(a); });
   Rensyuu* r = OpenPractice();
-  r->Start();
-  FocusTheStationWindow();
+  // Even with the focus on the practice, whose keys F5 to F7 then are.
+  ShowActive(r);
   Key(Qt::Key_F8);
   EXPECT_EQ(broadcast, std::vector<BroadcastAction>{BroadcastAction::Mark});
-  EXPECT_TRUE(r->Playing());
+  EXPECT_FALSE(r->Playing());
 }
 
 // F5 to F7 are the practice's only while it has the focus or is reading;
@@ -222,6 +222,8 @@ TEST_F(RensyuuTest, ThePlayKeysArePractisesOnlyWithTheFocusOrWhileReading) {
     std::vector<BroadcastAction> broadcast;
     BroadcastKeyFilter recorder([&](BroadcastAction a) { broadcast.push_back(a); });
     Rensyuu* r = OpenPractice();
+    // At the broadcast's own pace: a sentence is not over before the key.
+    r->SetTimeScale(1);
     ui_.save_answers = {SaveAnswer::DontSave};  // over the reading of a case before
     if (c.reading) r->Start();
     ASSERT_EQ(r->Playing(), c.reading);

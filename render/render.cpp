@@ -11,9 +11,9 @@
 #include "engine/recording_canvas.h"
 #include "engine/svg_canvas.h"
 #include "engine/tee_canvas.h"
-#include "render/render_archive.h"
 #include "engine/view3d.h"
 #include "image/satellite_picture.h"
+#include "render/render_archive.h"
 #include "render/render_options.h"
 #include "render/render_outputs.h"
 #include "store/bulletin_text.h"
@@ -209,12 +209,13 @@ int RenderMain(const std::vector<std::string>& args, std::ostream& out, std::ost
   if (o.section == 'h') DrawEastWestSection(canvas, o.section_at);
   if (o.section == 'v') DrawNorthSouthSection(canvas, o.section_at);
 
-  // As the window shows it: the satellite picture goes, the view is drawn
-  // over what the map shows.
+  // As the window shows it: the satellite picture goes, and the view takes
+  // the map's place.
   std::optional<SvgCanvas> view3d;
   if (!o.view3d.empty()) {
     view3d = svg;
     view3d->RemoveBackgroundPicture();
+    view3d->SetMapAside();
     Draw3DView(store, *view3d);
   }
 

@@ -159,7 +159,7 @@ TEST_F(RenderViewsInTheWindows, TheScriptsStepsAreTheCorrectionWindowsButtonsAnd
   EXPECT_EQ(printed.find("11\t"), std::string::npos);
 }
 
-TEST_F(RenderViewsInTheWindows, The3DViewIsTheMenuCommandsOverTheMap) {
+TEST_F(RenderViewsInTheWindows, The3DViewIsTheMenuCommandInPlaceOfTheMap) {
   const std::string bmp = Write("P.bmp", EightBitBmp(50, 30));
   const std::string rendered = Renderer({"--image", bmp, "--view3d", Path("v.svg"), kSamples + "WINTER.DAT"});
   DrawSample("WINTER.DAT");

@@ -5,6 +5,7 @@
 
 #include "engine/point_list.h"
 #include "store/codes.h"
+#include "store/observation_entry.h"
 
 namespace soraz {
 
@@ -214,8 +215,11 @@ std::vector<ReportSection> ReportSections(const ObservationStore& store, bool bl
       continue;
     }
     const bool calm = d[2] == 0;
+    // As the file: the summit's pressure is none to print.
+    const bool pressure = ReportsSeaLevelPressure(store.TitenMei[i]);
     stations.rows.push_back({name, calm ? std::string() : std::string(DirectionName(d[1])), Number(d[2]),
-                             std::string(WeatherName(d[3])), PositiveOrEmpty(d[4]), Number(d[5])});
+                             std::string(WeatherName(d[3])), pressure ? PositiveOrEmpty(d[4]) : std::string(),
+                             Number(d[5])});
   }
   out.push_back(std::move(stations));
 

@@ -76,6 +76,12 @@ bool BulletinModel::Empty() const {
 EditResult BulletinModel::PutStation(int i, const StationReport& report, std::string row) {
   if (i < 0 || i >= static_cast<int>(lists_.stations.size())) return EditResult::NoSuchRow;
   if (!StationFits(report)) return EditResult::Refused;
+  if (lists_.stations[i].report == report && lists_.stations[i].row == row) {
+    // The same values again (データ入力 pressed twice) are no change: no
+    // undo step, and the field of these entries stays theirs.
+    PutStationReport(store_, i, report);
+    return EditResult::Done;
+  }
   Remember();
   lists_.stations[i].report = report;
   lists_.stations[i].row = std::move(row);
@@ -89,6 +95,7 @@ EditResult BulletinModel::PutShip(int t, const ShipReport& report, std::string r
   if (t < 0 || t > n) return EditResult::NoSuchRow;
   if (!ShipFits(report)) return EditResult::Refused;
   if (t == n && !HasRoomForShip()) return EditResult::TablesFull;
+  if (t < n && lists_.ships[t].report == report && lists_.ships[t].row == row) return EditResult::Done;
   Remember();
   if (t == n)
     lists_.ships.push_back({report, std::move(row)});

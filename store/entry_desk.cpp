@@ -6,6 +6,7 @@
 #include "store/bulletin_writer.h"
 #include "store/codes.h"
 #include "store/entry_rows.h"
+#include "store/observation_entry.h"
 #include "store/text_rules.h"
 
 namespace soraz {
@@ -211,10 +212,14 @@ DeskChange EntryDesk::EnterStation(int selected, const StationTexts& t) {
   const int n = Count(model_.stations());
   const int i = StationTarget(selected, n);
   if (i < 0) return DeskChange();
+  // The summit's box may still show the last station's pressure (an
+  // emptied box brings its value back): that is not the summit's report.
+  const std::string_view pressure =
+      ReportsSeaLevelPressure(model_.stations()[i].name) ? std::string_view(t.pressure) : std::string_view();
   std::string row = StationRowFromTugi(model_.stations()[i].name, DirectionName(t.direction), t.force,
-                                       WeatherName(t.weather), t.pressure, t.temperature);
+                                       WeatherName(t.weather), pressure, t.temperature);
   const EditResult r = model_.PutStation(
-      i, TypedStationReport(t.direction, t.force, t.weather, t.pressure, t.temperature), std::move(row));
+      i, TypedStationReport(t.direction, t.force, t.weather, pressure, t.temperature), std::move(row));
   if (r != EditResult::Done) return Refused(r);
   return Done(i, i + 1 < n ? i + 1 : i);
 }

@@ -176,13 +176,23 @@ void Rensyuu::ShowVoiceProblem() {
   std::string problem;
   if (voice_asked_) {
     problem = engine_->Problem();
+    if (!problem.empty()) {
+      // Opened again after a problem: the speech server may be there now.
+      engine_->Retry();
+      WaitScope wait(ui_, "音声の準備中");
+      problem = engine_->Problem();
+    }
   } else {
     // The first question starts the speech server, which takes seconds.
     WaitScope wait(ui_, "音声の準備中");
     problem = engine_->Problem();
     voice_asked_ = true;
   }
-  if (!problem.empty()) SetStatus(Q(problem + "読み上げはできません。"));
+  constexpr std::string_view kNoReading = "\n読み上げはできません。";
+  if (!problem.empty())
+    SetStatus(Q(problem + std::string(kNoReading)));
+  else if (Status().endsWith(Q(std::string(kNoReading))))
+    SetStatus(Q("音声の準備ができました。"));
 }
 
 void Rensyuu::Tell(const std::string& text) { ui_.Message(text, kTitle, MessageIcon::Warning); }

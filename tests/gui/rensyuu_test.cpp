@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QtTest/QTest>
 #include <fstream>
+#include <optional>
 
 #include "app/TENKU10.h"
 #include "audio/broadcast_keys.h"
@@ -39,10 +40,16 @@ struct Voice {
   }
 };
 
+// As the real engine, it keeps the answer of its first start until asked to
+// try again.
 class FakeEngine : public SpeechEngine {
  public:
   explicit FakeEngine(Voice& voice) : voice_(voice) {}
-  std::string Problem() override { return voice_.problem; }
+  std::string Problem() override {
+    if (!started_) started_ = voice_.problem;
+    return *started_;
+  }
+  void Retry() override { started_.reset(); }
   void Say(const std::string& kana, double rate, std::function<void()> done) override {
     voice_.said.push_back(kana);
     voice_.rates.push_back(rate);
@@ -55,6 +62,7 @@ class FakeEngine : public SpeechEngine {
 
  private:
   Voice& voice_;
+  std::optional<std::string> started_;
 };
 
 // Two stations, a ship and a low with its front.
@@ -286,6 +294,20 @@ TEST_F(RensyuuTest, WithoutAJapaneseVoiceTheWindowSaysSoAndChangesNothing) {
   EXPECT_TRUE(ui_.Of(Asked::Kind::SaveQuestion).empty());
   EXPECT_TRUE(voice_.said.empty());
   EXPECT_EQ(w_->store().TenkiData[5][field::kPressure], 1003);
+}
+
+TEST_F(RensyuuTest, TheVoiceIsTriedAgainWhenTheWindowOpensAgain) {
+  voice_.problem = "音声合成のエンジンにつながりません。";
+  Rensyuu* r = OpenPractice();
+  // The reason, then on its own line what it means.
+  EXPECT_EQ(r->Status(), QString::fromUtf8("音声合成のエンジンにつながりません。\n読み上げはできません。"));
+  r->hide();
+  voice_.problem.clear();  // the speech server started meanwhile
+  w_->Run(QStringLiteral("cntRensyuu"));
+  EXPECT_EQ(r->Status(), QString::fromUtf8("音声の準備ができました。"));
+  r->Start();
+  EXPECT_EQ(voice_.said.size(), 1u);
+  EXPECT_TRUE(ui_.Messages().empty());
 }
 
 TEST_F(RensyuuTest, ABulletinWithNothingToReadOrThatCannotBeReadIsRefused) {

@@ -26,7 +26,8 @@ constexpr struct {
   const char* button;
   char key;
 } kAccessKeys[] = {
-    {"Tugi", 'N'}, {"cmdDelete", 'D'}, {"Setumei", 'H'}, {"Modoru", 'M'}, {"cmdTyuusin", 'C'}, {"cmdSoko", 'S'},
+    {"Tugi", 'N'},       {"cmdDelete", 'D'}, {"Setumei", 'H'},           {"Modoru", 'M'},
+    {"cmdTyuusin", 'C'}, {"cmdSoko", 'S'},   {"cmdAgainFromThere", 'A'},
 };
 
 void SetBack(QWidget* w, QPalette::ColorRole role, Colour back) {

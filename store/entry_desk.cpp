@@ -156,9 +156,10 @@ constexpr std::string_view kItemHelp[] = {
     "「中心から」は低気圧から出る前線の入力に使います。",
     "「ここから」は前線がべつの前線に変化するときに使います。",
     "　　　　どちらもあとで前線のデータに変換されます。",
+    "「また、そこから」は前の前線が出たところから次の前線が出るときに使います。",
     "",
     "キーで押すボタン：Ａｌｔ＋Ｎ「データ入力」、Ａｌｔ＋Ｄ「削除」、",
-    "　　Ａｌｔ＋Ｃ「中心から」、Ａｌｔ＋Ｓ「そこから」、",
+    "　　Ａｌｔ＋Ｃ「中心から」、Ａｌｔ＋Ｓ「そこから」、Ａｌｔ＋Ａ「また、そこから」、",
     "　　Ａｌｔ＋Ｈ「説明」、Ａｌｔ＋Ｍ「もどる」（［ＥＳＣ］でも）。",
 };
 
@@ -254,11 +255,46 @@ DeskChange EntryDesk::EnterItem(int selected, const FisheryTexts& t) {
   return Done(k, std::min(next, Count(model_.items()) - 1));
 }
 
+namespace {
+
+// Why a marker was not taken: every refusal says it.
+DeskChange MarkerRefused(std::string_view marker, bool again, int target, const BulletinModel& model) {
+  DeskChange c;
+  c.title = std::string(kTablesFullTitle);
+  const std::string said = again ? "「また、そこから」" : "「" + std::string(marker) + "」";
+  if (target < 0) {
+    c.message = said + "は、前線が出る" + (marker == kFromCentre ? "低気圧" : "低気圧か前線") +
+                "の行を選んでから押してください。";
+    return c;
+  }
+  const std::string& before = model.items()[target - 1].kind;
+  if (marker == kFromCentre)
+    c.message = "「中心から」は低気圧の次にだけ入ります（選んだ行は" + before + "です）。";
+  else if (again)
+    c.message = "「また、そこから」は前線の次にだけ入ります（選んだ行は" + before + "です）。";
+  else
+    c.message = "「そこから」は低気圧か前線の次にだけ入ります（選んだ行は" + before + "です）。";
+  return c;
+}
+
+}  // namespace
+
 DeskChange EntryDesk::AddMarker(int selected, std::string_view marker) {
   const int n = Count(model_.items());
   const int k = MarkerTarget(selected, n);
-  if (k < 0) return DeskChange();
+  if (k < 0) return MarkerRefused(marker, false, k, model_);
   const EditResult e = model_.AddMarker(k, marker);
+  if (e == EditResult::Refused) return MarkerRefused(marker, false, k, model_);
+  if (e != EditResult::Done) return Refused(e);
+  return Done(k, std::min(std::min(selected, n - 1) + 1, Count(model_.items()) - 1));
+}
+
+DeskChange EntryDesk::AddMarkerAgain(int selected) {
+  const int n = Count(model_.items());
+  const int k = MarkerTarget(selected, n);
+  if (k < 0) return MarkerRefused(kFromThere, true, k, model_);
+  const EditResult e = model_.AddMarker(k, kFromThere, true);
+  if (e == EditResult::Refused) return MarkerRefused(kFromThere, true, k, model_);
   if (e != EditResult::Done) return Refused(e);
   return Done(k, std::min(std::min(selected, n - 1) + 1, Count(model_.items()) - 1));
 }

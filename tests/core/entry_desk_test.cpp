@@ -338,7 +338,8 @@ TEST(EntryDesk, EachWindowHasItsHelp) {
       {EntryList::Stations, " 「各地の天気」の説明 ", "地名の最初の文字を打つと、その地点の行に移ります。"},
       {EntryList::Ships, " 「船舶、海洋ブイからの報告」の説明 ",
        "最後の行のデータは変更できません。削除して入力してください。"},
-      {EntryList::Items, "漁業気象の説明 ", "　　Ａｌｔ＋Ｃ「中心から」、Ａｌｔ＋Ｓ「そこから」、"},
+      {EntryList::Items, "漁業気象の説明 ",
+       "　　Ａｌｔ＋Ｃ「中心から」、Ａｌｔ＋Ｓ「そこから」、Ａｌｔ＋Ａ「また、そこから」、"},
   };
   for (const Case& c : cases) {
     const HelpText help = EntryDesk::Help(c.list);

@@ -74,8 +74,11 @@ TEST_F(KeyboardPath, EveryButtonOfTheEntryWindowsIsReachedFromTheKeyboardAlone) 
       {Which::Gyogyou, "Tugi", {{Qt::Key_N, kAlt}}},     {Which::Gyogyou, "cmdDelete", {{Qt::Key_D, kAlt}}},
       {Which::Gyogyou, "Setumei", {{Qt::Key_H, kAlt}}},  {Which::Gyogyou, "Modoru", {{Qt::Key_M, kAlt}}},
       {Which::Gyogyou, "Modoru", {{Qt::Key_Escape}}},    {Which::Gyogyou, "cmdTyuusin", {{Qt::Key_C, kAlt}}},
-      {Which::Gyogyou, "cmdSoko", {{Qt::Key_S, kAlt}}},
+      {Which::Gyogyou, "cmdSoko", {{Qt::Key_S, kAlt}}},  {Which::Gyogyou, "cmdAgainFromThere", {{Qt::Key_A, kAlt}}},
   };
+  // A marker's button hands the focus on to where the front's points are
+  // typed; the button itself is outside the Tab cycle.
+  const std::set<std::string> markers = {"cmdTyuusin", "cmdSoko", "cmdAgainFromThere"};
   std::map<Which, std::set<QString>> reached;
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << static_cast<int>(c.window) << " " << c.button);
@@ -86,7 +89,7 @@ TEST_F(KeyboardPath, EveryButtonOfTheEntryWindowsIsReachedFromTheKeyboardAlone) 
     // The focus went to the button first, as a click gives it (もどる has
     // hidden the window).
     if (w->isVisible()) {
-      EXPECT_EQ(Focused(w.get()), c.button);
+      EXPECT_EQ(Focused(w.get()), markers.count(c.button) ? QString("Hokui") : QString(c.button));
     }
     reached[c.window].insert(c.button);
   }
@@ -138,12 +141,20 @@ TEST_F(KeyboardPath, EscLeavesTheWindowAsItsBackButtonDoes) {
 
 TEST_F(KeyboardPath, HoldingAltShowsTheAccessKeysOnTheCaptions) {
   Open(Which::Gyogyou);
-  const std::map<QString, QString> plain = {{"Tugi", "データ入力"},     {"cmdDelete", "削除"},
-                                            {"Setumei", "説明"},        {"Modoru", "もどる"},
-                                            {"cmdTyuusin", "中心から"}, {"cmdSoko", "そこから"}};
-  const std::map<QString, QString> held = {{"Tugi", "データ入力(N)"},     {"cmdDelete", "削除(D)"},
-                                           {"Setumei", "説明(H)"},        {"Modoru", "もどる(M)"},
-                                           {"cmdTyuusin", "中心から(C)"}, {"cmdSoko", "そこから(S)"}};
+  const std::map<QString, QString> plain = {{"Tugi", "データ入力"},
+                                            {"cmdDelete", "削除"},
+                                            {"Setumei", "説明"},
+                                            {"Modoru", "もどる"},
+                                            {"cmdTyuusin", "中心から"},
+                                            {"cmdSoko", "そこから"},
+                                            {"cmdAgainFromThere", "また、そこから"}};
+  const std::map<QString, QString> held = {{"Tugi", "データ入力(N)"},
+                                           {"cmdDelete", "削除(D)"},
+                                           {"Setumei", "説明(H)"},
+                                           {"Modoru", "もどる(M)"},
+                                           {"cmdTyuusin", "中心から(C)"},
+                                           {"cmdSoko", "そこから(S)"},
+                                           {"cmdAgainFromThere", "また、そこから(A)"}};
   auto captions = [&] {
     std::map<QString, QString> out;
     for (QPushButton* b : w->findChildren<QPushButton*>()) out[b->objectName()] = b->text();

@@ -288,6 +288,7 @@ void EntryWindow::closeEvent(QCloseEvent* event) {
 
 void FillDirections(ComboList* list) {
   for (std::string_view name : kDirectionNames) list->AddItem(QString::fromUtf8(name.data(), name.size()));
+  list->SetWraps(true);
 }
 
 void FillWeathers(ComboList* list) {

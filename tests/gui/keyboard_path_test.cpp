@@ -139,6 +139,33 @@ TEST_F(KeyboardPath, EscLeavesTheWindowAsItsBackButtonDoes) {
   EXPECT_FALSE(w->isVisible());
 }
 
+TEST_F(KeyboardPath, TheCompassGoesRoundAndTheWeatherStopsAtItsEnds) {
+  const struct {
+    Which window;
+    const char* list;
+    int from;
+    Qt::Key key;
+    int to;
+  } cases[] = {
+      {Which::Tenki, "Huukou", 0, Qt::Key_Up, 15},     // 北 to 北北東
+      {Which::Tenki, "Huukou", 15, Qt::Key_Down, 0},   // and back
+      {Which::Tenki, "Huukou", 7, Qt::Key_Down, 8},    // in between as before
+      {Which::Tenki, "Huukou", 3, Qt::Key_PageUp, 0},  // a page stops at the end
+      {Which::Kaiyou, "Huukou", 0, Qt::Key_Up, 15},
+      {Which::Tenki, "Tenki", 0, Qt::Key_Up, 0},  // the weathers are no circle
+      {Which::Tenki, "Tenki", 10, Qt::Key_Down, 10},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.list) + " " + std::to_string(c.from) + " " + std::to_string(c.key));
+    Open(c.window);
+    auto* list = Find<ComboList>(w.get(), c.list);
+    list->Select(c.from);
+    FocusOn(w.get(), c.list);
+    Key(c.key);
+    EXPECT_EQ(list->Selected(), c.to);
+  }
+}
+
 TEST_F(KeyboardPath, HoldingAltShowsTheAccessKeysOnTheCaptions) {
   Open(Which::Gyogyou);
   const std::map<QString, QString> plain = {{"Tugi", "データ入力"},

@@ -15,6 +15,7 @@
 #include <optional>
 
 #include "app/TENKU10.h"
+#include "app/help_texts.h"
 #include "app/program_style.h"
 #include "app/qt_ui.h"
 #include "engine/map_commands.h"
@@ -333,6 +334,34 @@ TEST(WindowsInReach, EveryWindowTheMapOpensBelongsToItAndOpensBesideItWhereThere
       EXPECT_FALSE(window->frameGeometry().intersects(w.frameGeometry()));
     }
   }
+}
+
+TEST(WindowsInReach, OneFunctionKeyFromAnyWindowOpensEachEntryWindow) {
+  ScriptedUi ui;
+  Tenku10 w(ui);
+  ShowActive(&w);
+  const struct {
+    const char* command;
+    Qt::Key key;
+    QWidget* window;
+  } cases[] = {{"cntSenpaku", Qt::Key_F3, w.kaiyou()},
+               {"cntGyogyou", Qt::Key_F4, w.gyogyou()},
+               {"cntTenki", Qt::Key_F2, w.tenki()},
+               {"cntGyogyou", Qt::Key_F4, w.gyogyou()}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    // Shown beside the item in the menu.
+    EXPECT_EQ(w.Action(c.command)->shortcut(), QKeySequence(c.key));
+    // From whatever window has the focus now (the map first, then the entry
+    // window the key before opened).
+    Key(c.key);
+    EXPECT_TRUE(c.window->isVisible());
+    EXPECT_TRUE(QTest::qWaitForWindowActive(c.window));
+  }
+  // The help of the menus says so.
+  bool said = false;
+  for (const HelpPage& page : MenuHelpPages()) said |= page.text.find("Ｆ２、Ｆ３、Ｆ４") != std::string::npos;
+  EXPECT_TRUE(said);
 }
 
 TEST(WindowsInReach, ABoxOpensOverTheWindowInUseAndGivesItTheFrontBack) {

@@ -144,12 +144,12 @@ CairoCanvas::CairoCanvas(cairo_t* cr, Mode mode, double area_width, double area_
 
 double CairoCanvas::At(double v) const { return mode_ == Mode::Pixels ? Px(v) : v; }
 
-// Pixel x is the square from x to x + 1: a line through pixel centres.
 double CairoCanvas::PenAt(double v) const {
   if (mode_ == Mode::Vector) return v;
-  // The one-pixel pen draws the pixel at a point, whose centre is half a
-  // pixel on; a wider pen is an outline around the point itself, filled
-  // where it covers a pixel's centre.
+  // Pixel x is the square from x to x + 1. The one-pixel pen draws the
+  // pixel at a point, whose centre is half a pixel on; a wider pen is an
+  // outline around the point itself, filled where it covers a pixel's
+  // centre.
   return CurrentStroke().width == 1 ? Px(v) + 0.5 : Px(v);
 }
 
@@ -185,7 +185,7 @@ void CairoCanvas::EndPixels() {
   cairo_surface_mark_dirty(cairo_get_target(cr_));
 }
 
-void CairoCanvas::PixelLine(int x1, int y1, int x2, int y2, Colour colour, bool dashed) {
+CairoCanvas::PixelWriter CairoCanvas::BeginPixels(Colour colour) {
   cairo_surface_t* surface = cairo_get_target(cr_);
   if (!pixels_written_) {
     if (held_) {
@@ -195,12 +195,58 @@ void CairoCanvas::PixelLine(int x1, int y1, int x2, int y2, Colour colour, bool 
     cairo_surface_flush(surface);
     pixels_written_ = true;
   }
-  unsigned char* data = cairo_image_surface_get_data(surface);
-  if (data == nullptr) return;  // not an image
-  const int stride = cairo_image_surface_get_stride(surface);
-  const int width = cairo_image_surface_get_width(surface), height = cairo_image_surface_get_height(surface);
-  const uint32_t pixel =
+  PixelWriter w;
+  w.data = cairo_image_surface_get_data(surface);
+  w.stride = cairo_image_surface_get_stride(surface);
+  w.width = cairo_image_surface_get_width(surface);
+  w.height = cairo_image_surface_get_height(surface);
+  w.pixel =
       uint32_t{0xFF} << 24 | uint32_t(RedOf(colour)) << 16 | uint32_t(GreenOf(colour)) << 8 | uint32_t(BlueOf(colour));
+  return w;
+}
+
+void CairoCanvas::PixelCircle(int cx, int cy, int radius, Colour colour) {
+  const PixelWriter w = BeginPixels(colour);
+  // The midpoint algorithm of the window's circles of a whole radius: the
+  // octant from the top stepped right while the decision (the circle's
+  // equation at the next midpoint, over r squared) says so, then down;
+  // each run of pixels of a row put in all four quadrants.
+  auto run = [&](int64_t x, int64_t y, int64_t length) {
+    for (int64_t k = 0; k < length; ++k) {
+      w.Put(cx + x + k, cy - y), w.Put(cx - x - k, cy - y);
+      w.Put(cx + x + k, cy + y), w.Put(cx - x - k, cy + y);
+    }
+  };
+  const int64_t r = radius;
+  int64_t x = 0, y = r, start = 0;
+  double d = 1.25 - static_cast<double>(r);
+  while (2 * y - 1 > 2 * (x + 1)) {
+    if (d < 0) {
+      d += static_cast<double>(2 * x + 3);
+      ++x;
+    } else {
+      d += static_cast<double>(2 * x + 3 - 2 * y + 2);
+      run(start, y, x - start + 1);
+      start = ++x;
+      --y;
+    }
+  }
+  run(start, y, x - start + 1);
+  d = (static_cast<double>(x) + 0.5) * (static_cast<double>(x) + 0.5) + static_cast<double>((y - 1) * (y - 1) - r * r);
+  while (y > 0) {
+    if (d < 0) {
+      d += static_cast<double>(2 * x + 2 - 2 * y + 3);
+      ++x;
+    } else {
+      d += static_cast<double>(-2 * y + 3);
+    }
+    --y;
+    run(x, y, 1);
+  }
+}
+
+void CairoCanvas::PixelLine(int x1, int y1, int x2, int y2, Colour colour, bool dashed) {
+  const PixelWriter w = BeginPixels(colour);
   // The window's pen steps along the longer axis from the lower end to the
   // higher, both end pixels included; across it the position is a 16.16
   // fixed-point number, the step truncated towards zero, and a rising line
@@ -215,14 +261,12 @@ void CairoCanvas::PixelLine(int x1, int y1, int x2, int y2, Colour colour, bool 
   const int64_t step = a2 == a1 ? 0 : (b2 - b1) * 65536 / (a2 - a1);
   const int64_t start = b1 * 65536 + (step > 0 ? step - (step >> 1) : 0);
   // Only the part on the surface.
-  const int64_t along = steep ? height : width;
+  const int64_t along = steep ? w.height : w.width;
   const int64_t first = std::max<int64_t>(a1, 0), last = std::min<int64_t>(a2, along - 1);
   for (int64_t a = first; a <= last; ++a) {
     if (dashed && std::abs(a - from) % kPeriod >= kOn && a != to) continue;
     const int64_t b = (start + (a - a1) * step) >> 16;
-    const int64_t x = steep ? b : a, y = steep ? a : b;
-    if (x < 0 || y < 0 || x >= width || y >= height) continue;
-    reinterpret_cast<uint32_t*>(data + y * stride)[x] = pixel;
+    w.Put(steep ? b : a, steep ? a : b);
   }
 }
 
@@ -252,6 +296,11 @@ void CairoCanvas::DrawLine(double x1, double y1, double x2, double y2, Colour co
 
 void CairoCanvas::DrawCircle(double cx, double cy, double radius, Colour colour) {
   Flush();
+  if (mode_ == Mode::Pixels && CurrentStroke() == soraz::Stroke{} && radius >= 1 && radius == std::floor(radius) &&
+      radius < 1 << 20) {
+    PixelCircle(Px(cx), Px(cy), static_cast<int>(radius), colour);
+    return;
+  }
   if (mode_ == Mode::Pixels && radius < 0.5) {
     // Too small for a ring: the centre pixel.
     SetColour(cr_, colour);
@@ -365,6 +414,22 @@ void CairoCanvas::EraseDrawing() {
   cairo_rectangle(cr_, 0, 0, width_, height_);
   cairo_fill(cr_);
   cairo_restore(cr_);
+  if (background_ != nullptr && mode_ == Mode::Pixels) {
+    PixelWriter w = BeginPixels(0);
+    for (int y = 0; y < background_->height; ++y)
+      for (int x = 0; x < background_->width; ++x) {
+        const Colour c = background_->At(x, y);
+        w.pixel = uint32_t{0xFF} << 24 | uint32_t(RedOf(c)) << 16 | uint32_t(GreenOf(c)) << 8 | uint32_t(BlueOf(c));
+        w.Put(x, y);
+      }
+    EndPixels();
+  }
+}
+
+Colour CairoCanvas::BackgroundPixel(int x, int y) const {
+  if (background_ != nullptr && x >= 0 && y >= 0 && x < background_->width && y < background_->height)
+    return background_->At(x, y);
+  return BackColour();
 }
 
 }  // namespace soraz

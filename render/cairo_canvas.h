@@ -17,9 +17,11 @@
 
 #include <cairo.h>
 
+#include <cstdint>
 #include <string>
 
 #include "engine/canvas.h"
+#include "image/bmp_pixels.h"
 
 namespace soraz {
 
@@ -44,7 +46,12 @@ class CairoCanvas : public Canvas {
   CairoCanvas(const CairoCanvas&) = delete;
   CairoCanvas& operator=(const CairoCanvas&) = delete;
 
-  Colour BackgroundPixel(int, int) const override { return BackColour(); }
+  // A satellite picture under the drawing, at its natural size from the
+  // top left corner (Pixels only); it shows again after every Clear. Must
+  // outlive the canvas; nullptr for none.
+  void SetBackground(const BmpPixels* background) { background_ = background; }
+
+  Colour BackgroundPixel(int x, int y) const override;
 
   // Strokes the lines still held back; before the surface is read.
   void Flush();
@@ -71,10 +78,25 @@ class CairoCanvas : public Canvas {
   // The picture area's one-pixel line, solid or dashed, pixel for pixel,
   // written into the image surface.
   void PixelLine(int x1, int y1, int x2, int y2, Colour colour, bool dashed);
+  // The picture area's one-pixel circle of a whole radius, pixel for pixel.
+  void PixelCircle(int cx, int cy, int radius, Colour colour);
+  // Where pixels are written straight into the image surface.
+  struct PixelWriter {
+    unsigned char* data = nullptr;
+    int stride = 0, width = 0, height = 0;
+    uint32_t pixel = 0;
+    void Put(int64_t x, int64_t y) const {
+      if (data != nullptr && x >= 0 && y >= 0 && x < width && y < height)
+        reinterpret_cast<uint32_t*>(data + y * stride)[x] = pixel;
+    }
+  };
+  // Takes the surface from cairo to write pixels of `colour` into it.
+  PixelWriter BeginPixels(Colour colour);
   // Hands the surface back to cairo after pixels were written into it.
   void EndPixels();
 
   cairo_t* cr_;
+  const BmpPixels* background_ = nullptr;
   Mode mode_;
   double width_, height_;
   // Lines of one colour and stroke in a row (an isobar is hundreds of

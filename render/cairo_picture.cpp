@@ -25,7 +25,19 @@ class CairoPicture : public Picture {
  public:
   Canvas& Surface() override { return kept_; }
 
-  std::optional<std::string> Png() override { return CairoPng(kept_.primitives, kept_.BackColour()); }
+  std::optional<std::string> Png() override {
+    return CairoPng(kept_.primitives, kept_.BackColour(), background_ ? &*background_ : nullptr);
+  }
+
+  // The page shows the map without it, as the window's page does.
+  bool SetBackgroundPicture(const BmpPixels& pixels) override {
+    background_ = pixels;
+    kept_.background = [this](int x, int y) -> std::optional<Colour> {
+      if (x < 0 || y < 0 || x >= background_->width || y >= background_->height) return std::nullopt;
+      return background_->At(x, y);
+    };
+    return true;
+  }
 
   std::optional<std::string> Pdf(const ObservationStore& store, const std::string& title) override {
     std::string pdf;
@@ -54,11 +66,13 @@ class CairoPicture : public Picture {
 
  private:
   RecordingCanvas kept_;
+  std::optional<BmpPixels> background_;
 };
 
 }  // namespace
 
-std::optional<std::string> CairoPng(const std::vector<Primitive>& primitives, Colour back) {
+std::optional<std::string> CairoPng(const std::vector<Primitive>& primitives, Colour back,
+                                    const BmpPixels* background) {
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kPictureWidth, kPictureHeight);
   if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
     cairo_surface_destroy(surface);
@@ -66,6 +80,7 @@ std::optional<std::string> CairoPng(const std::vector<Primitive>& primitives, Co
   }
   cairo_t* cr = cairo_create(surface);
   CairoCanvas canvas(cr, CairoCanvas::Mode::Pixels, kPictureWidth, kPictureHeight);
+  canvas.SetBackground(background);
   canvas.SetBackColour(back);
   Replay(primitives, canvas);
   canvas.Flush();

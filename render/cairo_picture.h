@@ -19,7 +19,9 @@ constexpr double kPdfMargin = 28.346456692913385;     // 10 mm
 std::unique_ptr<Picture> MakeCairoPicture();
 
 // The PNG file of the map the primitives draw on the window's picture area
-// over `back`; nullopt when it cannot be made.
-std::optional<std::string> CairoPng(const std::vector<Primitive>& primitives, Colour back);
+// over `back` and the satellite picture `background` (none when null);
+// nullopt when it cannot be made.
+std::optional<std::string> CairoPng(const std::vector<Primitive>& primitives, Colour back,
+                                    const BmpPixels* background = nullptr);
 
 }  // namespace soraz

@@ -12,10 +12,10 @@
 namespace soraz {
 
 // After the one-pixel blur, at least this share of pixels within
-// kPictureLevels per channel. The aim is 99.5 %; the samples agree by 99.3 %
-// (JUNE) to 99.9 % (WINTER, classic), what is left being the station marks'
-// rings and the smoothing of the text.
-inline constexpr double kPictureAgreement = 0.99;
+// kPictureLevels per channel: what is left to differ is the smoothing of the
+// text and the rims of the few shapes cairo outlines itself (the samples
+// agree by 99.57 % to 99.87 %).
+inline constexpr double kPictureAgreement = 0.995;
 inline constexpr int kPictureLevels = 16;
 
 inline std::vector<int> BlurredChannels(const QImage& picture) {

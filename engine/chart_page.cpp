@@ -200,8 +200,9 @@ std::vector<ReportSection> ReportSections(const ObservationStore& store, bool bl
   ReportSection stations{"各地の天気",
                          {"地点", "風向", "風力", "天気", "気圧", "気温"},
                          // The longest printed names, ウラジオストク and
-                         // ダリネゴルスク, are seven characters.
-                         {7, 3, 2, 3.5, 2.5, 2.5},
+                         // ダリネゴルスク, are seven characters; a direction
+                         // of three (北北西) needs its padding beside it.
+                         {7, 3.5, 2, 3.5, 2.5, 2},
                          {L, L, R, L, R, R},
                          {}};
   for (int i = 0; i < parts.stations && i < kCapacity; ++i) {
@@ -225,7 +226,7 @@ std::vector<ReportSection> ReportSections(const ObservationStore& store, bool bl
 
   ReportSection ships{"船舶の報告",
                       {"緯度", "経度", "風向", "風力", "天気", "気圧"},
-                      {2.2, 2.5, 3, 2, 3.5, 2.5},
+                      {2.2, 2.5, 3.5, 2, 3.5, 2.5},
                       {R, R, L, R, L, R},
                       {}};
   if (blank) {

@@ -156,11 +156,11 @@ TEST_F(HousouTest, TheProgramEndingWhileRecordingKeepsTheRecording) {
 
 TEST_F(HousouTest, TimerRecordingStartsAndEndsByTheClock) {
   auto w = MakeWindow();
-  w->findChild<QSpinBox*>("spnNagasa")->setValue(1);
+  w->findChild<QSpinBox*>("spnMinutes")->setValue(1);
   now_ = k1600.addSecs(-90);
   ASSERT_TRUE(w->ArmTimer());
   EXPECT_EQ(w->TimerStart(), k1600);
-  EXPECT_EQ(w->findChild<QLabel*>("lblYoyaku")->text().toStdString(), "12月20日 16:00 から 1 分録音します。");
+  EXPECT_EQ(w->findChild<QLabel*>("lblTimer")->text().toStdString(), "12月20日 16:00 から 1 分録音します。");
   now_ = k1600.addSecs(-1);
   w->Tick();
   EXPECT_FALSE(w->Recording());

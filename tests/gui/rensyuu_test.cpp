@@ -330,13 +330,13 @@ TEST_F(RensyuuTest, ABulletinWithNothingToReadOrThatCannotBeReadIsRefused) {
 // lie in the source tree.
 TEST_F(RensyuuTest, OffersTheSamples) {
   w_->Run(QStringLiteral("cntRensyuu"));
-  auto* samples = Find<QComboBox>(w_->rensyuu(), "cmbMihon");
+  auto* samples = Find<QComboBox>(w_->rensyuu(), "cmbSample");
   const int winter = samples->findText(QStringLiteral("WINTER.DAT"));
   ASSERT_GE(winter, 1);
   samples->setCurrentIndex(winter);
   emit samples->activated(winter);
   EXPECT_EQ(w_->rensyuu()->Script().utterances[2].part, BulletinPart::Stations);
-  EXPECT_TRUE(Find<QLabel>(w_->rensyuu(), "lblHappyou")->text().endsWith(QStringLiteral("WINTER.DAT")));
+  EXPECT_TRUE(Find<QLabel>(w_->rensyuu(), "lblBulletin")->text().endsWith(QStringLiteral("WINTER.DAT")));
 }
 
 }  // namespace

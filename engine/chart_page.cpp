@@ -31,6 +31,8 @@ constexpr int kBlankFisheryRows = 8;
 
 // A blank form's station mark: half the weather symbol's circle, in ink.
 constexpr double kStationMarkRadius = 2.5;
+// The height of a station's name beside it, in map pixels.
+constexpr double kStationNameSize = 6;
 
 // The station table's older names and what the broadcast calls them today;
 // its half-width names in full width.
@@ -312,8 +314,15 @@ void DrawChartPage(const ObservationStore& store, const ChartPageSetup& setup,
   if (draw_map) draw_map(map);
   if (setup.blank) {
     map.SetStroke({});
-    for (int i = 0; i < store.TitenSu && i < kCapacity; ++i)
-      map.Circle(store.TitenXY[i][0], store.TitenXY[i][1], kStationMarkRadius, kInk);
+    // Named beside its mark in small print, so that a report heard can be
+    // written at its place by hand.
+    map.SetForeColour(kInk);
+    map.SetTextSize(kStationNameSize);
+    for (int i = 0; i < store.TitenSu && i < kCapacity; ++i) {
+      const double x = store.TitenXY[i][0], y = store.TitenXY[i][1];
+      map.Circle(x, y, kStationMarkRadius, kInk);
+      map.Text(x + kStationMarkRadius + 1, y - kStationNameSize / 2, PrintedStationName(store.TitenMei[i]));
+    }
   }
   const PageBox& m = layout.map;
   page.SetStroke({kFrameLineWidth, false});

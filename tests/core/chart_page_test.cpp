@@ -223,6 +223,21 @@ TEST(ChartPage, TheBlankFormMarksEveryStationOnItsMap) {
       EXPECT_DOUBLE_EQ(marks[i].first, l.map.x + s.TitenXY[i][0] * k) << i;
       EXPECT_DOUBLE_EQ(marks[i].second, l.map.y + s.TitenXY[i][1] * k) << i;
     }
+    // Each mark named at its right, as the table prints the name, unless
+    // the map's edge cuts it off.
+    int named = 0;
+    for (int i = 0; i < kStationCount; ++i) {
+      const std::string name = PrintedStationName(s.TitenMei[i]);
+      for (const Primitive& p : page.Of(Kind::Text)) {
+        if (p.text != name) continue;
+        EXPECT_GT(p.a, marks[i].first) << name;
+        EXPECT_LT(p.a - marks[i].first, 6 * k) << name;
+        EXPECT_LT(std::abs(p.b - marks[i].second), 6 * k) << name;
+        ++named;
+        break;
+      }
+    }
+    EXPECT_GE(named, kStationCount - 4) << "names on the map";
   }
 }
 

@@ -28,6 +28,8 @@
 #include "image/DANMEN.h"
 #include "isobar_edit/CONT.h"
 #include "isobar_edit/TEISEI.h"
+#include "practice/RENSYUU.h"
+#include "practice/speech_engine.h"
 #include "store/file_io.h"
 #include "store/observation_file.h"
 #include "support/bulletin_fixtures.h"
@@ -295,9 +297,20 @@ TEST_F(Workflow, AStationThatSentNothingLooksTheSameBeforeASaveAndAfterARead) {
     EXPECT_FALSE(p.a == s.TitenXY[7][0] && p.b == s.TitenXY[7][1]);
 }
 
+// A voice that is there and says nothing: the practice window opens
+// without a speech server.
+class SilentVoice : public SpeechEngine {
+ public:
+  std::string Problem() override { return {}; }
+  void Say(const std::string&, double, std::function<void()>) override {}
+  void Stop() override {}
+  void Retry() override {}
+};
+
 TEST(WindowsInReach, EveryWindowTheMapOpensBelongsToItAndOpensBesideItWhereThereIsRoom) {
   ScriptedUi ui;
   Tenku10 w(ui);
+  w.make_speech_engine = [] { return std::make_unique<SilentVoice>(); };
   w.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
   const QRect room = w.screen()->availableGeometry();
@@ -313,6 +326,7 @@ TEST(WindowsInReach, EveryWindowTheMapOpensBelongsToItAndOpensBesideItWhereThere
       {"cntRenzoku", [&] { return w.cont(); }, Twips(0, 0, 3840, 3750).size()},
       {"cntDanmen", [&] { return w.danmen(); }, QSize(125, 247)},
       {"cntColor", [&] { return w.findChild<QWidget*>("frmColor"); }, Twips(0, 0, 6675, 3765).size()},
+      {"cntRensyuu", [&] { return static_cast<QWidget*>(w.rensyuu()); }, QSize()},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.command);
@@ -327,7 +341,9 @@ TEST(WindowsInReach, EveryWindowTheMapOpensBelongsToItAndOpensBesideItWhereThere
     // Only a dialog or tool window passes its transient parent to X11.
     EXPECT_TRUE(window->windowType() == Qt::Dialog || window->windowType() == Qt::Tool);
     EXPECT_EQ(window->parentWidget(), &w);
-    EXPECT_EQ(window->size(), c.design);
+    if (c.design.isValid()) {
+      EXPECT_EQ(window->size(), c.design);
+    }
     const bool room_right = w.frameGeometry().right() + window->frameGeometry().width() <= room.right();
     const bool room_below = w.frameGeometry().bottom() + window->frameGeometry().height() <= room.bottom();
     if (room_right || room_below) {

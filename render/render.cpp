@@ -191,8 +191,7 @@ int RenderMain(const std::vector<std::string>& args, std::ostream& out, std::ost
   NullCanvas nothing;
   std::vector<Canvas*> canvases;
   if (picture) canvases.push_back(&picture->Surface());
-  // The 3-D view is drawn over the map of the SVG.
-  if (!o.svg.empty() || !o.view3d.empty()) canvases.push_back(&svg);
+  if (!o.svg.empty()) canvases.push_back(&svg);
   if (canvases.empty()) canvases.push_back(&nothing);
   for (Canvas* c : canvases) c->SetBackColour(store.IroSettei[1]);
   TeeCanvas canvas(canvases);
@@ -213,9 +212,9 @@ int RenderMain(const std::vector<std::string>& args, std::ostream& out, std::ost
   // the map's place.
   std::optional<SvgCanvas> view3d;
   if (!o.view3d.empty()) {
-    view3d = svg;
-    view3d->RemoveBackgroundPicture();
-    view3d->SetMapAside();
+    view3d.emplace();
+    view3d->SetBackColour(store.IroSettei[1]);
+    view3d->SetForeColour(store.IroSettei[2]);
     Draw3DView(store, *view3d);
   }
 

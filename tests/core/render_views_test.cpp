@@ -259,12 +259,14 @@ TEST_F(RenderViews, The3DViewTakesTheMapsPlaceWithoutThePicture) {
   const RunResult r = Render(
       {"--image", Write("P.BMP", bmp), "--view3d", Path("v.svg"), "--svg", Path("m.svg"), kSamples + "WINTER.DAT"});
   ASSERT_EQ(r.status, 0) << r.err;
-  Start expected("WINTER.DAT");
-  expected.svg.SetMapAside();
-  Draw3DView(expected.store, expected.svg);
+  Start field("WINTER.DAT");
+  SvgCanvas expected;
+  expected.SetBackColour(field.store.IroSettei[1]);
+  Draw3DView(field.store, expected);
   const std::string view = Bytes(Path("v.svg"));
-  EXPECT_EQ(view, expected.Document());
-  // Nothing of the map under it: the coast's first line is not there.
+  EXPECT_EQ(view, expected.Document(kPictureWidth, kPictureHeight, field.store.IroSettei[1]));
+  EXPECT_EQ(view.find("<circle"), std::string::npos);  // no weather symbol of the map
+  // Nor its coast: the outline's first line is not there.
   EXPECT_EQ(view.find(R"(<line x1="299" y1="99")"), std::string::npos);
   EXPECT_EQ(view.find("<image"), std::string::npos);
   // The map itself keeps its picture.

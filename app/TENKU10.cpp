@@ -146,6 +146,15 @@ void Tenku10::BuildMenu() {
     sizes->addAction(a);
   }
   Action(QStringLiteral("cntOokisa100"))->setChecked(true);
+  // One key from any window of the program to each entry window: a change
+  // of window cost Esc, Alt, a cursor key, another and Return. The menus
+  // show the keys beside the items.
+  for (auto [name, key] :
+       {std::pair{"cntTenki", Qt::Key_F2}, std::pair{"cntSenpaku", Qt::Key_F3}, std::pair{"cntGyogyou", Qt::Key_F4}}) {
+    QAction* a = Action(QString::fromLatin1(name));
+    a->setShortcut(QKeySequence(key));
+    a->setShortcutContext(Qt::ApplicationShortcut);
+  }
   for (auto [name, keys] : {std::pair{"cntUndo", QKeySequence::Undo}, std::pair{"cntRedo", QKeySequence::Redo}}) {
     QAction* a = Action(QString::fromLatin1(name));
     // Ctrl+Y besides the platform's own redo keys.

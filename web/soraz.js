@@ -5,10 +5,11 @@
 (function (root) {
   'use strict';
 
-  const isNode = typeof process === 'object' && process.versions && process.versions.node && typeof window === 'undefined';
+  const isNode =
+    typeof process === 'object' && process.versions && process.versions.node && typeof window === 'undefined';
   let core = null;
   let resolveReady, rejectReady;
-  const Soraz = {loaded: false};
+  const Soraz = { loaded: false };
   Soraz.ready = new Promise((resolve, reject) => {
     resolveReady = resolve;
     rejectReady = reject;
@@ -41,8 +42,14 @@
   }
   function resultJson(pointer) {
     const value = JSON.parse(resultText(pointer));
-    if (value && typeof value === 'object' && !Array.isArray(value) && typeof value.error === 'string' &&
-        Object.keys(value).length <= 2 && !('ok' in value)) {
+    if (
+      value &&
+      typeof value === 'object' &&
+      !Array.isArray(value) &&
+      typeof value.error === 'string' &&
+      Object.keys(value).length <= 2 &&
+      !('ok' in value)
+    ) {
       const e = new Error(value.error);
       if (value.kind) e.kind = value.kind;
       throw e;
@@ -50,13 +57,13 @@
     return value;
   }
 
-  // Calls `name` with the bytes copied into the module's memory first.
-  function withBytes(bytes, call) {
+  // Calls `use` with the bytes copied into the module's memory first.
+  function withBytes(bytes, use) {
     const b = bytesOf(bytes);
     const pointer = core._malloc(Math.max(b.length, 1));
     core.HEAPU8.set(b, pointer);
     try {
-      return call(pointer, b.length);
+      return use(pointer, b.length);
     } finally {
       core._free(pointer);
     }
@@ -86,9 +93,14 @@
     loaded();
     if (!options || typeof options.name !== 'string') throw new TypeError('options.name is required');
     const svg = withBytes(bytes, (p, n) =>
-      call('soraz_render', ['string', 'number', 'number'].concat(mapTypes), [options.name, p, n].concat(mapArgs(options))));
+      call(
+        'soraz_render',
+        ['string', 'number', 'number'].concat(mapTypes),
+        [options.name, p, n].concat(mapArgs(options)),
+      ),
+    );
     const text = resultText(svg);
-    if (text.startsWith('{')) resultJson(svg);  // throws the message
+    if (text.startsWith('{')) resultJson(svg); // throws the message
     return text;
   }
 
@@ -106,23 +118,60 @@
       return this.state().change;
     }
     putStation(selected, r) {
-      return resultJson(call('soraz_put_station', ['number', 'number', 'number', 'string', 'number', 'string', 'string'],
-        [this.id, selected, r.direction, str(r.force, 'force'), r.weather, str(r.pressure, 'pressure'),
-          str(r.temperature, 'temperature')]));
+      return resultJson(
+        call(
+          'soraz_put_station',
+          ['number', 'number', 'number', 'string', 'number', 'string', 'string'],
+          [
+            this.id,
+            selected,
+            r.direction,
+            str(r.force, 'force'),
+            r.weather,
+            str(r.pressure, 'pressure'),
+            str(r.temperature, 'temperature'),
+          ],
+        ),
+      );
     }
     putShip(selected, r) {
-      return resultJson(call('soraz_put_ship',
-        ['number', 'number', 'string', 'string', 'number', 'string', 'number', 'string'],
-        [this.id, selected, str(r.latitude, 'latitude'), str(r.longitude, 'longitude'), r.direction,
-          str(r.force, 'force'), r.weather, str(r.pressure, 'pressure')]));
+      return resultJson(
+        call(
+          'soraz_put_ship',
+          ['number', 'number', 'string', 'string', 'number', 'string', 'number', 'string'],
+          [
+            this.id,
+            selected,
+            str(r.latitude, 'latitude'),
+            str(r.longitude, 'longitude'),
+            r.direction,
+            str(r.force, 'force'),
+            r.weather,
+            str(r.pressure, 'pressure'),
+          ],
+        ),
+      );
     }
     putFishery(selected, r) {
-      return resultJson(call('soraz_put_fishery', ['number', 'number', 'string', 'string', 'string', 'string'],
-        [this.id, selected, str(r.latitude, 'latitude'), str(r.longitude, 'longitude'), str(r.pressure, 'pressure'),
-          str(r.kind, 'kind')]));
+      return resultJson(
+        call(
+          'soraz_put_fishery',
+          ['number', 'number', 'string', 'string', 'string', 'string'],
+          [
+            this.id,
+            selected,
+            str(r.latitude, 'latitude'),
+            str(r.longitude, 'longitude'),
+            str(r.pressure, 'pressure'),
+            str(r.kind, 'kind'),
+          ],
+        ),
+      );
     }
     addMarker(selected, marker) {
-      return resultJson(call('soraz_add_marker', ['number', 'number', 'string'], [this.id, selected, str(marker, 'marker')]));
+      return resultJson(
+        call('soraz_add_marker', ['number', 'number', 'string'], [this.id, selected, str(marker, 'marker')]),
+      );
     }
     deleteShip(selected) {
       return resultJson(call('soraz_delete_ship', ['number', 'number'], [this.id, selected]));
@@ -141,14 +190,16 @@
     }
     read(bytes, name) {
       return withBytes(bytes, (p, n) =>
-        resultJson(call('soraz_read', ['number', 'string', 'number', 'number'], [this.id, str(name, 'name'), p, n])));
+        resultJson(call('soraz_read', ['number', 'string', 'number', 'number'], [this.id, str(name, 'name'), p, n])),
+      );
     }
     snapshot() {
       return resultText(call('soraz_snapshot', ['number'], [this.id]));
     }
     restore(text) {
       return withBytes(str(text, 'snapshot'), (p, n) =>
-        resultJson(call('soraz_restore', ['number', 'number', 'number'], [this.id, p, n])));
+        resultJson(call('soraz_restore', ['number', 'number', 'number'], [this.id, p, n])),
+      );
     }
     saveDat() {
       return resultBytes(call('soraz_save_dat', ['number'], [this.id]));
@@ -156,7 +207,7 @@
     saveCnt(options) {
       const p = call('soraz_save_cnt', ['number'].concat(mapTypes), [this.id].concat(mapArgs(options)));
       const b = resultBytes(p);
-      if (b[0] === 0x7b) resultJson(p);  // "{": the options' message
+      if (b[0] === 0x7b) resultJson(p); // "{": the options' message
       return b;
     }
     svg(options) {
@@ -170,8 +221,11 @@
       const portrait = o.orientation === 'portrait' ? 1 : 0;
       if (o.orientation !== undefined && o.orientation !== 'portrait' && o.orientation !== 'landscape')
         throw new TypeError('orientation must be "portrait" or "landscape"');
-      const p = call('soraz_chart_page', ['number'].concat(mapTypes, ['number', 'string', 'number']),
-        [this.id].concat(mapArgs(o), [portrait, str(o.title, 'title'), o.blank ? 1 : 0]));
+      const p = call(
+        'soraz_chart_page',
+        ['number'].concat(mapTypes, ['number', 'string', 'number']),
+        [this.id].concat(mapArgs(o), [portrait, str(o.title, 'title'), o.blank ? 1 : 0]),
+      );
       const text = resultText(p);
       if (text.startsWith('{')) resultJson(p);
       return text;
@@ -183,7 +237,9 @@
       return resultText(call('soraz_findings', ['number', 'number'], [this.id, 1]));
     }
     transcriptionCheck(bytes) {
-      return withBytes(bytes, (p, n) => resultJson(call('soraz_check', ['number', 'number', 'number'], [this.id, p, n])));
+      return withBytes(bytes, (p, n) =>
+        resultJson(call('soraz_check', ['number', 'number', 'number'], [this.id, p, n])),
+      );
     }
   }
 
@@ -191,7 +247,14 @@
   Soraz.renderSync = renderSync;
   Soraz.newSession = () => new Session();
   Soraz.boxLeave = (box, text, maeText) =>
-    resultJson(loaded().ccall('soraz_box_leave', 'number', ['string', 'string', 'string'], [box, str(text, 'text'), str(maeText, 'maeText')]));
+    resultJson(
+      loaded().ccall(
+        'soraz_box_leave',
+        'number',
+        ['string', 'string', 'string'],
+        [box, str(text, 'text'), str(maeText, 'maeText')],
+      ),
+    );
   Soraz.keyPasses = (box, ch) => {
     const r = loaded().ccall('soraz_key_passes', 'number', ['string', 'number'], [box, String(ch).codePointAt(0)]);
     if (r < 0) throw new Error('no box ' + box);
@@ -217,9 +280,13 @@
     if (r === -2) throw new TypeError('marks must be [{positionMs, section}] with sections 0 to 2');
     return r < 0 ? null : r;
   };
-  Soraz.bulletinScript = (bytes, name) => loaded() &&
-    withBytes(bytes, (p, n) => resultJson(loaded().ccall('soraz_bulletin_script', 'number', ['string', 'number', 'number'],
-      [str(name, 'name'), p, n])));
+  Soraz.bulletinScript = (bytes, name) =>
+    loaded() &&
+    withBytes(bytes, (p, n) =>
+      resultJson(
+        loaded().ccall('soraz_bulletin_script', 'number', ['string', 'number', 'number'], [str(name, 'name'), p, n]),
+      ),
+    );
   Soraz.marksPathFor = (recording) =>
     resultJson(loaded().ccall('soraz_marks_path', 'number', ['string'], [str(recording, 'recording')])).path;
 
@@ -245,13 +312,17 @@
       if (loading) return loading;
       const from = dir || __dirname;
       const factory = require(path.join(from, 'soraz-core.js'));
-      loading = factory({wasmBinary: fs.readFileSync(path.join(from, 'soraz-core.wasm'))})
-        .then(started, (e) => { rejectReady(e); return Soraz.ready; });
+      loading = factory({ wasmBinary: fs.readFileSync(path.join(from, 'soraz-core.wasm')) }).then(started, (e) => {
+        rejectReady(e);
+        return Soraz.ready;
+      });
       return loading;
     };
     module.exports = Soraz;
     // Loaded on first use when no other directory is named at once.
-    setImmediate(() => { if (!loading) Soraz.load(); });
+    setImmediate(() => {
+      if (!loading) Soraz.load();
+    });
   } else {
     const here = document.currentScript ? document.currentScript.src : location.href;
     const base = here.slice(0, here.lastIndexOf('/') + 1);
@@ -260,7 +331,7 @@
         rejectReady(new Error('soraz-core.js did not define SorazCore'));
         return;
       }
-      root.SorazCore({locateFile: (file) => base + file}).then(started, rejectReady);
+      root.SorazCore({ locateFile: (file) => base + file }).then(started, rejectReady);
     };
     if (typeof root.SorazCore === 'function') {
       start();

@@ -10,18 +10,18 @@ const assert = require('node:assert');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
-const {execFileSync, spawnSync} = require('node:child_process');
+const { spawnSync } = require('node:child_process');
 
 const site = process.env.SORAZ_SITE;
 const renderer = process.env.SORAZ_RENDER;
 const samples = path.join(process.env.SORAZ_SOURCE, 'samples');
 const Soraz = require(path.join(site, 'soraz.js'));
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'soraz-web-'));
-process.on('exit', () => fs.rmSync(work, {recursive: true, force: true}));
+process.on('exit', () => fs.rmSync(work, { recursive: true, force: true }));
 
 function native(args) {
-  const r = spawnSync(renderer, args, {encoding: 'buffer'});
-  return {status: r.status, out: r.stdout, err: r.stderr.toString()};
+  const r = spawnSync(renderer, args, { encoding: 'buffer' });
+  return { status: r.status, out: r.stdout, err: r.stderr.toString() };
 }
 function nativeSvg(file, style) {
   const out = path.join(work, 'native.svg');
@@ -32,7 +32,10 @@ function nativeSvg(file, style) {
 
 // The samples, and an isobar file made from one of them.
 function inputs() {
-  const files = fs.readdirSync(samples).filter((f) => /\.(DAT|TXT)$/.test(f)).map((f) => path.join(samples, f));
+  const files = fs
+    .readdirSync(samples)
+    .filter((f) => /\.(DAT|TXT)$/.test(f))
+    .map((f) => path.join(samples, f));
   const cnt = path.join(work, 'SPRING.CNT');
   assert.strictEqual(native(['--cnt', cnt, path.join(samples, 'SPRING.DAT')]).status, 0);
   return files.concat([cnt]);
@@ -44,7 +47,7 @@ test('Soraz.render writes what soraz-render --svg writes, in both styles', async
   assert.ok(files.some((f) => f.endsWith('.TXT')) && files.some((f) => f.endsWith('.CNT')));
   for (const file of files)
     for (const style of ['classic', 'jma']) {
-      const svg = await Soraz.render(fs.readFileSync(file), {name: path.basename(file), style});
+      const svg = await Soraz.render(fs.readFileSync(file), { name: path.basename(file), style });
       assert.ok(svg === nativeSvg(file, style), `${path.basename(file)} ${style}`);
     }
 });
@@ -56,12 +59,12 @@ test('Soraz.render refuses what soraz-render refuses, with its message', async (
   fs.writeFileSync(file, cut);
   const r = native(['--svg', path.join(work, 'cut.svg'), file]);
   assert.notStrictEqual(r.status, 0);
-  await assert.rejects(Soraz.render(cut, {name: 'CUT.DAT'}), (e) => {
+  await assert.rejects(Soraz.render(cut, { name: 'CUT.DAT' }), (e) => {
     assert.strictEqual(e.kind, 'input');
     assert.strictEqual(e.message, r.err.split(file).join('CUT.DAT'));
     return true;
   });
-  await assert.rejects(Soraz.render(cut, {name: 'CUT.DAT', style: 'bold'}), (e) => e.kind === 'options');
+  await assert.rejects(Soraz.render(cut, { name: 'CUT.DAT', style: 'bold' }), (e) => e.kind === 'options');
 });
 
 test('a session read from a .DAT saves the desktop bytes, draws the same map and checks as soraz-render', async () => {
@@ -74,15 +77,18 @@ test('a session read from a .DAT saves the desktop bytes, draws the same map and
   assert.strictEqual(native(['--dat', dat, file]).status, 0);
   assert.deepStrictEqual(Buffer.from(s.saveDat()), fs.readFileSync(dat));
   assert.strictEqual(s.state().unsaved, false);
-  assert.strictEqual(s.putStation(3, {direction: 0, force: '1', weather: 0, pressure: '1000', temperature: '1'}).ok, true);
+  assert.strictEqual(
+    s.putStation(3, { direction: 0, force: '1', weather: 0, pressure: '1000', temperature: '1' }).ok,
+    true,
+  );
   assert.strictEqual(s.state().unsaved, true);
   assert.strictEqual(s.undo(), true);
   assert.strictEqual(s.state().unsaved, false);
-  assert.ok(s.svg({style: 'jma'}) === nativeSvg(file, 'jma'));
+  assert.ok(s.svg({ style: 'jma' }) === nativeSvg(file, 'jma'));
   const cnt = path.join(work, 'again.CNT');
   assert.strictEqual(native(['--cnt', cnt, '--interval', '4', file]).status, 0);
-  assert.deepStrictEqual(Buffer.from(s.saveCnt({interval: 4})), fs.readFileSync(cnt));
-  assert.throws(() => s.svg({interval: 99}), /interval/);
+  assert.deepStrictEqual(Buffer.from(s.saveCnt({ interval: 4 })), fs.readFileSync(cnt));
+  assert.throws(() => s.svg({ interval: 99 }), /interval/);
   const text = path.join(samples, 'TYPHOON.TXT');
   const check = s.transcriptionCheck(fs.readFileSync(text));
   assert.strictEqual(check.ok, true);
@@ -104,20 +110,25 @@ test('entries follow the desktop rules, and undo brings back every earlier state
   const states = [Buffer.from(s.saveDat())];
   // "5" in the pressure box is 1005 once the box is left.
   const left = Soraz.boxLeave('Kiatu', '5', '1013');
-  assert.deepStrictEqual(left, {text: '1005', value: 1005});
-  assert.deepStrictEqual(Soraz.boxLeave('Huuryoku', '15', '0'), {text: '12', value: 12});
-  const put = s.putStation(0, {direction: 3, force: '4', weather: 1, pressure: left.text, temperature: '-2'});
+  assert.deepStrictEqual(left, { text: '1005', value: 1005 });
+  assert.deepStrictEqual(Soraz.boxLeave('Huuryoku', '15', '0'), { text: '12', value: 12 });
+  const put = s.putStation(0, { direction: 3, force: '4', weather: 1, pressure: left.text, temperature: '-2' });
   assert.deepStrictEqual([put.ok, put.index, put.selected], [true, 0, 1]);
   const first = s.state().stations[0];
   assert.deepStrictEqual([first.pressure, first.temperature, first.reported], [1005, -2, true]);
   states.push(Buffer.from(s.saveDat()));
-  assert.strictEqual(s.putShip(-1, {latitude: '30', longitude: '140', direction: 0, force: '5', weather: 3,
-    pressure: '1002'}).ok, true);
+  assert.strictEqual(
+    s.putShip(-1, { latitude: '30', longitude: '140', direction: 0, force: '5', weather: 3, pressure: '1002' }).ok,
+    true,
+  );
   states.push(Buffer.from(s.saveDat()));
-  assert.strictEqual(s.putFishery(-1, {latitude: '35', longitude: '150', pressure: '992', kind: '低気圧'}).ok, true);
+  assert.strictEqual(s.putFishery(-1, { latitude: '35', longitude: '150', pressure: '992', kind: '低気圧' }).ok, true);
   assert.strictEqual(s.addMarker(0, '中心から').ok, true);
-  assert.strictEqual(s.putFishery(1, {latitude: '33', longitude: '152', pressure: '', kind: '寒冷前線'}).ok, true);
-  assert.deepStrictEqual(s.state().fishery.map((f) => f.kind), ['低気圧', '寒冷前線', '寒冷前線']);
+  assert.strictEqual(s.putFishery(1, { latitude: '33', longitude: '152', pressure: '', kind: '寒冷前線' }).ok, true);
+  assert.deepStrictEqual(
+    s.state().fishery.map((f) => f.kind),
+    ['低気圧', '寒冷前線', '寒冷前線'],
+  );
   states.push(Buffer.from(s.saveDat()));
   assert.strictEqual(s.clear().ok, true);
   assert.strictEqual(s.state().ships.length, 0);
@@ -141,16 +152,31 @@ test('a full table refuses the entry with the desktop message and changes nothin
   const s = Soraz.newSession();
   let refused = null;
   for (let i = 0; i < 60 && !refused; ++i) {
-    const c = s.putShip(s.state().ships.length - 1,
-      {latitude: '30', longitude: '140', direction: 0, force: '5', weather: 3, pressure: '1002'});
+    const c = s.putShip(s.state().ships.length - 1, {
+      latitude: '30',
+      longitude: '140',
+      direction: 0,
+      force: '5',
+      weather: 3,
+      pressure: '1002',
+    });
     if (!c.ok) refused = c;
   }
   assert.ok(refused, 'the ship table never filled');
   assert.match(refused.message, /^これ以上は入力できません。/);
   assert.strictEqual(refused.title, '注　意');
   const before = s.state();
-  assert.strictEqual(s.putShip(before.ships.length - 1, {latitude: '1', longitude: '1', direction: 0, force: '1',
-    weather: 0, pressure: '1000'}).ok, false);
+  assert.strictEqual(
+    s.putShip(before.ships.length - 1, {
+      latitude: '1',
+      longitude: '1',
+      direction: 0,
+      force: '1',
+      weather: 0,
+      pressure: '1000',
+    }).ok,
+    false,
+  );
   assert.deepStrictEqual(s.state(), before);
   const bad = s.read('ＸＹＺ', 'nothing.txt');
   assert.strictEqual(bad.ok, false);
@@ -163,8 +189,11 @@ test('a full table refuses the entry with the desktop message and changes nothin
   assert.strictEqual(s.transcriptionCheck(huge).ok, false);
   // A file cut short, named as what it is not, or not a bulletin at all.
   const winter = fs.readFileSync(path.join(samples, 'WINTER.DAT'));
-  for (const [bytes, name] of [[winter.subarray(0, 500), 'CUT.DAT'], [winter, 'WINTER.CNT'],
-    [Uint8Array.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a]), 'PICTURE.DAT']]) {
+  for (const [bytes, name] of [
+    [winter.subarray(0, 500), 'CUT.DAT'],
+    [winter, 'WINTER.CNT'],
+    [Uint8Array.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a]), 'PICTURE.DAT'],
+  ]) {
     const r = s.read(bytes, name);
     assert.strictEqual(r.ok, false, name);
     assert.ok(r.message.startsWith(`「${name}」を読みこめませんでした。\r\n`), r.message);
@@ -178,8 +207,10 @@ test('a snapshot brings back the entries, their rows, the field and whether they
   const s = Soraz.newSession();
   const text = s.read(fs.readFileSync(path.join(samples, 'SPRING.TXT')), 'SPRING.TXT');
   assert.match(text.summary, /^\d+ の文から入力しました（各地の天気 \d+、船舶の報告 \d+、漁業気象 \d+ 行）。$/);
-  assert.strictEqual(s.putShip(-1, {latitude: '31', longitude: '141', direction: 2, force: '3', weather: 1,
-    pressure: '1008'}).ok, true);
+  assert.strictEqual(
+    s.putShip(-1, { latitude: '31', longitude: '141', direction: 2, force: '3', weather: 1, pressure: '1008' }).ok,
+    true,
+  );
   const last = s.state().fishery.length - 1;
   s.addMarker(last, s.state().fishery[last].kind === '低気圧' ? '中心から' : 'そこから');
   const before = s.state();
@@ -187,7 +218,7 @@ test('a snapshot brings back the entries, their rows, the field and whether they
   const dat = Buffer.from(s.saveDat());
   const svg = s.svg();
   const r = Soraz.newSession();
-  assert.deepStrictEqual(r.restore(snapshot), {ok: true});
+  assert.deepStrictEqual(r.restore(snapshot), { ok: true });
   const after = r.state();
   for (const list of ['stations', 'ships', 'fishery']) assert.deepStrictEqual(after[list], before[list], list);
   assert.strictEqual(after.unsaved, true);
@@ -200,7 +231,7 @@ test('a snapshot brings back the entries, their rows, the field and whether they
   assert.strictEqual(r.read(fs.readFileSync(cnt), 'FIELD.CNT').ok, true);
   const withField = r.svg();
   const again = Soraz.newSession();
-  assert.deepStrictEqual(again.restore(r.snapshot()), {ok: true});
+  assert.deepStrictEqual(again.restore(r.snapshot()), { ok: true });
   assert.strictEqual(again.state().unsaved, false);
   assert.ok(again.svg() === withField);
   // Anything but a whole snapshot changes nothing.
@@ -218,12 +249,18 @@ test('the broadcast marks are read, written and moved as on the desktop', async 
   await Soraz.ready;
   let marks = [];
   for (const ms of [1000, 60000, 120000]) marks = Soraz.markNext(marks, ms).marks;
-  assert.deepStrictEqual(marks.map((m) => [m.positionMs, m.name]),
-    [[1000, '各地の天気'], [60000, '船舶の報告'], [120000, '漁業気象']]);
+  assert.deepStrictEqual(
+    marks.map((m) => [m.positionMs, m.name]),
+    [
+      [1000, '各地の天気'],
+      [60000, '船舶の報告'],
+      [120000, '漁業気象'],
+    ],
+  );
   assert.strictEqual(Soraz.sectionAt(marks, 500), null);
   assert.strictEqual(Soraz.sectionAt(marks, 61000), 1);
   const bytes = Soraz.writeMarks(marks);
-  assert.deepStrictEqual(Soraz.readMarks(bytes), {ok: true, marks});
+  assert.deepStrictEqual(Soraz.readMarks(bytes), { ok: true, marks });
   assert.strictEqual(Soraz.readMarks('12 nothing\r\n').ok, false);
   assert.strictEqual(Soraz.marksPathFor('20261220-0900.ogg'), '20261220-0900.marks.txt');
   assert.strictEqual(Soraz.marksPathFor('.ogg'), null);
@@ -234,7 +271,7 @@ test('the chart page holds every station in broadcast order', async () => {
   const s = Soraz.newSession();
   assert.strictEqual(s.read(fs.readFileSync(path.join(samples, 'WINTER.DAT')), 'WINTER.DAT').ok, true);
   for (const orientation of ['landscape', 'portrait']) {
-    const page = s.chartPageSvg({orientation, title: '12月20日 12時'});
+    const page = s.chartPageSvg({ orientation, title: '12月20日 12時' });
     assert.match(page, orientation === 'landscape' ? /width="785" height="539"/ : /width="539" height="785"/);
     let at = 0;
     for (const name of Soraz.codes.printedStations) {
@@ -253,7 +290,7 @@ function scriptLines(text) {
   assert.strictEqual(lines.pop(), '');
   return lines.map((l) => {
     const [part, entry, pauseMs, kana] = l.split('\t');
-    return {part, entry: Number(entry), pauseMs: Number(pauseMs), kana};
+    return { part, entry: Number(entry), pauseMs: Number(pauseMs), kana };
   });
 }
 
@@ -262,12 +299,16 @@ test('the practice reads a bulletin as soraz-render --text and --script write it
   // A front of one point is left out of what is read, as soraz-render says.
   const s = Soraz.newSession();
   assert.strictEqual(s.read(fs.readFileSync(path.join(samples, 'WINTER.DAT')), 'WINTER.DAT').ok, true);
-  assert.strictEqual(s.putFishery(s.state().fishery.length - 1,
-    {latitude: '40', longitude: '160', pressure: '', kind: '寒冷前線'}).ok, true);
+  assert.strictEqual(
+    s.putFishery(s.state().fishery.length - 1, { latitude: '40', longitude: '160', pressure: '', kind: '寒冷前線' }).ok,
+    true,
+  );
   const oneFront = path.join(work, 'ONEFRONT.DAT');
   fs.writeFileSync(oneFront, s.saveDat());
   s.dispose();
-  const files = inputs().filter((f) => !f.endsWith('.CNT')).concat([oneFront]);
+  const files = inputs()
+    .filter((f) => !f.endsWith('.CNT'))
+    .concat([oneFront]);
   for (const file of files) {
     const name = path.basename(file);
     const r = Soraz.bulletinScript(fs.readFileSync(file), name);
@@ -276,30 +317,52 @@ test('the practice reads a bulletin as soraz-render --text and --script write it
     const text = path.join(work, 'text.txt');
     const run = native(['--script', script, '--text', text, file]);
     assert.strictEqual(run.status, 0, run.err);
-    assert.deepStrictEqual(r.utterances.map(({part, entry, pauseMs, kana}) => ({part, entry, pauseMs, kana})),
-      scriptLines(fs.readFileSync(script, 'utf8')), name);
+    assert.deepStrictEqual(
+      r.utterances.map(({ part, entry, pauseMs, kana }) => ({ part, entry, pauseMs, kana })),
+      scriptLines(fs.readFileSync(script, 'utf8')),
+      name,
+    );
     assert.strictEqual(r.text, fs.readFileSync(text, 'utf8'), name);
-    const leftOut = run.err.split('\n').filter((l) => l.includes(': left out: ')).map((l) => l.split(': left out: ')[1]);
+    const leftOut = run.err
+      .split('\n')
+      .filter((l) => l.includes(': left out: '))
+      .map((l) => l.split(': left out: ')[1]);
     // --text and --script each name what is left out.
     assert.deepStrictEqual(r.leftOut.concat(r.leftOut), leftOut, name);
     assert.strictEqual(r.leftOut.length > 0, file === oneFront, name);
     // Every report is read out, with the time it takes.
-    assert.ok(r.utterances.every((u) => u.seconds > 0), name);
+    assert.ok(
+      r.utterances.every((u) => u.seconds > 0),
+      name,
+    );
     const spoken = r.utterances.reduce((t, u) => t + u.seconds + u.pauseMs / 1000, 0);
     assert.ok(Math.abs(spoken - r.seconds) < 0.001 * r.utterances.length, name);
   }
 });
 
-test('the practice refuses a file with nothing to read out, with the window\'s message', async () => {
+test("the practice refuses a file with nothing to read out, with the window's message", async () => {
   await Soraz.ready;
   const empty = Soraz.newSession();
   const winter = fs.readFileSync(path.join(samples, 'WINTER.DAT'));
   const cases = [
     [empty.saveDat(), 'EMPTY.DAT', '「EMPTY.DAT」には読むところがありません。'],
-    [winter.subarray(0, 300), 'CUT.DAT', '「CUT.DAT」を読めません：観測データとしても、気象通報の文としても読めませんでした。'],
-    ['ＸＹＺ', 'nothing.txt', '「nothing.txt」を読めません：観測データとしても、気象通報の文としても読めませんでした。'],
-    [new Uint8Array(Soraz.maxFileBytes + 1).fill(0x20), 'HUGE.DAT', '「HUGE.DAT」を読めません：ファイルが大きすぎます。'],
+    [
+      winter.subarray(0, 300),
+      'CUT.DAT',
+      '「CUT.DAT」を読めません：観測データとしても、気象通報の文としても読めませんでした。',
+    ],
+    [
+      'ＸＹＺ',
+      'nothing.txt',
+      '「nothing.txt」を読めません：観測データとしても、気象通報の文としても読めませんでした。',
+    ],
+    [
+      new Uint8Array(Soraz.maxFileBytes + 1).fill(0x20),
+      'HUGE.DAT',
+      '「HUGE.DAT」を読めません：ファイルが大きすぎます。',
+    ],
   ];
   empty.dispose();
-  for (const [bytes, name, message] of cases) assert.deepStrictEqual(Soraz.bulletinScript(bytes, name), {ok: false, message});
+  for (const [bytes, name, message] of cases)
+    assert.deepStrictEqual(Soraz.bulletinScript(bytes, name), { ok: false, message });
 });

@@ -9,7 +9,17 @@ const kFiles = [
   './',
   'index.html',
   'style.css',
-  'app.js',
+  'main.js',
+  'dom.js',
+  'messages.js',
+  'layouts.js',
+  'entry.js',
+  'map.js',
+  'storage.js',
+  'files.js',
+  'output.js',
+  'checks.js',
+  'listening.js',
   'practice.js',
   'soraz.js',
   'soraz-core.js',
@@ -24,7 +34,9 @@ const kFiles = [
 function cacheSamples(cache) {
   return fetch('samples/samples.json')
     .then((r) => (r.ok ? r.json() : []))
-    .then((names) => cache.addAll(['samples/samples.json'].concat(names.map((n) => 'samples/' + encodeURIComponent(n)))))
+    .then((names) =>
+      cache.addAll(['samples/samples.json'].concat(names.map((n) => 'samples/' + encodeURIComponent(n)))),
+    )
     .catch(() => {});
 }
 
@@ -41,7 +53,9 @@ self.addEventListener('activate', (event) => {
   event.waitUntil(
     caches
       .keys()
-      .then((names) => Promise.all(names.filter((n) => n.startsWith('soraz-site-') && n !== kCache).map((n) => caches.delete(n))))
+      .then((names) =>
+        Promise.all(names.filter((n) => n.startsWith('soraz-site-') && n !== kCache).map((n) => caches.delete(n))),
+      )
       .then(() => self.clients.claim()),
   );
 });

@@ -69,8 +69,12 @@ test('the page on devices', async (t) => {
       assert.ok(m.map >= 300, `map is ${m.map} px wide`);
     }
     // Every control a finger uses is at least 44 px high.
-    const small = await page.$$eval('#entrywindow button, #entrywindow select, #entrywindow input, #menubar summary', (l) =>
-      l.filter((e) => e.getClientRects().length && e.getBoundingClientRect().height < 44).map((e) => e.id || e.textContent),
+    const small = await page.$$eval(
+      '#entrywindow button, #entrywindow select, #entrywindow input, #menubar summary',
+      (l) =>
+        l
+          .filter((e) => e.getClientRects().length && e.getBoundingClientRect().height < 44)
+          .map((e) => e.id || e.textContent),
     );
     assert.deepEqual(small, []);
 
@@ -134,7 +138,8 @@ test('the page on devices', async (t) => {
       for (const st of stations) {
         const i = lines.findIndex((l, k) => k >= at && l.includes(st.name));
         assert.ok(i >= 0, `${orientation}: ${st.name} after line ${at}`);
-        if (st.pressure && st.name !== '富士山') assert.ok(lines[i].includes(String(st.pressure)), `${st.name} ${st.pressure}: ${lines[i]}`);
+        if (st.pressure && st.name !== '富士山')
+          assert.ok(lines[i].includes(String(st.pressure)), `${st.name} ${st.pressure}: ${lines[i]}`);
         at = i;
       }
     }
@@ -143,6 +148,7 @@ test('the page on devices', async (t) => {
     await page.click('#cntPrintBlank');
     await page.click('input[name="muki"][value="landscape"]');
     await page.click('#PrintGo');
+    await page.waitForFunction(() => document.querySelector('#printpage svg'));
     const blank = path.join(dir, 'blank.pdf');
     fs.writeFileSync(blank, await page.pdf({ preferCSSPageSize: true, printBackground: true }));
     const form = execFileSync('pdftotext', ['-raw', blank, '-']).toString('utf8');
@@ -151,7 +157,59 @@ test('the page on devices', async (t) => {
     await context.close();
   });
 
-  await t.test('a second tab does not overwrite the first one\'s work unnoticed', async () => {
+  await t.test("the browser's own print prints the chart of the entries as they are", async () => {
+    const context = await browser.createBrowserContext();
+    const page = await s.openPage(browser, server.url, { context });
+    const dir = s.tempDir();
+    let n = 0;
+    // What the browser prints with no 印刷 chosen first, as text, and its paper.
+    const printed = async () => {
+      const pdf = path.join(dir, `${++n}.pdf`);
+      fs.writeFileSync(pdf, await page.pdf({ preferCSSPageSize: true, printBackground: true }));
+      const info = execFileSync('pdfinfo', [pdf]).toString('utf8');
+      const [, w, h] = /Page size:\s+([\d.]+) x ([\d.]+)/.exec(info);
+      return { text: execFileSync('pdftotext', ['-raw', pdf, '-']).toString('utf8'), landscape: Number(w) > Number(h) };
+    };
+    const names = await page.evaluate(() => Soraz.codes.printedStations);
+    const pressureOf = (text, name) => {
+      const line = text.split('\n').find((l) => l.includes(name));
+      return line && /\b(9\d\d|10\d\d)\b/.exec(line.slice(line.indexOf(name) + name.length));
+    };
+    const empty = await printed();
+    assert.ok(empty.text.includes(names[0]), 'the form is printed before any entry');
+    assert.equal(empty.landscape, true);
+
+    await openSample(page);
+    const stations = (await s.state(page)).stations;
+    const withEntries = await printed();
+    for (const [i, st] of stations.entries()) {
+      if (!st.pressure || names[i] === '富士山') continue;
+      assert.equal(pressureOf(withEntries.text, names[i])?.[1], String(st.pressure), `${names[i]} ${st.pressure}`);
+    }
+    // The paper of the print dialog's choice, without printing from it.
+    await page.click('#cntFile summary');
+    await page.click('#cntPrint');
+    await page.click('input[name="muki"][value="portrait"]');
+    const cancelled = s.dialogClosed(page, '#PrintDialog');
+    await page.click('#PrintDialog button[value="cancel"]');
+    await cancelled;
+    assert.equal((await printed()).landscape, false);
+
+    // After データを消す no pressure is left on the printed chart.
+    await page.click('#cntInput summary');
+    await page.click('#cntNew');
+    const answered = s.dialogClosed(page, '#Kakunin2');
+    await page.click('#Kakunin2Ok');
+    await answered;
+    const cleared = await printed();
+    for (const name of names) {
+      assert.ok(cleared.text.includes(name), name);
+      assert.equal(pressureOf(cleared.text, name), null, `${name} after データを消す`);
+    }
+    await context.close();
+  });
+
+  await t.test("a second tab does not overwrite the first one's work unnoticed", async () => {
     const context = await browser.createBrowserContext();
     const first = await s.openPage(browser, server.url, { context });
     await openSample(first);
@@ -177,7 +235,7 @@ test('the page on devices', async (t) => {
     await first.waitForSelector('#notices > div');
     assert.match(await first.$eval('#notices', (e) => e.textContent), /別のタブ/);
     // The second tab's entries are the ones kept now.
-    await first.waitForFunction((k) => localStorage.getItem('soraz.entries.v1') !== k, {}, kept);
+    await s.storageChanged(first, 'soraz.entries.v1', kept);
     const taken = await first.evaluate(() => localStorage.getItem('soraz.entries.v1'));
     const keptForce = await first.evaluate((record) => {
       const other = Soraz.newSession();
@@ -198,7 +256,7 @@ test('the page on devices', async (t) => {
 
   await t.test('storage full is said once and the page works on; a new bulletin asks first', async () => {
     const context = await browser.createBrowserContext();
-    const page = await context.newPage();
+    const page = await s.newPage(context);
     await page.evaluateOnNewDocument(() => {
       Storage.prototype.setItem = function () {
         throw new DOMException('full', 'QuotaExceededError');
@@ -228,12 +286,20 @@ test('the page on devices', async (t) => {
     await page.click('#cntInput summary');
     await page.click('#cntNew');
     assert.match(await page.$eval('#Kakunin2Text', (e) => e.textContent), /消えますよｏｋ？/);
+    // The answer is the dialog's, given when it has closed.
+    let answered = s.dialogClosed(page, '#Kakunin2');
     await page.click('#Kakunin2Cancel');
+    await answered;
     assert.deepEqual((await s.state(page)).stations, before.stations);
     await page.click('#cntInput summary');
     await page.click('#cntNew');
+    answered = s.dialogClosed(page, '#Kakunin2');
     await page.click('#Kakunin2Ok');
-    assert.equal((await s.state(page)).stations.some((x) => x.reported), false);
+    await answered;
+    assert.equal(
+      (await s.state(page)).stations.some((x) => x.reported),
+      false,
+    );
     await context.close();
   });
 
@@ -246,7 +312,12 @@ test('the page on devices', async (t) => {
     await (await page.$('#RokuonFile')).uploadFile(wav);
     await page.waitForFunction(() => document.querySelector('#Player').duration > 29);
     const player = () =>
-      page.$eval('#Player', (p) => ({ paused: p.paused, at: p.currentTime, rate: p.playbackRate, pitch: p.preservesPitch }));
+      page.$eval('#Player', (p) => ({
+        paused: p.paused,
+        at: p.currentTime,
+        rate: p.playbackRate,
+        pitch: p.preservesPitch,
+      }));
 
     // The keys work while an entry box has the focus, which keeps it and
     // its text.
@@ -270,10 +341,16 @@ test('the page on devices', async (t) => {
     await page.click('#cmdKugiri');
     await page.$eval('#Player', (p) => (p.currentTime = 22));
     await page.waitForFunction(() => /船舶の報告/.test(document.querySelector('#Bubun').textContent));
-    assert.deepEqual(await page.$$eval('#Kugiri li', (l) => l.map((e) => e.textContent)), ['各地の天気　0:15', '船舶の報告　0:20']);
+    assert.deepEqual(await page.$$eval('#Kugiri li', (l) => l.map((e) => e.textContent)), [
+      '各地の天気　0:15',
+      '船舶の報告　0:20',
+    ]);
     await page.$eval('#Player', (p) => (p.currentTime = 12));
     await page.keyboard.press('F8');
-    assert.deepEqual(await page.$$eval('#Kugiri li', (l) => l.map((e) => e.textContent)), ['各地の天気　0:12', '船舶の報告　0:20']);
+    assert.deepEqual(await page.$$eval('#Kugiri li', (l) => l.map((e) => e.textContent)), [
+      '各地の天気　0:12',
+      '船舶の報告　0:20',
+    ]);
 
     // The marks file beside the recording, as the desktop writes it, and
     // read back with the recording.
@@ -284,7 +361,10 @@ test('the page on devices', async (t) => {
     fs.writeFileSync(path.join(dir, marksFile.name), marksFile.bytes);
     await (await fresh.$('#RokuonFile')).uploadFile(wav, path.join(dir, marksFile.name));
     await fresh.waitForFunction(() => document.querySelectorAll('#Kugiri li').length === 2);
-    assert.deepEqual(await fresh.$$eval('#Kugiri li', (l) => l.map((e) => e.textContent)), ['各地の天気　0:12', '船舶の報告　0:20']);
+    assert.deepEqual(await fresh.$$eval('#Kugiri li', (l) => l.map((e) => e.textContent)), [
+      '各地の天気　0:12',
+      '船舶の報告　0:20',
+    ]);
 
     for (const rate of ['0.75', '1.25', '1']) {
       await page.select('#Hayasa', rate);
@@ -296,7 +376,10 @@ test('the page on devices', async (t) => {
     // Recording from the microphone ends in a file the user gets.
     await page.click('#cmdRokuon');
     await page.waitForFunction(() => !document.querySelector('#cmdTeisi').disabled);
-    await new Promise((r) => setTimeout(r, 1500));
+    // Stopped once the recorder has handed over a second's part.
+    await page.waitForFunction(() =>
+      /録音中…　(?!0:00)\d+:\d\d/.test(document.querySelector('#RokuonJoutai').textContent),
+    );
     const rec = await s.downloaded(page, () => page.click('#cmdTeisi'));
     assert.match(rec.name, /^\d{8}-\d{4}\.(ogg|webm|m4a)$/);
     assert.ok(rec.bytes.length > 1000, `${rec.bytes.length} bytes`);
@@ -314,7 +397,10 @@ test('the page on devices', async (t) => {
     const cdp = await page.createCDPSession();
     const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
     // (A context of its own counts as incognito, which is the test's doing.)
-    assert.deepEqual(installabilityErrors.filter((e) => e.errorId !== 'in-incognito'), []);
+    assert.deepEqual(
+      installabilityErrors.filter((e) => e.errorId !== 'in-incognito'),
+      [],
+    );
     await openSample(page);
     const map = await s.mapSvg(page);
     const url = server.url;
@@ -324,7 +410,7 @@ test('the page on devices', async (t) => {
     await page.reload({ waitUntil: 'load' });
     await s.waitReady(page);
     assert.equal(await s.mapSvg(page), map);
-    const fresh = await context.newPage();
+    const fresh = await s.newPage(context);
     await fresh.goto(url, { waitUntil: 'load' });
     await s.waitReady(fresh);
     assert.equal(await fresh.evaluate(() => Soraz.loaded), true);

@@ -51,13 +51,18 @@ test('files in the page', async (t) => {
       for (const style of ['classic', 'jma']) {
         const out = path.join(dir, `${name}.${style}.svg`);
         s.render(['--svg', out, '--style', style, file]);
-        const svg = await page.evaluate((bytes, n, st) => Soraz.render(new Uint8Array(bytes), { name: n, style: st }), [...fs.readFileSync(file)], name, style);
+        const svg = await page.evaluate(
+          (bytes, n, st) => Soraz.render(new Uint8Array(bytes), { name: n, style: st }),
+          [...fs.readFileSync(file)],
+          name,
+          style,
+        );
         assert.ok(svg === fs.readFileSync(out, 'utf8'), `${name} ${style}`);
       }
     }
   });
 
-  await t.test('照合 of a text with slips gives the desktop\'s result', async () => {
+  await t.test("照合 of a text with slips gives the desktop's result", async () => {
     const page = await s.openPage(browser, server.url);
     const slips = slipsText(dir);
     await s.openFile(page, slips);
@@ -91,7 +96,10 @@ test('files in the page', async (t) => {
     await (await page.$('#FileMei')).uploadFile(kDat);
     await page.waitForFunction(() => document.querySelector('#SyougouText').textContent !== '');
     // A .DAT has nothing unused.
-    assert.equal(await page.$eval('#SyougouText', (e) => e.textContent), s.render(['--check', kDat, slips]).toString('utf8'));
+    assert.equal(
+      await page.$eval('#SyougouText', (e) => e.textContent),
+      s.render(['--check', kDat, slips]).toString('utf8'),
+    );
     assert.deepEqual(page.errors, []);
   });
 
@@ -131,7 +139,7 @@ test('files in the page', async (t) => {
       fs.writeFileSync(file, bytes);
       const count = await page.$$eval('#notices > div', (l) => l.length);
       await s.openFile(page, file);
-      await page.waitForFunction((n) => document.querySelectorAll('#notices > div').length > n, { timeout: 5000 }, count);
+      await page.waitForFunction((n) => document.querySelectorAll('#notices > div').length > n, {}, count);
       const message = await lastNotice(page);
       assert.ok(message.includes(name), `${what}: the message names the file: ${message}`);
       assert.equal(await entriesOf(page), entries, `${what}: entries changed`);
@@ -139,7 +147,7 @@ test('files in the page', async (t) => {
     }
   });
 
-  await t.test('データの点検 lists the desktop\'s findings and choosing one goes to its row', async () => {
+  await t.test("データの点検 lists the desktop's findings and choosing one goes to its row", async () => {
     const page = await s.openPage(browser, server.url);
     await s.openFile(page, kDat);
     await page.waitForFunction(() => Soraz.session.state().stations.some((x) => x.reported));
@@ -185,16 +193,25 @@ test('files in the page', async (t) => {
 
   await t.test('the map as SVG and as PNG at 1x and 2x', async () => {
     const context = await browser.createBrowserContext();
-    await context.overridePermissions(server.url.replace(/\/$/, ''), ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
+    await context.overridePermissions(server.url.replace(/\/$/, ''), [
+      'clipboard-read',
+      'clipboard-write',
+      'clipboard-sanitized-write',
+    ]);
     const page = await s.openPage(browser, server.url, { context });
     // The file dropped on the page.
-    await page.evaluate((bytes) => {
-      const data = new DataTransfer();
-      data.items.add(new File([new Uint8Array(bytes)], 'WINTER.DAT'));
-      for (const type of ['dragenter', 'dragover', 'drop']) {
-        document.querySelector('#Picture1').dispatchEvent(new DragEvent(type, { dataTransfer: data, bubbles: true, cancelable: true }));
-      }
-    }, [...fs.readFileSync(kDat)]);
+    await page.evaluate(
+      (bytes) => {
+        const data = new DataTransfer();
+        data.items.add(new File([new Uint8Array(bytes)], 'WINTER.DAT'));
+        for (const type of ['dragenter', 'dragover', 'drop']) {
+          document
+            .querySelector('#Picture1')
+            .dispatchEvent(new DragEvent(type, { dataTransfer: data, bubbles: true, cancelable: true }));
+        }
+      },
+      [...fs.readFileSync(kDat)],
+    );
     await page.waitForFunction(() => Soraz.session.state().stations.some((x) => x.reported));
     assert.equal(await page.$eval('#dropzone', (e) => e.hidden), true);
     const expected = path.join(dir, 'w.svg');
@@ -222,12 +239,25 @@ test('files in the page', async (t) => {
     await page.bringToFront();
     await page.click('#cntFile summary');
     await page.click('#cntCopy');
-    await page.waitForFunction(() => document.querySelector('#status').textContent === '天気図をコピーしました。' || document.querySelector('#notices > div'), { timeout: 5000 });
-    assert.deepEqual(await page.$$eval('#notices > div', (l) => l.map((e) => e.textContent)), [], page.errors.join('; '));
+    await page.waitForFunction(
+      () =>
+        document.querySelector('#status').textContent === '天気図をコピーしました。' ||
+        document.querySelector('#notices > div'),
+    );
+    assert.deepEqual(
+      await page.$$eval('#notices > div', (l) => l.map((e) => e.textContent)),
+      [],
+      page.errors.join('; '),
+    );
     const copied = await page.evaluate(async () => {
       const [item] = await navigator.clipboard.read();
       const picture = await createImageBitmap(await item.getType('image/png'));
-      return { types: item.types, w: picture.width, h: picture.height, text: await (await item.getType('text/plain')).text() };
+      return {
+        types: item.types,
+        w: picture.width,
+        h: picture.height,
+        text: await (await item.getType('text/plain')).text(),
+      };
     });
     assert.deepEqual([copied.w, copied.h], [1270, 850]);
     assert.equal(copied.text, fs.readFileSync(expected, 'utf8'));

@@ -132,7 +132,11 @@ async function openPractice(page) {
 }
 
 async function chooseSample(page, name) {
-  await page.waitForFunction((n) => [...document.querySelector('#cmbMihon').options].some((o) => o.value === n), {}, name);
+  await page.waitForFunction(
+    (n) => [...document.querySelector('#cmbMihon').options].some((o) => o.value === n),
+    {},
+    name,
+  );
   await page.select('#cmbMihon', name);
   await page.waitForFunction((n) => document.querySelector('#lblHappyou').textContent === n, {}, name);
 }
@@ -188,143 +192,149 @@ test('practice in the page', async (t) => {
     });
   };
 
-  await t.test('a sample read with F5–F7: entries cleared after the question, sentences in order with their pauses, the score at the end', async () => {
-    const page = await open(kVoices);
-    const script = nativeScript(kWinter);
-    const stations = script.filter((u) => u.part === 'stations' && u.entry >= 0).length;
-    // Entries of a text, not saved: the clearing asks first.
-    await s.openFile(page, path.join(s.kSamples, 'SPRING.TXT'));
-    await page.waitForFunction(() => Soraz.session.state().stations.some((x) => x.reported));
-    const before = await s.state(page);
-    assert.equal(before.unsaved, true);
+  await t.test(
+    'a sample read with F5–F7: entries cleared after the question, sentences in order with their pauses, the score at the end',
+    async () => {
+      const page = await open(kVoices);
+      const script = nativeScript(kWinter);
+      const stations = script.filter((u) => u.part === 'stations' && u.entry >= 0).length;
+      // Entries of a text, not saved: the clearing asks first.
+      await s.openFile(page, path.join(s.kSamples, 'SPRING.TXT'));
+      await page.waitForFunction(() => Soraz.session.state().stations.some((x) => x.reported));
+      const before = await s.state(page);
+      assert.equal(before.unsaved, true);
 
-    await openPractice(page);
-    assert.equal(await joutai(page), '読む発表を選んでください。');
-    const disabled = () => page.$$eval('#Rensyuu button', (l) => l.filter((b) => b.disabled).map((b) => b.id));
-    assert.deepEqual(await disabled(), ['cmdStart', 'cmdPlay', 'cmdBack', 'cmdForward', 'cmdCheck']);
-    await chooseSample(page, 'WINTER.DAT');
-    assert.deepEqual(await disabled(), ['cmdPlay', 'cmdBack', 'cmdForward']);
-    assert.match(await joutai(page), /^放送の速さで約 \d+ 分です。「はじめから読む」で始まります。$/);
-    const minutes = Number((await joutai(page)).match(/\d+/)[0]);
-    assert.ok(minutes > 5 && minutes <= 20, `${minutes} minutes`);
-    await installClock(page);
+      await openPractice(page);
+      assert.equal(await joutai(page), '読む発表を選んでください。');
+      const disabled = () => page.$$eval('#Rensyuu button', (l) => l.filter((b) => b.disabled).map((b) => b.id));
+      assert.deepEqual(await disabled(), ['cmdStart', 'cmdPlay', 'cmdBack', 'cmdForward', 'cmdCheck']);
+      await chooseSample(page, 'WINTER.DAT');
+      assert.deepEqual(await disabled(), ['cmdPlay', 'cmdBack', 'cmdForward']);
+      assert.match(await joutai(page), /^放送の速さで約 \d+ 分です。「はじめから読む」で始まります。$/);
+      const minutes = Number((await joutai(page)).match(/\d+/)[0]);
+      assert.ok(minutes > 5 && minutes <= 20, `${minutes} minutes`);
+      await installClock(page);
 
-    // Kept: nothing is read, nothing cleared.
-    await key(page, 'F5');
-    await answer(page, false);
-    assert.deepEqual(await said(page), []);
-    assert.deepEqual((await s.state(page)).stations, before.stations);
+      // Kept: nothing is read, nothing cleared.
+      await key(page, 'F5');
+      await answer(page, false);
+      assert.deepEqual(await said(page), []);
+      assert.deepEqual((await s.state(page)).stations, before.stations);
 
-    await key(page, 'F5');
-    await answer(page, true);
-    await page.waitForFunction(() => window.fakeSpeech.said.length === 1);
-    const cleared = await s.state(page);
-    assert.deepEqual([await reported(page), cleared.ships.length, cleared.fishery.length], [0, 0, 0]);
-    const first = (await said(page))[0];
-    assert.deepEqual({ ...first, rate: undefined }, { text: script[0].kana, lang: 'ja-JP', voice: 'Kyoko', rate: undefined });
-    assert.ok(Math.abs(first.rate - rateAt(1)) < 1e-9, `rate ${first.rate}`);
-    assert.equal(await joutai(page), 'はじめ');
+      await key(page, 'F5');
+      await answer(page, true);
+      await page.waitForFunction(() => window.fakeSpeech.said.length === 1);
+      const cleared = await s.state(page);
+      assert.deepEqual([await reported(page), cleared.ships.length, cleared.fishery.length], [0, 0, 0]);
+      const first = (await said(page))[0];
+      assert.deepEqual(
+        { ...first, rate: undefined },
+        { text: script[0].kana, lang: 'ja-JP', voice: 'Kyoko', rate: undefined },
+      );
+      assert.ok(Math.abs(first.rate - rateAt(1)) < 1e-9, `rate ${first.rate}`);
+      assert.equal(await joutai(page), 'はじめ');
 
-    // What was read, by index into the script; checked at the end.
-    const heard = [0];
-    // A sentence ended: its pause, then the next one and no sooner.
-    const endAndPause = async (at, speed = 1) => {
-      assert.equal(await page.evaluate(() => window.fakeSpeech.end()), true);
-      assert.deepEqual(await pending(page), [script[at].pauseMs / speed]);
-      assert.equal((await said(page)).length, heard.length);
-      await page.evaluate(() => window.fakeClock.fire());
-      heard.push(at + 1);
-      assert.equal((await lastSaid(page)).text, script[at + 1].kana);
-    };
-    await endAndPause(0);
-    await endAndPause(1);
-    assert.equal(script[2].part, 'stations');
-    assert.equal(await joutai(page), `各地の天気　1／${stations}`);
+      // What was read, by index into the script; checked at the end.
+      const heard = [0];
+      // A sentence ended: its pause, then the next one and no sooner.
+      const endAndPause = async (at, speed = 1) => {
+        assert.equal(await page.evaluate(() => window.fakeSpeech.end()), true);
+        assert.deepEqual(await pending(page), [script[at].pauseMs / speed]);
+        assert.equal((await said(page)).length, heard.length);
+        await page.evaluate(() => window.fakeClock.fire());
+        heard.push(at + 1);
+        assert.equal((await lastSaid(page)).text, script[at + 1].kana);
+      };
+      await endAndPause(0);
+      await endAndPause(1);
+      assert.equal(script[2].part, 'stations');
+      assert.equal(await joutai(page), `各地の天気　1／${stations}`);
 
-    // The learner takes down the first station while it is read.
-    const winter = await page.evaluate(async () => {
-      const x = Soraz.newSession();
-      x.read(new Uint8Array(await (await fetch('samples/WINTER.DAT')).arrayBuffer()), 'WINTER.DAT');
-      const st = x.state().stations[0];
-      x.dispose();
-      return st;
-    });
-    await typeStation(page, winter);
-    assert.equal((await s.state(page)).stations[0].pressure, winter.pressure);
+      // The learner takes down the first station while it is read.
+      const winter = await page.evaluate(async () => {
+        const x = Soraz.newSession();
+        x.read(new Uint8Array(await (await fetch('samples/WINTER.DAT')).arrayBuffer()), 'WINTER.DAT');
+        const st = x.state().stations[0];
+        x.dispose();
+        return st;
+      });
+      await typeStation(page, winter);
+      assert.equal((await s.state(page)).stations[0].pressure, winter.pressure);
 
-    // F5 pauses (the voice stopped, no timer left) and reads the sentence
-    // again from its beginning.
-    await key(page, 'F5');
-    assert.equal(await page.evaluate(() => window.fakeSpeech.current), null);
-    assert.deepEqual(await pending(page), []);
-    assert.equal(await joutai(page), `各地の天気　1／${stations}　（一時停止）`);
-    await key(page, 'F5');
-    heard.push(2);
-    // F7 on, F6 back; the buttons do the same.
-    await key(page, 'F7');
-    heard.push(3);
-    await key(page, 'F7');
-    heard.push(4);
-    await key(page, 'F6');
-    heard.push(3);
-    await page.click('#cmdForward');
-    heard.push(4);
-    assert.equal(await joutai(page), `各地の天気　3／${stations}`);
-
-    // Slower: the voice's rate and the pause follow the speed.
-    await page.select('#cmbSpeed', '0.6');
-    await page.click('#cmdBack');
-    heard.push(3);
-    assert.ok(Math.abs((await lastSaid(page)).rate - rateAt(0.6)) < 1e-9);
-    await endAndPause(3, 0.6);
-
-    // A voice that never ends its sentence: after a while the panel says so
-    // and waits; F5 reads the sentence again.
-    assert.equal((await pending(page)).length, 1);
-    await page.evaluate(() => window.fakeClock.fire());
-    assert.match(await joutai(page), /^読み上げが終わりません。/);
-    assert.deepEqual(await pending(page), []);
-    await key(page, 'F5');
-    heard.push(4);
-
-    // On to the end with F7.
-    await page.select('#cmbSpeed', '1');
-    for (let at = 5; at < script.length; at++) {
+      // F5 pauses (the voice stopped, no timer left) and reads the sentence
+      // again from its beginning.
+      await key(page, 'F5');
+      assert.equal(await page.evaluate(() => window.fakeSpeech.current), null);
+      assert.deepEqual(await pending(page), []);
+      assert.equal(await joutai(page), `各地の天気　1／${stations}　（一時停止）`);
+      await key(page, 'F5');
+      heard.push(2);
+      // F7 on, F6 back; the buttons do the same.
       await key(page, 'F7');
-      heard.push(at);
-    }
-    assert.equal((await lastSaid(page)).text, script.at(-1).kana);
-    await key(page, 'F7');
-    assert.equal(await joutai(page), '読み終わりました。');
-    assert.deepEqual(
-      (await said(page)).map((x) => x.text),
-      heard.map((i) => script[i].kana),
-    );
-    assert.equal(await page.evaluate(() => window.fakeSpeech.queued), 0);
+      heard.push(3);
+      await key(page, 'F7');
+      heard.push(4);
+      await key(page, 'F6');
+      heard.push(3);
+      await page.click('#cmdForward');
+      heard.push(4);
+      assert.equal(await joutai(page), `各地の天気　3／${stations}`);
 
-    // The score: the desktop's 照合 of the entries against what was read.
-    const typed = path.join(s.tempDir(), 'TYPED.DAT');
-    // Saved from a copy: the page's entries stay unsaved.
-    const copy = await page.evaluate(() => {
-      const x = Soraz.newSession();
-      x.restore(Soraz.session.snapshot());
-      const bytes = [...x.saveDat()];
-      x.dispose();
-      return bytes;
-    });
-    fs.writeFileSync(typed, Buffer.from(copy));
-    const report = s.render([typed, '--check', kWinter]).toString();
-    const result = await page.$eval('#txtKekka', (e) => ({ ...e.dataset, text: e.textContent }));
-    assert.equal(result.text, report);
-    assert.ok(Number(result.right) > 0 && Number(result.right) < Number(result.published), JSON.stringify(result));
+      // Slower: the voice's rate and the pause follow the speed.
+      await page.select('#cmbSpeed', '0.6');
+      await page.click('#cmdBack');
+      heard.push(3);
+      assert.ok(Math.abs((await lastSaid(page)).rate - rateAt(0.6)) < 1e-9);
+      await endAndPause(3, 0.6);
 
-    // F5 after the end starts afresh, asking first for what was typed.
-    await key(page, 'F5');
-    await answer(page, false);
-    assert.equal((await said(page)).length, heard.length);
-    assert.equal(await page.$eval('#txtKekka', (e) => e.textContent), report);
-    assert.deepEqual(page.errors, []);
-  });
+      // A voice that never ends its sentence: after a while the panel says so
+      // and waits; F5 reads the sentence again.
+      assert.equal((await pending(page)).length, 1);
+      await page.evaluate(() => window.fakeClock.fire());
+      assert.match(await joutai(page), /^読み上げが終わりません。/);
+      assert.deepEqual(await pending(page), []);
+      await key(page, 'F5');
+      heard.push(4);
+
+      // On to the end with F7.
+      await page.select('#cmbSpeed', '1');
+      for (let at = 5; at < script.length; at++) {
+        await key(page, 'F7');
+        heard.push(at);
+      }
+      assert.equal((await lastSaid(page)).text, script.at(-1).kana);
+      await key(page, 'F7');
+      assert.equal(await joutai(page), '読み終わりました。');
+      assert.deepEqual(
+        (await said(page)).map((x) => x.text),
+        heard.map((i) => script[i].kana),
+      );
+      assert.equal(await page.evaluate(() => window.fakeSpeech.queued), 0);
+
+      // The score: the desktop's 照合 of the entries against what was read.
+      const typed = path.join(s.tempDir(), 'TYPED.DAT');
+      // Saved from a copy: the page's entries stay unsaved.
+      const copy = await page.evaluate(() => {
+        const x = Soraz.newSession();
+        x.restore(Soraz.session.snapshot());
+        const bytes = [...x.saveDat()];
+        x.dispose();
+        return bytes;
+      });
+      fs.writeFileSync(typed, Buffer.from(copy));
+      const report = s.render([typed, '--check', kWinter]).toString();
+      const result = await page.$eval('#txtKekka', (e) => ({ ...e.dataset, text: e.textContent }));
+      assert.equal(result.text, report);
+      assert.ok(Number(result.right) > 0 && Number(result.right) < Number(result.published), JSON.stringify(result));
+
+      // F5 after the end starts afresh, asking first for what was typed.
+      await key(page, 'F5');
+      await answer(page, false);
+      assert.equal((await said(page)).length, heard.length);
+      assert.equal(await page.$eval('#txtKekka', (e) => e.textContent), report);
+      assert.deepEqual(page.errors, []);
+    },
+  );
 
   await t.test('a file is chosen; one with nothing to read out is refused and the bulletin stays', async () => {
     const page = await open(kVoices);
@@ -335,7 +345,9 @@ test('practice in the page', async (t) => {
     const empty = path.join(s.tempDir(), 'EMPTY.DAT');
     fs.writeFileSync(empty, Buffer.from(await page.evaluate(() => [...Soraz.newSession().saveDat()])));
     await input.uploadFile(empty);
-    await page.waitForFunction(() => /「EMPTY\.DAT」には読むところがありません。/.test(document.querySelector('#notices').textContent));
+    await page.waitForFunction(() =>
+      /「EMPTY\.DAT」には読むところがありません。/.test(document.querySelector('#notices').textContent),
+    );
     assert.equal(await page.$eval('#lblHappyou', (e) => e.textContent), 'TYPHOON.TXT');
     // Entries saved (a .DAT read) are cleared without a question.
     await s.openFile(page, kWinter);
@@ -359,7 +371,11 @@ test('practice in the page', async (t) => {
       await page.waitForFunction(() => Soraz.session.state().stations.some((x) => x.reported));
       const before = await s.state(page);
       await openPractice(page);
-      await page.waitForFunction((m) => new RegExp(m).test(document.querySelector('#lblJoutai').textContent), {}, message.source);
+      await page.waitForFunction(
+        (m) => new RegExp(m).test(document.querySelector('#lblJoutai').textContent),
+        {},
+        message.source,
+      );
       await chooseSample(page, 'SPRING.DAT');
       assert.match(await joutai(page), message);
       await page.click('#cmdStart');

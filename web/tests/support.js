@@ -17,6 +17,9 @@ const kSite = path.resolve(process.env.SORAZ_WEB_SITE || path.join(kRoot, 'build
 const kRender = path.resolve(process.env.SORAZ_RENDER || path.join(kRoot, 'build', 'soraz-render'));
 const kSamples = path.join(kRoot, 'samples');
 const kChromium = process.env.SORAZ_CHROMIUM || '/usr/bin/chromium';
+// How long any one wait of a test may take: what a 2-core machine busy with
+// a parallel build needs to start a browser, compile the module and draw.
+const kWait = 90000;
 
 // Every folder a test makes goes when the test process ends.
 const made = [];
@@ -103,7 +106,7 @@ async function launch() {
     args,
     userDataDir: profile,
     defaultViewport: { width: 1280, height: 900 },
-    protocolTimeout: 60000,
+    protocolTimeout: 2 * kWait,
   });
   const close = async () => {
     await browser.close().catch(() => {});
@@ -115,7 +118,7 @@ async function launch() {
 // A page that has loaded the site and its module, with its downloads caught
 // in `downloads` and its messages kept in `errors`.
 async function openPage(browser, url, { viewport, context, beforeLoad } = {}) {
-  const page = await (context || browser).newPage();
+  const page = await newPage(context || browser);
   if (viewport) await page.setViewport(viewport);
   // What the page is to find in place of the browser's own (a fake voice).
   if (beforeLoad) await beforeLoad(page);
@@ -140,12 +143,56 @@ async function openPage(browser, url, { viewport, context, beforeLoad } = {}) {
   return page;
 }
 
+// A tab whose waits all have the test's deadline.
+async function newPage(where) {
+  const page = await where.newPage();
+  page.setDefaultTimeout(kWait);
+  return page;
+}
+
 async function waitReady(page) {
-  await page.waitForFunction(() => document.body.dataset.ready === 'true', { timeout: 20000 });
+  await page.waitForFunction(() => document.body.dataset.ready === 'true');
+}
+
+// Resolves once the page has handled the close of `dialog` (its answer
+// given): the page's own listener was added when the dialog opened, so it
+// runs first, and what it awaits settles before the next task.
+function dialogClosed(page, selector) {
+  return page.evaluate(
+    (sel) =>
+      new Promise((resolve) => {
+        document.querySelector(sel).addEventListener('close', () => setTimeout(resolve, 0), { once: true });
+      }),
+    selector,
+  );
+}
+
+// Resolves when the page's storage holds something other than `old` under
+// `key`: at once if it already does, else on the storage event another tab's
+// write sends. (A tab in the background draws no frames, so a wait that
+// polls on animation frames would never look again there.)
+function storageChanged(page, key, old) {
+  return page.evaluate(
+    (k, before, wait) =>
+      new Promise((resolve, reject) => {
+        if (localStorage.getItem(k) !== before) return resolve();
+        const timer = setTimeout(() => reject(new Error(`${k} was not written within ${wait} ms`)), wait);
+        window.addEventListener('storage', function seen(e) {
+          if (e.key === k && localStorage.getItem(k) !== before) {
+            clearTimeout(timer);
+            window.removeEventListener('storage', seen);
+            resolve();
+          }
+        });
+      }),
+    key,
+    old,
+    kWait,
+  );
 }
 
 // The file the page downloads while `action` runs.
-async function downloaded(page, action, timeout = 10000) {
+async function downloaded(page, action, timeout = kWait) {
   const before = new Set(fs.readdirSync(page.downloads));
   await action();
   const end = Date.now() + timeout;
@@ -187,6 +234,7 @@ async function openFile(page, file) {
 }
 
 module.exports = {
+  kWait,
   kRoot,
   kSite,
   kRender,
@@ -194,7 +242,10 @@ module.exports = {
   serve,
   launch,
   openPage,
+  newPage,
   waitReady,
+  dialogClosed,
+  storageChanged,
   downloaded,
   render,
   tempDir,

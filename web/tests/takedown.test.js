@@ -140,18 +140,21 @@ test('the take-down in the page', async (t) => {
   });
 
   const opened = await s.openPage(browser, server.url);
-  const bulletin = await opened.evaluate(async (bytes) => {
-    const other = Soraz.newSession();
-    const r = other.read(new Uint8Array(bytes), 'WINTER.DAT');
-    if (!r.ok) throw new Error(r.message);
-    return other.state();
-  }, [...fs.readFileSync(kSample)]);
+  const bulletin = await opened.evaluate(
+    async (bytes) => {
+      const other = Soraz.newSession();
+      const r = other.read(new Uint8Array(bytes), 'WINTER.DAT');
+      if (!r.ok) throw new Error(r.message);
+      return other.state();
+    },
+    [...fs.readFileSync(kSample)],
+  );
   await s.openFile(opened, kSample);
   await opened.waitForFunction(() => Soraz.session.state().stations.some((x) => x.reported));
   const mapOfFile = await s.mapSvg(opened);
   const stateOfFile = await s.state(opened);
 
-  await t.test('opening the .DAT draws soraz-render\'s map', async () => {
+  await t.test("opening the .DAT draws soraz-render's map", async () => {
     const dir = s.tempDir();
     s.render(['--svg', path.join(dir, 'w.svg'), kSample]);
     // The document the page puts on the screen is the renderer's, byte for
@@ -176,7 +179,7 @@ test('the take-down in the page', async (t) => {
     assert.deepEqual(typed.errors, []);
   });
 
-  await t.test('the saved .DAT is the desktop\'s file, byte for byte', async () => {
+  await t.test("the saved .DAT is the desktop's file, byte for byte", async () => {
     const dir = s.tempDir();
     s.render(['--dat', path.join(dir, 'w.DAT'), kSample]);
     const desktop = fs.readFileSync(path.join(dir, 'w.DAT'));
@@ -188,7 +191,8 @@ test('the take-down in the page', async (t) => {
     // menu bar, "ファイル", "気象観測データ保存".
     const byKeys = async () => {
       await typed.keyboard.press('Escape');
-      for (let i = 0; i < 4; i++) await typed.keyboard.down('Shift'), await typed.keyboard.press('Tab'), await typed.keyboard.up('Shift');
+      for (let i = 0; i < 4; i++)
+        (await typed.keyboard.down('Shift'), await typed.keyboard.press('Tab'), await typed.keyboard.up('Shift'));
       assert.equal(await typed.evaluate(() => document.activeElement.textContent), 'ファイル');
       await typed.keyboard.press('Enter');
       await typed.keyboard.press('Tab');
@@ -209,7 +213,10 @@ test('the take-down in the page', async (t) => {
       await typed.click('#cntTSave');
     });
     assert.match(cnt.name, /\.CNT$/);
-    assert.ok(cnt.bytes.equals(fs.readFileSync(path.join(dir, 'w.CNT'))), 'isobar file differs from soraz-render --cnt');
+    assert.ok(
+      cnt.bytes.equals(fs.readFileSync(path.join(dir, 'w.CNT'))),
+      'isobar file differs from soraz-render --cnt',
+    );
   });
 
   await t.test('a reload keeps the entries', async () => {
@@ -274,13 +281,17 @@ test('the take-down in the page', async (t) => {
     // A key with a character (a kana keyboard's, or the first of an input
     // method's) goes on in the name box and selects as the name grows.
     const cdp = await page.createCDPSession();
-    for (const type of ['keyDown', 'keyUp']) await cdp.send('Input.dispatchKeyEvent', { type, key: '鹿', text: type === 'keyDown' ? '鹿' : undefined });
+    for (const type of ['keyDown', 'keyUp'])
+      await cdp.send('Input.dispatchKeyEvent', { type, key: '鹿', text: type === 'keyDown' ? '鹿' : undefined });
     assert.equal(await page.evaluate(() => document.activeElement.id), 'TitenKensaku');
     assert.equal(await selected(), names.indexOf('鹿児島'));
     // The table keeps half-width kana; a full-width name finds it.
     await page.$eval('#TitenKensaku', (e) => (e.value = ''));
     await page.keyboard.type('ハバロ');
-    assert.equal(await selected(), names.findIndex((n) => n.normalize('NFKC') === 'ハバロフスク'));
+    assert.equal(
+      await selected(),
+      names.findIndex((n) => n.normalize('NFKC') === 'ハバロフスク'),
+    );
     await page.keyboard.press('Enter');
     assert.equal(await page.evaluate(() => document.activeElement.id), 'Huukou');
   });

@@ -1,0 +1,103 @@
+// The two checks of the entries: データの点検 (reports that do not fit
+// their neighbours, each leading to its row) and 照合 (the entries against
+// a published text or file).
+import { $, el, download } from './dom.js';
+import { notice } from './messages.js';
+
+export function createChecks(app) {
+  const { session } = app;
+  let findings = [];
+  let at = -1;
+
+  function showFindings() {
+    const list = $('lstTenken');
+    findings = session.findings();
+    const doubtful = findings.filter((f) => f.kind !== 'notJudged').length;
+    $('lblTenken').textContent =
+      doubtful === 0
+        ? '周囲と合わない報告はありません。'
+        : `周囲と合わない報告が ${doubtful} 件あります。行を選ぶと入力の窓で直せます。`;
+    const cells = (texts) => texts.map((t) => el('span', { text: t }));
+    const head = el('li', { class: 'head', role: 'presentation' }, cells(['項目', '報告', '入力', '周囲から', '理由']));
+    list.replaceChildren(
+      head,
+      ...findings.map((f, i) => {
+        const li = el(
+          'li',
+          { role: 'option', id: 'finding-' + i },
+          cells([f.what, f.name, f.value, f.expected, f.reason]),
+        );
+        li.dataset.i = String(i);
+        li.addEventListener('click', () => app.entries.choose(f.report, f.index));
+        return li;
+      }),
+    );
+    $('Tenken').hidden = false;
+    at = findings.length ? 0 : -1;
+    markFinding();
+    list.focus();
+  }
+
+  function markFinding() {
+    const list = $('lstTenken');
+    for (const li of list.querySelectorAll('li[role="option"]')) {
+      li.setAttribute('aria-selected', String(Number(li.dataset.i) === at));
+    }
+    const cur = $('finding-' + at);
+    if (cur) {
+      list.setAttribute('aria-activedescendant', cur.id);
+      cur.scrollIntoView({ block: 'nearest' });
+    }
+  }
+
+  // 照合 of the entries against `bytes`, a bulletin text or an observation
+  // file.
+  function transcription(bytes) {
+    const r = session.transcriptionCheck(bytes);
+    if (!r.ok) {
+      notice(`照合のエラー\n${r.message}`, 'error');
+      return;
+    }
+    // As the desktop's window: what the published text said that has no
+    // place in the entries comes after the report.
+    const review = (r.review || []).map((e) => (e.line > 0 ? `${e.line}行目　` : '') + e.text);
+    $('SyougouText').textContent =
+      r.text + (review.length ? '\n発表の文で使わなかったところ\n' + review.join('\n') + '\n' : '');
+    $('Syougou').hidden = false;
+    $('Syougou').dataset.right = String(r.right);
+    $('Syougou').dataset.published = String(r.published);
+    $('SyougouText').focus();
+  }
+
+  function setup() {
+    $('cntTenken').addEventListener('click', showFindings);
+    const list = $('lstTenken');
+    list.addEventListener('keydown', (e) => {
+      const n = findings.length;
+      if (e.key === 'ArrowDown' || e.key === 'ArrowUp') {
+        e.preventDefault();
+        at = Math.max(0, Math.min(n - 1, at + (e.key === 'ArrowDown' ? 1 : -1)));
+        markFinding();
+      } else if ((e.key === 'Home' || e.key === 'End') && n) {
+        e.preventDefault();
+        at = e.key === 'Home' ? 0 : n - 1;
+        markFinding();
+      } else if (e.key === 'Enter' && findings[at]) {
+        e.preventDefault();
+        app.entries.choose(findings[at].report, findings[at].index);
+      } else if (e.key === 'Escape') {
+        $('Tenken').hidden = true;
+      }
+    });
+    for (const b of document.querySelectorAll('section .close')) {
+      b.addEventListener('click', () => {
+        b.closest('section').hidden = true;
+      });
+    }
+    $('SyougouSave').addEventListener('click', () => {
+      download($('SyougouText').textContent, 'SYOUGOU.TXT', 'text/plain;charset=utf-8');
+    });
+  }
+
+  return { setup, transcription };
+}

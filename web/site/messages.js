@@ -1,0 +1,49 @@
+// What the page tells the user: notices with their buttons, the status
+// line, the entry window's message, the question before a step that loses
+// entries, and the help boxes.
+import { $, el } from './dom.js';
+
+export function notice(text, kind = 'info', actions = []) {
+  const box = el('div', { class: kind, role: kind === 'error' ? 'alert' : 'status' });
+  box.append(el('span', { text }));
+  for (const [caption, fn] of actions) {
+    const b = el('button', { type: 'button', text: caption });
+    b.addEventListener('click', () => {
+      fn();
+      box.remove();
+    });
+    box.append(b);
+  }
+  const close = el('button', { type: 'button', text: '閉じる', class: 'close' });
+  close.addEventListener('click', () => box.remove());
+  box.append(close);
+  $('notices').append(box);
+  return box;
+}
+
+export function setStatus(text) {
+  $('status').textContent = text;
+}
+
+export function entryMessage(text) {
+  $('entrymessage').textContent = text || '';
+}
+
+// True when the user answers ＯＫ; the answer is known once the dialog has
+// closed.
+export function ask(text) {
+  const d = $('Kakunin2');
+  $('Kakunin2Text').textContent = text;
+  return new Promise((resolve) => {
+    d.addEventListener('close', () => resolve(d.returnValue === 'ok'), { once: true });
+    d.returnValue = '';
+    d.showModal();
+    $('Kakunin2Cancel').focus();
+  });
+}
+
+export function showHelp(title, lines) {
+  $('SetumeiTitle').textContent = title;
+  $('SetumeiText').textContent = lines.join('\n');
+  $('SetumeiBox').showModal();
+}

@@ -128,7 +128,13 @@ bool Tenku10::OpenEvening(const std::string& name) {
   model_.MarkSaved();
   // Filed again under its own name, not as a new take-down.
   filed_as_ = name;
-  began_ = ParseEveningName(name)->first;
+  const EveningKey key = ParseEveningName(name)->first;
+  began_ = key;
+  // Its date in the boxes, so filing it again keeps it under its name.
+  const QString noted = QString::fromStdString(std::to_string(key.year) + "年" + std::to_string(key.month) + "月" +
+                                               std::to_string(key.day) + "日" + std::to_string(key.hour) + "時");
+  for (QWidget* w : {static_cast<QWidget*>(tenki_), static_cast<QWidget*>(kaiyou_), static_cast<QWidget*>(gyogyou_)})
+    if (auto* box = w->findChild<QLineEdit*>(QStringLiteral("kansokubi"))) box->setText(noted);
   score_.reset();
   if (files.score) score_.emplace(model_.Change(), *files.score);
   std::string note;

@@ -142,6 +142,8 @@ TEST_F(Archive, ThreeEveningsTakenDownListedAfterARestartAndOpenedBack) {
         << List()->item(row)->text().toStdString();
     EXPECT_FALSE(List()->item(row)->icon().isNull());
   }
+  // A date left in the box from before: an evening opened is its own date.
+  Note("2027年5月5日16時");
   const std::size_t asked_before = ui_.Of(Asked::Kind::SaveQuestion).size();
   for (int row = 0; row < 3; ++row) {
     const Evening& e = evenings[2 - row];
@@ -154,9 +156,11 @@ TEST_F(Archive, ThreeEveningsTakenDownListedAfterARestartAndOpenedBack) {
   // Nothing asked on the way: each opened evening was as kept.
   EXPECT_EQ(ui_.Of(Asked::Kind::SaveQuestion).size(), asked_before);
   EXPECT_TRUE(ui_.Messages().empty());
-  // Opened and filed again: still three evenings.
+  // Opened and filed again: still the three evenings under their names.
   w().Run("cntNew2");
-  EXPECT_EQ(ListArchive(folder_).evenings.size(), 3u);
+  std::vector<std::string> names;
+  for (const auto& e : ListArchive(folder_).evenings) names.push_back(e.name);
+  EXPECT_EQ(names, (std::vector<std::string>{evenings[2].name, evenings[1].name, evenings[0].name}));
 }
 
 TEST_F(Archive, OpeningOverUnsavedEntriesAsksAndLosesNothing) {

@@ -45,13 +45,16 @@ export function createFiles(app) {
     readBytes(bytes, file.name);
   }
 
-  function readBytes(bytes, name) {
+  async function readBytes(bytes, name) {
     const ext = extension(name);
+    // What the file replaces is kept first (an isobar file replaces no entries).
+    if (ext !== 'cnt') await app.archive.fileNow();
     const r = session.read(bytes, name);
     if (!r.ok) {
       notice(`${kTitles[ext] || '読みこみのエラー'}\n${r.message}`, 'error');
       return false;
     }
+    if (r.kind !== 'cnt') app.archive.forget();
     if (r.kind === 'dat') app.datName = name;
     if (r.kind === 'txt') showReview(r);
     setStatus(`「${name}」を読みこみました。`);
@@ -151,6 +154,7 @@ export function createFiles(app) {
       const name = /\.dat$/i.test(app.datName) ? app.datName : 'TENKIZU.DAT';
       download(session.saveDat(), name, 'application/octet-stream');
       app.storage.persist();
+      app.archive.fileNow();
     });
     $('cntTSave').addEventListener('click', () => {
       download(

@@ -14,6 +14,7 @@ import { createOutput } from './output.js';
 import { createChecks } from './checks.js';
 import { createListening } from './listening.js';
 import { setupPractice } from './practice.js';
+import { createArchive } from './archive.js';
 
 const kHelp = [
   '「データ入力」の「各地の天気」「船舶の報告」「漁業気象」に、放送を聞きながら入力します。',
@@ -48,6 +49,10 @@ function createApp(Soraz) {
     if (!onlyUnsaved || app.session.state().unsaved) {
       if (!(await ask('消えますよｏｋ？\n入力したデータがすべて消えます。'))) return false;
     }
+    // A new bulletin: the one at hand is kept first.
+    if (!(await app.archive.fileNow()) && !(await ask('記録に保存できませんでした。それでもデータを消しますか？')))
+      return false;
+    app.archive.forget();
     app.entries.apply(app.session.clear());
     app.refreshAll();
     return true;
@@ -61,6 +66,7 @@ function createApp(Soraz) {
   app.output = createOutput(app);
   app.checks = createChecks(app);
   app.listening = createListening(app);
+  app.archive = createArchive(app);
   return app;
 }
 
@@ -148,6 +154,8 @@ async function start() {
   app.output.setup();
   app.checks.setup();
   app.listening.setup();
+  app.archive.setup();
+  await app.archive.start();
   const restored = app.storage.restore();
   await app.storage.start();
   app.entries.show(restored && kWindows[restored.window] ? restored.window : Object.keys(kWindows)[0], false);

@@ -219,6 +219,12 @@
       if (text.startsWith('{')) resultJson(p);
       return text;
     }
+    mapAreaSvg(options) {
+      const p = call('soraz_map_area_svg', ['number'].concat(mapTypes), [this.id].concat(mapArgs(options)));
+      const text = resultText(p);
+      if (text.startsWith('{')) resultJson(p);
+      return text;
+    }
     chartPageSvg(options) {
       const o = options || {};
       const portrait = o.orientation === 'portrait' ? 1 : 0;

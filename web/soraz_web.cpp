@@ -18,6 +18,7 @@
 
 #include "engine/buddy_check.h"
 #include "engine/chart_page.h"
+#include "engine/map_area.h"
 #include "engine/map_commands.h"
 #include "engine/recording_canvas.h"
 #include "engine/svg_canvas.h"
@@ -535,6 +536,20 @@ EMSCRIPTEN_KEEPALIVE const char* soraz_svg(int id, const char* style, double int
   SvgCanvas svg;
   const ObservationStore store = DrawMap(*s, *o, svg);
   return Give(svg.Document(kPictureWidth, kPictureHeight, store.IroSettei[1]));
+}
+
+// The same drawing cut to the map itself, for a picture given to someone:
+// no blank strip of the window's map box beside it.
+EMSCRIPTEN_KEEPALIVE const char* soraz_map_area_svg(int id, const char* style, double interval, const char* layers) {
+  BulletinSession* s = SessionOf(id);
+  if (!s) return NoSession();
+  std::string message;
+  auto o = ReadMapOptions(style, interval, layers, message);
+  if (!o) return Give(Error(message));
+  SvgCanvas svg;
+  const ObservationStore store = DrawMap(*s, *o, svg);
+  const MapArea area = MapAreaOf(store);
+  return Give(svg.Document(area.width, area.height, store.IroSettei[1]));
 }
 
 EMSCRIPTEN_KEEPALIVE const char* soraz_chart_page(int id, const char* style, double interval, const char* layers,

@@ -129,7 +129,9 @@ export function createArchive(app) {
     const files = { '.DAT': session.entriesDat() };
     if (score && score.change === state.change) files['.score.txt'] = new TextEncoder().encode(score.text);
     try {
-      files['.thumb.svg'] = new TextEncoder().encode(Soraz.thumbnail(session.svg(app.map.drawOptions()), kThumbWidth));
+      files['.thumb.svg'] = new TextEncoder().encode(
+        Soraz.thumbnail(session.mapAreaSvg(app.map.drawOptions()), kThumbWidth),
+      );
     } catch {
       // No map to show small.
     }

@@ -25,6 +25,10 @@ export function createFiles(app) {
     return new Uint8Array(await file.arrayBuffer());
   }
 
+  // The .DAT the system opened the installed page with, saved back into
+  // the same file where the browser lets the page write it.
+  let handle = null;
+
   async function openFile(file, mode = 'read') {
     const ext = extension(file.name);
     if (!['dat', 'cnt', 'txt'].includes(ext)) {
@@ -67,6 +71,28 @@ export function createFiles(app) {
   function showReview(r) {
     $('KakuninText').textContent = r.reviewText || '';
     $('Kakunin').hidden = false;
+  }
+
+  // The bytes into the file the page was opened with: the browser writes a
+  // copy and puts it in place only when closed whole, so a failure leaves the
+  // file as it was. False (the caller downloads instead) when not allowed.
+  async function saveBack(bytes) {
+    try {
+      if (handle.requestPermission && (await handle.requestPermission({ mode: 'readwrite' })) !== 'granted')
+        return false;
+      const w = await handle.createWritable();
+      try {
+        await w.write(bytes);
+        await w.close();
+      } catch (e) {
+        await w.abort().catch(() => {});
+        throw e;
+      }
+      return true;
+    } catch (e) {
+      notice(`「${handle.name}」に保存できませんでした。ダウンロードで保存します。${e.message || ''}`, 'error');
+      return false;
+    }
   }
 
   function chooseFile(mode, accept) {
@@ -150,12 +176,24 @@ export function createFiles(app) {
     $('cntTLoad').addEventListener('click', () => chooseFile('read', '.CNT,.cnt'));
     $('cntBunLoad').addEventListener('click', () => chooseFile('read', '.TXT,.txt,text/plain'));
     $('cntSyougou').addEventListener('click', () => chooseFile('check', '.TXT,.txt,.DAT,.dat,text/plain'));
-    $('cntSave').addEventListener('click', () => {
+    $('cntSave').addEventListener('click', async () => {
       const name = /\.dat$/i.test(app.datName) ? app.datName : 'TENKIZU.DAT';
-      download(session.saveDat(), name, 'application/octet-stream');
+      const bytes = session.saveDat();
+      if (handle && handle.name === name && (await saveBack(bytes))) setStatus(`「${name}」に保存しました。`);
+      else download(bytes, name, 'application/octet-stream');
       app.storage.persist();
       app.archive.fileNow();
     });
+    // Files the system hands to the installed page (its file handlers).
+    if ('launchQueue' in window && window.launchQueue) {
+      window.launchQueue.setConsumer(async (params) => {
+        for (const h of params.files || []) {
+          const file = await h.getFile();
+          await openFile(file);
+          if (extension(file.name) === 'dat' && app.datName === file.name) handle = h;
+        }
+      });
+    }
     $('cntTSave').addEventListener('click', () => {
       download(
         session.saveCnt({ interval: app.map.interval }),

@@ -221,4 +221,82 @@ test('the archive in the page', async (t) => {
     assert.equal(full, 1);
     assert.deepEqual(await kept(page), before);
   });
+
+  await t.test('an opened file saved back into itself, and the map sent where the browser can', async () => {
+    assert.equal(await page.$eval('#cntShare', (e) => e.hidden), true, 'no sharing without the browser having it');
+    const dat = fs.readFileSync(path.join(s.kSamples, 'WINTER.DAT'));
+    const context = await browser.createBrowserContext();
+    const other = await s.openPage(browser, server.url, {
+      context,
+      beforeLoad: (p) =>
+        p.evaluateOnNewDocument(
+          (bytes) => {
+            // What the installed page gets from the system and the browser.
+            window.sent = null;
+            window.saved = null;
+            Object.defineProperty(navigator, 'canShare', {
+              configurable: true,
+              value: (d) => Array.isArray(d.files) && d.files.length > 0,
+            });
+            Object.defineProperty(navigator, 'share', {
+              configurable: true,
+              value: async (d) => {
+                window.sent = await Promise.all(
+                  d.files.map(async (f) => ({
+                    name: f.name,
+                    type: f.type,
+                    bytes: [...new Uint8Array(await f.arrayBuffer())],
+                  })),
+                );
+              },
+            });
+            const handle = {
+              name: 'MINE.DAT',
+              getFile: async () => new File([new Uint8Array(bytes)], 'MINE.DAT'),
+              requestPermission: async () => 'granted',
+              createWritable: async () => {
+                const parts = [];
+                return {
+                  write: async (b) => parts.push(...new Uint8Array(b)),
+                  close: async () => {
+                    window.saved = parts;
+                  },
+                  abort: async () => {},
+                };
+              },
+            };
+            // Chromium has its own, which only the system feeds.
+            Object.defineProperty(window, 'launchQueue', {
+              configurable: true,
+              value: { setConsumer: (consumer) => setTimeout(() => consumer({ files: [handle] }), 0) },
+            });
+          },
+          [...dat],
+        ),
+    });
+    await other.waitForFunction(() => Soraz.session.state().stations.some((x) => x.reported));
+    await other.click('#cntFile summary');
+    await other.click('#cntSave');
+    await other.waitForFunction(() => window.saved !== null);
+    const out = path.join(dir, 'MINE.DAT');
+    s.render(['--dat', out, path.join(s.kSamples, 'WINTER.DAT')]);
+    assert.deepEqual(await other.evaluate(() => window.saved), [...fs.readFileSync(out)]);
+    assert.deepEqual(fs.readdirSync(other.downloads), [], 'saved back, not downloaded');
+
+    await other.click('#cntFile summary');
+    await other.click('#cntShare');
+    await other.waitForFunction(() => window.sent !== null);
+    const sent = await other.evaluate(() => window.sent);
+    assert.deepEqual(
+      sent.map((f) => [f.name, f.type]),
+      [
+        ['MINE.png', 'image/png'],
+        ['MINE.DAT', 'application/octet-stream'],
+      ],
+    );
+    const png = Buffer.from(sent[0].bytes);
+    assert.deepEqual([png.readUInt32BE(16), png.readUInt32BE(20)], [802, 802]);
+    assert.deepEqual(sent[1].bytes, [...fs.readFileSync(out)]);
+    await context.close();
+  });
 });

@@ -51,6 +51,7 @@ export function createArchive(app) {
   let filedAs = ''; // the name the bulletin at hand was filed under
   let score = null; // { change, text } of the last comparison
   let playing = null;
+  const names = new Set(); // the names kept, as the store holds them
 
   function openDb() {
     return new Promise((resolve, reject) => {
@@ -107,26 +108,31 @@ export function createArchive(app) {
     }
   }
 
-  // The bulletin at hand into the archive; false (said) when it could not be.
-  async function fileNow() {
-    if (!db) return true;
+  // The bulletin at hand into the archive. Everything is gathered and the
+  // write begun before this returns, so the entries may change at once;
+  // `failedNow` says whether it failed already. The promise is false (said)
+  // when the evening could not be kept.
+  let failedNow = false;
+  function fileNow() {
+    failedNow = false;
+    if (!db) return Promise.resolve(true);
     const state = session.state();
-    const info = Soraz.eveningInfo(session.entriesDat(), '');
-    if (!info.ok || info.reports === 0) return true;
+    const dat = session.entriesDat();
+    const info = Soraz.eveningInfo(dat, '');
+    if (!info.ok || info.reports === 0) return Promise.resolve(true);
     if (!began) began = nowKey();
     let key = Soraz.eveningKey((app.entries && app.entries.kansokubi) || '', began);
     if (!key.ok) {
       notice(key.message + '記録は書きとりを始めた日時で保存します。', 'error');
       key = Soraz.eveningKey('', began);
     }
-    const names = new Set(await done(db.transaction(kStore).objectStore(kStore).getAllKeys()));
     // Filed again under its name while its date is the same; else the first
     // take of the hour that is free.
     const was = keyOfName(filedAs);
     const same = was && ['year', 'month', 'day', 'hour'].every((f) => was[f] === key[f]);
     let name = same ? filedAs : key.name;
     if (!same) for (let take = 2; names.has(name); take++) name = `${key.name}-${take}`;
-    const files = { '.DAT': session.entriesDat() };
+    const files = { '.DAT': dat };
     if (score && score.change === state.change) files['.score.txt'] = new TextEncoder().encode(score.text);
     try {
       files['.thumb.svg'] = new TextEncoder().encode(
@@ -135,18 +141,32 @@ export function createArchive(app) {
     } catch {
       // No map to show small.
     }
+    const before = filedAs;
+    let tx;
     try {
-      const tx = db.transaction(kStore, 'readwrite');
+      tx = db.transaction(kStore, 'readwrite');
       tx.objectStore(kStore).put({ name, files });
-      if (filedAs && filedAs !== name) tx.objectStore(kStore).delete(filedAs);
-      await committed(tx);
+      if (before && before !== name) tx.objectStore(kStore).delete(before);
     } catch (e) {
+      failedNow = true;
       said(e);
-      return false;
+      return Promise.resolve(false);
     }
     filedAs = name;
-    if (!$('Kiroku').hidden) await refresh();
-    return true;
+    names.add(name);
+    if (before && before !== name) names.delete(before);
+    return committed(tx).then(
+      async () => {
+        if (!$('Kiroku').hidden) await refresh();
+        return true;
+      },
+      (e) => {
+        names.delete(name);
+        if (filedAs === name) filedAs = before;
+        said(e);
+        return false;
+      },
+    );
   }
 
   // A new bulletin follows: the next filing is a new evening.
@@ -256,17 +276,18 @@ export function createArchive(app) {
   }
 
   async function deleteSelected() {
-    const names = selected().map((li) => li.dataset.name);
-    if (!names.length) return;
-    if (!(await ask(names.map(dateText).join('\n') + '\nの記録を削除しますか？'))) return;
+    const chosen = selected().map((li) => li.dataset.name);
+    if (!chosen.length) return;
+    if (!(await ask(chosen.map(dateText).join('\n') + '\nの記録を削除しますか？'))) return;
     const tx = db.transaction(kStore, 'readwrite');
-    for (const n of names) tx.objectStore(kStore).delete(n);
+    for (const n of chosen) tx.objectStore(kStore).delete(n);
     try {
       await committed(tx);
+      for (const n of chosen) names.delete(n);
     } catch (e) {
       said(e);
     }
-    if (names.includes(filedAs)) filedAs = '';
+    if (chosen.includes(filedAs)) filedAs = '';
     await refresh();
   }
 
@@ -351,6 +372,7 @@ export function createArchive(app) {
     }
     try {
       await putAll([...records.values()]);
+      for (const n of records.keys()) names.add(n);
     } catch (e) {
       said(e);
       return;
@@ -366,6 +388,11 @@ export function createArchive(app) {
     } catch (e) {
       notice('このブラウザでは記録を保存できません。' + (e && e.message ? e.message : ''), 'error');
       return;
+    }
+    try {
+      for (const n of await done(db.transaction(kStore).objectStore(kStore).getAllKeys())) names.add(n);
+    } catch (e) {
+      said(e);
     }
     // Asked once; the browser may say no, and the archive works on.
     if (navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(() => {});
@@ -411,6 +438,9 @@ export function createArchive(app) {
     fileNow,
     forget,
     refresh,
+    get failedNow() {
+      return failedNow;
+    },
     keepScore(text) {
       score = { change: session.state().change, text };
     },

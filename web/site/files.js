@@ -49,10 +49,10 @@ export function createFiles(app) {
     readBytes(bytes, file.name);
   }
 
-  async function readBytes(bytes, name) {
+  function readBytes(bytes, name) {
     const ext = extension(name);
     // What the file replaces is kept first (an isobar file replaces no entries).
-    if (ext !== 'cnt') await app.archive.fileNow();
+    if (ext !== 'cnt') app.archive.fileNow();
     const r = session.read(bytes, name);
     if (!r.ok) {
       notice(`${kTitles[ext] || '読みこみのエラー'}\n${r.message}`, 'error');

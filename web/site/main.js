@@ -49,9 +49,23 @@ function createApp(Soraz) {
     if (!onlyUnsaved || app.session.state().unsaved) {
       if (!(await ask('消えますよｏｋ？\n入力したデータがすべて消えます。'))) return false;
     }
-    // A new bulletin: the one at hand is kept first.
-    if (!(await app.archive.fileNow()) && !(await ask('記録に保存できませんでした。それでもデータを消しますか？')))
-      return false;
+    // A new bulletin: the one at hand is kept first. The write is begun
+    // with everything gathered; one that fails later offers the entries back.
+    const snapshot = app.session.snapshot();
+    const filing = app.archive.fileNow();
+    if (app.archive.failedNow && !(await ask('記録に保存できませんでした。それでもデータを消しますか？'))) return false;
+    const failedNow = app.archive.failedNow;
+    filing.then((ok) => {
+      if (ok || failedNow) return;
+      notice('消したデータは記録に残せませんでした。', 'error', [
+        [
+          '元にもどす',
+          () => {
+            if (app.session.restore(snapshot).ok) app.refreshAll();
+          },
+        ],
+      ]);
+    });
     app.archive.forget();
     app.entries.apply(app.session.clear());
     app.refreshAll();

@@ -67,9 +67,11 @@ web:
 	  -DSORAZ_GTEST_SOURCE=/usr/src/googletest "-DCMAKE_CROSSCOMPILING_EMULATOR=node;--no-experimental-fetch" >/dev/null
 	@$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
 
+# The project's own server: the compressed copies and the cache lifetimes
+# as a production server sends them.
 serve-web: web
 	@echo "Soraz in the browser (Ctrl+C stops it):"
-	@/usr/bin/python3 -m http.server --bind 127.0.0.1 --directory $(WEB_BUILD)/site $(WEB_PORT)
+	@node web/serve-site.js --port $(WEB_PORT) $(WEB_BUILD)/site
 
 bench: build
 	@for b in $(BUILD)/bench/*_bench; do $$b; done

@@ -13,6 +13,7 @@
 #include "app/menu_table.h"
 #include "audio/HOUSOU.h"
 #include "dialogs/FRMCOLOR.h"
+#include "engine/map_commands.h"
 #include "engine/map_geometry.h"
 #include "entry/GYOGYOU.h"
 #include "entry/KAIYOU.h"
@@ -78,6 +79,17 @@ Tenku10::Tenku10(Ui& ui, QWidget* parent) : QMainWindow(parent), ui_(ui) {
 void Tenku10::EntriesChanged() {
   Action(QStringLiteral("cntUndo"))->setEnabled(model_.CanUndo());
   Action(QStringLiteral("cntRedo"))->setEnabled(model_.CanRedo());
+  if (model_.Change() == map_change_) return;
+  map_change_ = model_.Change();
+  // The map shows the entries as they are now, whoever changed them (a
+  // window, a file, a text, undo); the cross-section has the picture until
+  // its window closes.
+  if (!danmen_) FollowEntries();
+}
+
+void Tenku10::FollowEntries() {
+  // A field the redraw computed is the field of these entries.
+  if (RedrawDrawnLayers(store_, canvas()) && store_.FieldComputed()) model_.FieldMadeNow();
 }
 
 void Tenku10::UndoEntry() { commands::UndoEntry(Scope()); }
@@ -201,8 +213,8 @@ void Tenku10::ViewAt200() { SetViewSize(2); }
 void Tenku10::ViewFitted() { SetViewSize(0); }
 
 void Tenku10::OpenEntryWindow(EntryWindow* window) {
-  // Any edit may follow: the next isobar command computes the field afresh.
-  store_.InvalidatePressureField();
+  // Opening changes no report: a field computed or corrected by hand stays
+  // until an entry changes the reports (the model ends it then).
   window->EnsureLoaded();
   // Wide windows: below the map, so the map and the rows are seen together.
   PlaceBesideOnce(window, this, Beside::Below);

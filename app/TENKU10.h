@@ -168,9 +168,11 @@ class Tenku10 : public QMainWindow {
   CommandScope Scope();
   // False, after telling the user to compute the field first, when there is
   // no field for the entries as they are.
-  bool FieldReady();
+  bool FieldReady(commands::NeedsField then);
   // The entries changed (from any window, a file, a text, undo).
   void EntriesChanged();
+  // Every layer the map shows drawn again from the entries.
+  void FollowEntries();
   // Asks to save observations changed since the last save or read; false
   // when the user cancels (or the save did not happen).
   bool NothingUnsavedIsLost();
@@ -201,6 +203,8 @@ class Tenku10 : public QMainWindow {
   QPointer<Teisei> teisei_;
   Cont* cont_ = nullptr;
   QPointer<Danmen> danmen_;
+  // The change of the entries the map was last drawn for.
+  uint64_t map_change_ = 0;
   Tenken* tenken_ = nullptr;
   QPointer<ReportWindow> bulletin_review_;
   QPointer<ReportWindow> check_window_;

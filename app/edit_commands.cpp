@@ -28,9 +28,7 @@ void Tenku10::OpenCorrection() {
 
 void Tenku10::OpenIsobarFileList() {
   if (!cont_) {
-    cont_ = new Cont(store_, ui_, canvas(), this);
-    // Each file's grid is the field until the entries change.
-    connect(cont_, &Cont::FileShown, this, [this] { model_.FieldMadeNow(); });
+    cont_ = new Cont(model_, ui_, canvas(), this);
   }
   PlaceBesideOnce(cont_, this, Beside::Right);
   BringToFront(cont_);
@@ -39,7 +37,7 @@ void Tenku10::OpenIsobarFileList() {
 void Tenku10::CorrectPressedNode(Qt::MouseButton button, int x, int y) {
   // Without a field a correction would start from a grid of zeros and draw
   // isobars of nothing around the press.
-  if (!FieldReady()) {
+  if (!FieldReady(commands::NeedsField::Correction)) {
     if (teisei_) teisei_->raise();
     return;
   }

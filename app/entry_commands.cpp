@@ -8,6 +8,7 @@
 #include "engine/map_geometry.h"
 #include "engine/symbols.h"
 #include "store/bulletin_text.h"
+#include "store/entry_desk.h"
 #include "store/isobar_file.h"
 #include "store/observation_file.h"
 #include "ui/isobar_interval.h"
@@ -48,16 +49,15 @@ bool LoadIsobars(const CommandScope& c) {
       c.ui, {"等圧線データ読みこみ", "*.cnt", kReadDialogColour, false, 0}, "データ読みこみ中！",
       "等圧線データ読みこみのエラー", [stations](std::string_view bytes) { return ParseIsobarFile(bytes, stations); });
   if (!read) return false;
-  ApplyIsobarFile(c.model.engine(), read->parsed);
   // The file's grid is the field until the entries change.
-  c.model.FieldMadeNow();
+  c.model.ReadIsobarFile(read->parsed);
   DrawIsobarsAtInterval(c.model.store(), c.map);
   return true;
 }
 
 bool NothingUnsavedIsLost(const CommandScope& c) {
   if (!c.model.Unsaved()) return true;
-  switch (c.ui.AskToSave(JoinLines({"観測データが変更されています。", "保存しますか？"}), kProgramName)) {
+  switch (c.ui.AskToSave(UnsavedQuestionText(), kProgramName)) {
     case SaveAnswer::Save:
       // A cancelled or failed save leaves them unsaved, and the entries as
       // they are.
@@ -71,11 +71,13 @@ bool NothingUnsavedIsLost(const CommandScope& c) {
   return false;
 }
 
-bool NothingUnsavedIsReplaced(const CommandScope& c) { return c.model.Empty() || NothingUnsavedIsLost(c); }
+bool NothingUnsavedIsReplaced(const CommandScope& c) {
+  return !EntryDesk(c.model).QuestionBeforeReplacing() || NothingUnsavedIsLost(c);
+}
 
 namespace {
 
-constexpr const char* kTextTitle = "気象通報の文の読みこみ";
+const std::string kTextTitle(kTextReadTitle);
 
 }  // namespace
 
@@ -88,19 +90,12 @@ std::optional<TextRead> LoadBulletinText(const CommandScope& c,
                                          });
   if (!read) return std::nullopt;
   const BulletinText& text = read->parsed;
-  if (text.Empty()) {
-    show_review(ReviewText(text));
-    c.ui.Message(JoinLines({Quoted(read->path) + "には、気象通報の文として読めるところがありませんでした。",
-                            "何も変えていません。"}),
-                 kTextTitle, MessageIcon::Warning);
+  const DeskTextRead done = EntryDesk(c.model).ReadText(text, read->path);
+  if (!done.review.empty() && (done.ok || text.Empty())) show_review(done.review);
+  if (!done.ok) {
+    c.ui.Message(done.message, done.title, MessageIcon::Warning);
     return std::nullopt;
   }
-  if (!c.model.ReadText(text)) {
-    c.ui.Message(JoinLines({"船舶の報告と漁業気象が多すぎて入力できません。", "何も変えていません。"}), kTextTitle,
-                 MessageIcon::Warning);
-    return std::nullopt;
-  }
-  show_review(ReviewText(text));
   return TextRead{!text.ships.empty(), !text.items.empty()};
 }
 
@@ -111,7 +106,7 @@ void RedoEntry(const CommandScope& c) { c.model.Redo(); }
 void ShowIsobars(const CommandScope& c, const std::function<bool()>& check_first) {
   ObservationStore& store = c.model.engine();
   if (c.model.FieldCurrent()) {
-    DrawIsobarsAtInterval(store, c.map);
+    DrawLayerAnew(store, c.map, kIsobarLayer);
     return;
   }
   const int reporting = StationsReportingPressure(store);
@@ -126,7 +121,8 @@ void ShowIsobars(const CommandScope& c, const std::function<bool()>& check_first
   FieldResult field;
   {
     WaitScope wait(c.ui, "ちょっと待ってね。（計算中）");
-    field = ComputeAndDrawIsobars(store, c.map);
+    field = ComputePressureField(store);
+    DrawLayerAnew(store, c.map, kIsobarLayer);
   }
   c.model.FieldMadeNow();
   if (!field.complete)
@@ -135,9 +131,11 @@ void ShowIsobars(const CommandScope& c, const std::function<bool()>& check_first
                  "注　意");
 }
 
-bool FieldReady(const CommandScope& c) {
+bool FieldReady(const CommandScope& c, NeedsField then) {
   if (c.model.FieldCurrent()) return true;
-  c.ui.Message(JoinLines({"「天気図」の「等圧線」で計算してから", "「立体表示」を選んでください。"}), "注　意");
+  c.ui.Message(JoinLines({"「天気図」の「等圧線」で計算してから",
+                          then == NeedsField::ReliefView ? "「立体表示」を選んでください。" : "修正してください。"}),
+               "注　意");
   return false;
 }
 
@@ -145,22 +143,11 @@ void ChangeIsobarInterval(const CommandScope& c) {
   if (AskIsobarInterval(c.model.engine(), c.ui)) RedrawMapAndIsobars(c.model.engine(), c.map);
 }
 
-void DrawOutlineMap(const CommandScope& c) { DrawMap(c.model.store(), c.map); }
+void DrawOutlineMap(const CommandScope& c) { DrawLayerAnew(c.model.engine(), c.map, kOutlineLayer); }
 void EraseDrawing(const CommandScope& c) { ClearMap(c.map); }
 
-void ShowWeatherSymbols(const CommandScope& c) {
-  EnsurePointList(c.model.engine());
-  DrawWeatherSymbols(c.model.store(), c.map);
-}
-
-void ShowWindSymbols(const CommandScope& c) {
-  EnsurePointList(c.model.engine());
-  DrawWindSymbols(c.model.store(), c.map);
-}
-
-void ShowFronts(const CommandScope& c) {
-  EnsurePointList(c.model.engine());
-  DrawFronts(c.model.store(), c.map);
-}
+void ShowWeatherSymbols(const CommandScope& c) { DrawLayerAnew(c.model.engine(), c.map, kWeatherLayer); }
+void ShowWindSymbols(const CommandScope& c) { DrawLayerAnew(c.model.engine(), c.map, kWindLayer); }
+void ShowFronts(const CommandScope& c) { DrawLayerAnew(c.model.engine(), c.map, kFrontLayer); }
 
 }  // namespace soraz::commands

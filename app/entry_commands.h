@@ -60,8 +60,10 @@ void RedoEntry(const CommandScope& c);
 // `check_first` (false: not now), then its isobars drawn.
 void ShowIsobars(const CommandScope& c, const std::function<bool()>& check_first = {});
 // False, after telling the user to compute the field first, when there is
-// no field for the entries as they are.
-bool FieldReady(const CommandScope& c);
+// no field for the entries as they are; `then` is what the user chose and
+// may do after computing it (the 3-D view, or a correction of the grid).
+enum class NeedsField { ReliefView, Correction };
+bool FieldReady(const CommandScope& c, NeedsField then);
 // "等圧線の間隔の変更": the interval asked for, the map and isobars redrawn.
 void ChangeIsobarInterval(const CommandScope& c);
 

@@ -120,14 +120,7 @@ void Tenku10::PrintMap() { Print(false); }
 
 void Tenku10::PrintBlankForm() { Print(true); }
 
-ObservationStore Tenku10::PageStore() const {
-  // The table lists the entries as saving writes them: an isobar file read
-  // since puts its own points into the engine's arrays, not into the entries.
-  ObservationStore page = StoreOfEntries(model_);
-  page.IroSettei = store_.IroSettei;
-  page.Style = store_.Style;
-  return page;
-}
+ObservationStore Tenku10::PageStore() const { return model_.store(); }
 
 void Tenku10::Print(bool blank) {
   // The blank form leaves the date to be written in by hand.

@@ -1,10 +1,11 @@
 #include "app/help_texts.h"
 
+#include "store/entry_desk.h"
 #include "ui/ui.h"
 
 namespace soraz {
 
-const char* const kProgramName = "Soraz";
+const char* const kProgramName = kProgramTitle.data();
 const char* const kWelcomeTitle = "はじめに";
 
 std::string WelcomeText() {

@@ -150,7 +150,11 @@ void Tenku10::DeleteSatelliteImages() {
 Danmen* Tenku10::danmen() const { return danmen_; }
 
 void Tenku10::ShowDanmen() {
-  if (!danmen_) danmen_ = new Danmen(ClickMode, canvas(), this);
+  if (!danmen_) {
+    // The cross-section takes the whole picture while its window is open.
+    danmen_ = new Danmen(ClickMode, canvas(), canvas().DrawnLayers() != 0, this);
+    connect(danmen_, &Danmen::closed, this, [this] { FollowEntries(); });
+  }
   PlaceBesideOnce(danmen_, this, Beside::Right);
   danmen_->show();
   danmen_->raise();

@@ -95,6 +95,8 @@ void BroadcastPlayer::Unload() {
   settling_ = false;
   waiting_for_play_ = false;
   seek_waiting_ = false;
+  parked_ = false;
+  resuming_ = false;
   target_ms_ = 0;
   duration_ms_ = 0;
   last_position_ms_ = 0;
@@ -105,17 +107,44 @@ void BroadcastPlayer::Unload() {
 void BroadcastPlayer::Play() {
   if (!pipeline_) return;
   if (at_end_) Seek(0);
-  gst_element_set_state(pipeline_, GST_STATE_PLAYING);
   SetPlaying(true);
   poll_.start();
+  if (!parked_) {
+    gst_element_set_state(pipeline_, GST_STATE_PLAYING);
+    return;
+  }
+  // Prerolled paused, then sent where the listener pointed, then played:
+  // nothing of another position is heard first.
+  parked_ = false;
+  resuming_ = true;
+  seek_waiting_ = target_ms_ != 0 || rate_ != 1.0;
+  settling_ = true;
+  settle_guard_.start();
+  if (gst_element_set_state(pipeline_, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE) {
+    Unload();
+    emit failed(QStringLiteral("再生を始められません"), true);
+  }
 }
 
 void BroadcastPlayer::Pause() {
   if (!pipeline_) return;
-  gst_element_set_state(pipeline_, GST_STATE_PAUSED);
   poll_.stop();
   SetPlaying(false);
+  Park();
   Poll();
+}
+
+void BroadcastPlayer::Park() {
+  if (parked_) return;
+  target_ms_ = Position();
+  last_position_ms_ = target_ms_;
+  settle_guard_.stop();
+  settling_ = false;
+  waiting_for_play_ = false;
+  seek_waiting_ = false;
+  resuming_ = false;
+  gst_element_set_state(pipeline_, GST_STATE_READY);
+  parked_ = true;
 }
 
 void BroadcastPlayer::SetPlaying(bool playing) {
@@ -131,7 +160,7 @@ qint64 BroadcastPlayer::QueryPosition() const {
 }
 
 qint64 BroadcastPlayer::Position() const {
-  if (settling_ || seek_waiting_) return target_ms_;
+  if (parked_ || settling_ || seek_waiting_) return target_ms_;
   if (at_end_) return duration_ms_;
   const qint64 ms = QueryPosition();
   return ms >= 0 ? ms : last_position_ms_;
@@ -143,9 +172,10 @@ void BroadcastPlayer::Seek(qint64 ms) {
   if (duration_ms_ > 0) ms = std::min(ms, duration_ms_);
   target_ms_ = ms;
   at_end_ = false;
-  if (settling_)
+  // Parked, the target is taken with the next press.
+  if (!parked_ && settling_)
     seek_waiting_ = true;
-  else
+  else if (!parked_)
     SendSeek();
   emit positionChanged(ms);
 }
@@ -157,6 +187,7 @@ void BroadcastPlayer::SetRate(double rate) {
   if (!pipeline_) return;
   // A speed is a seek to where the sound is, at the new rate.
   target_ms_ = at;
+  if (parked_) return;
   if (settling_)
     seek_waiting_ = true;
   else
@@ -176,7 +207,7 @@ void BroadcastPlayer::SendSeek() {
 
 void BroadcastPlayer::Settled() {
   settle_guard_.stop();
-  if (!pipeline_) return;
+  if (!pipeline_ || parked_) return;
   if (duration_ms_ <= 0) {
     gint64 ns = 0;
     if (gst_element_query_duration(pipeline_, GST_FORMAT_TIME, &ns) && ns > 0) {
@@ -188,6 +219,13 @@ void BroadcastPlayer::Settled() {
   // settled; a seek sent before that step is done can leave it paused for
   // good, silent with the position standing (seen after a few dozen steps).
   // So the next seek waits for it too, and the step is asked for again.
+  // Coming back from ready the pipeline stands paused: the seek goes first,
+  // and playing follows once it has settled.
+  if (resuming_ && seek_waiting_) {
+    SendSeek();
+    return;
+  }
+  resuming_ = false;
   if (playing_ && !waiting_for_play_) {
     GstState state = GST_STATE_VOID_PENDING, pending = GST_STATE_VOID_PENDING;
     gst_element_get_state(pipeline_, &state, &pending, 0);
@@ -203,6 +241,7 @@ void BroadcastPlayer::Settled() {
 
 void BroadcastPlayer::SettledAndPlaying() {
   settle_guard_.stop();
+  if (parked_) return;
   waiting_for_play_ = false;
   settling_ = false;
   if (seek_waiting_) {
@@ -210,6 +249,9 @@ void BroadcastPlayer::SettledAndPlaying() {
     return;
   }
   Poll();
+  // Loaded, or a step taken while not playing: no stream waits at the
+  // sound server.
+  if (!playing_) Park();
 }
 
 void BroadcastPlayer::Poll() {
@@ -235,14 +277,16 @@ void BroadcastPlayer::Handle(GstMessage* message) {
       }
       break;
     case GST_MESSAGE_DURATION_CHANGED:
+      if (parked_) break;  // the file is the same; ready knows no duration
       duration_ms_ = 0;
       if (!settling_) Settled();
       break;
     case GST_MESSAGE_EOS:
-      gst_element_set_state(pipeline_, GST_STATE_PAUSED);
       poll_.stop();
-      at_end_ = true;
       SetPlaying(false);
+      Park();
+      target_ms_ = duration_ms_;
+      at_end_ = true;
       emit positionChanged(duration_ms_);
       break;
     case GST_MESSAGE_ERROR: {

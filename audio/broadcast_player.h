@@ -5,6 +5,9 @@
 // newest target is sent, so any number of steps in any rhythm ends at the
 // last one's position (the toolkit's own player on GStreamer froze after a
 // few dozen quick ones, and its speeds did not hold on long Ogg files).
+// While it does not play (loaded, paused, at the end) the pipeline stands
+// ready with no stream at the sound server: a stream held paused there had
+// the waiting time queued as silence, which the next press played first.
 // Everything is called and signalled on the thread that made the player.
 #pragma once
 
@@ -57,6 +60,8 @@ class BroadcastPlayer : public QObject {
   void Settled();
   void SettledAndPlaying();
   void SendSeek();
+  // Down to ready, the output stream closed, the position kept as target.
+  void Park();
   void Poll();
   void SetPlaying(bool playing);
   qint64 QueryPosition() const;
@@ -68,6 +73,10 @@ class BroadcastPlayer : public QObject {
   bool settling_ = false;
   bool seek_waiting_ = false;
   bool waiting_for_play_ = false;  // settled, but not yet playing again
+  // Ready with no output stream; a press prerolls, seeks to the target and
+  // only then plays.
+  bool parked_ = false;
+  bool resuming_ = false;
   qint64 target_ms_ = 0;
   double rate_ = 1.0;
   qint64 duration_ms_ = 0;

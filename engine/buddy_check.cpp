@@ -12,6 +12,7 @@
 
 #include "engine/map_geometry.h"
 #include "engine/point_list.h"
+#include "engine/portable_math.h"
 #include "engine/pressure_field.h"
 #include "store/codes.h"
 
@@ -55,11 +56,21 @@ struct Report {
   int weather = -1;
 };
 
-// An estimate of a value from the reports around one of them, that one left out.
+// An estimate of a value from the reports around one of them, that one left
+// out: a plane fitted to the neighbours by weighted least squares where they
+// surround it well enough to hold one up, else their weighted mean.
 struct Estimate {
   int count = 0;
   double value = 0;
   double low = 0, high = 0;  // the range the neighbours span
+  bool plane = false;
+  // How far the value itself may lie from the estimate by the neighbours'
+  // own scatter about the fit and the fit's uncertainty at the report (one
+  // standard deviation).
+  double spread = 0;
+  // The plane's slope per 100 pixels, and its standard error along the slope.
+  double east = 0, south = 0, slope_error = 0;
+  bool far = false;  // neighbours beyond the value's own kind of place
 };
 
 std::string Fixed1(double v) {
@@ -115,7 +126,7 @@ double LatitudeAt(double x, double y) {
   return kNorth;
 }
 
-std::vector<Report> CollectReports(const ObservationStore& s, const ObservationStore& field) {
+std::vector<Report> CollectReports(const ObservationStore& s) {
   std::vector<Report> out;
   const PointListLayout l = LayoutOf(s);
   for (int k = 0; k < l.stations; ++k) {
@@ -131,7 +142,7 @@ std::vector<Report> CollectReports(const ObservationStore& s, const ObservationS
     out.push_back(std::move(r));
   }
   for (int i = 0; i < l.ships; ++i) {
-    const auto& at = field.KiatuTen[l.stations + 1 + i];
+    const auto at = ProjectPoint(s.SenpakuIti[i][0], s.SenpakuIti[i][1]);
     if (!OnMap(at)) continue;
     Report r{ReportKind::Ship, i, double(at[0]), double(at[1]), &s};
     r.pressure = std::max(0, s.SenpakuData[i][field::kPressure]);
@@ -143,7 +154,7 @@ std::vector<Report> CollectReports(const ObservationStore& s, const ObservationS
     const std::string& kind = s.GyogyouSyurui[j];
     const bool isobar = kind == kIsobarPoint;
     if ((!IsPressureCentre(kind) && !isobar) || s.GyogyouKiatu[j] <= 0) continue;
-    const auto& at = field.KiatuTen[l.ShipsEnd() + 1 + j];
+    const auto at = ProjectPoint(s.GyogyouIti[j][0], s.GyogyouIti[j][1]);
     if (!OnMap(at)) continue;
     Report r{ReportKind::Fishery, j, double(at[0]), double(at[1]), &s};
     r.pressure = s.GyogyouKiatu[j];
@@ -160,14 +171,14 @@ struct Segment {
   double x1, y1, x2, y2;
 };
 
-std::vector<Segment> FrontSegments(const ObservationStore& field) {
+std::vector<Segment> FrontSegments(const ObservationStore& s) {
   std::vector<Segment> out;
-  const PointListLayout l = LayoutOf(field);
-  const int last = std::min(LastPoint(field), l.ShipsEnd() + l.items);
-  for (int k = l.ShipsEnd() + 1; k < last; ++k) {
-    const std::string& kind = field.TitenMei[k];
-    if (!IsFront(kind) || field.TitenMei[k + 1] != kind) continue;
-    const auto &p = field.KiatuTen[k], &q = field.KiatuTen[k + 1];
+  const PointListLayout l = LayoutOf(s);
+  for (int j = 0; j + 1 < l.items; ++j) {
+    const std::string& kind = s.GyogyouSyurui[j];
+    if (!IsFront(kind) || s.GyogyouSyurui[j + 1] != kind) continue;
+    const auto p = ProjectPoint(s.GyogyouIti[j][0], s.GyogyouIti[j][1]);
+    const auto q = ProjectPoint(s.GyogyouIti[j + 1][0], s.GyogyouIti[j + 1][1]);
     if (OnMap(p) && OnMap(q)) out.push_back({double(p[0]), double(p[1]), double(q[0]), double(q[1])});
   }
   return out;
@@ -273,35 +284,107 @@ struct Values {
   std::vector<char> usable;
 };
 
-// Inverse-distance weighting of the nearest usable neighbours, the report
-// itself left out. The weight's softening of one grid step keeps two reports
-// at one place from dividing by zero.
+// The nearest usable neighbours, the report itself left out, weighted by
+// inverse distance (softened by one grid step, so that two reports at one
+// place do not divide by zero). Where they stand around the report a plane
+// through them carries the slope of the field to it; along one side only, or
+// too few for a plane with a residual to learn from, their mean stands in.
+// The scatter about the fit is pooled with a prior scatter, so that four
+// neighbours that happen to lie on a plane do not make a limit of nothing.
 template <typename Comparable>
-Estimate EstimateFor(const Reach& reach, const Values& v, size_t self, Comparable comparable) {
+Estimate EstimateFor(const std::vector<Report>& reports, const Reach& reach, const Values& v, size_t self,
+                     Comparable comparable, double prior_scatter, double plane_reach = L::kPlaneReach) {
   Estimate e;
-  double sum = 0, weights = 0;
   const Reach::Near& near = reach.near[self];
+  std::array<double, L::kMaxNeighbours> xs, ys, zs, ws;
+  double weights = 0;
   for (int k = 0; k < near.count; ++k) {
     const int j = near.at[k];
     const double d2 = near.d2[k];
     if (!v.usable[j] || !comparable(int(self), j, d2)) continue;
-    const double x = v.value[j];
-    const double w = 1 / (d2 + 16.0 * 16.0);
-    sum += w * x;
-    weights += w;
-    e.low = e.count ? std::min(e.low, x) : x;
-    e.high = e.count ? std::max(e.high, x) : x;
+    const double z = v.value[j];
+    xs[e.count] = (reports[j].x - reports[self].x) / 100;
+    ys[e.count] = (reports[j].y - reports[self].y) / 100;
+    zs[e.count] = z;
+    ws[e.count] = 1 / (d2 + 16.0 * 16.0);
+    weights += ws[e.count];
+    e.low = e.count ? std::min(e.low, z) : z;
+    e.high = e.count ? std::max(e.high, z) : z;
     if (++e.count == L::kMaxNeighbours) break;
   }
-  if (e.count >= L::kMinNeighbours) e.value = sum / weights;
+  if (e.count < L::kMinNeighbours) return e;
+  const int n = e.count;
+  // Weighted moments, the weights summing to one.
+  double mx = 0, my = 0, mz = 0, effective = 0;
+  for (int k = 0; k < n; ++k) {
+    const double w = ws[k] / weights;
+    mx += w * xs[k];
+    my += w * ys[k];
+    mz += w * zs[k];
+    effective += w * w;
+  }
+  effective = 1 / effective;  // the neighbours' worth in equally weighted ones
+  double sxx = 0, syy = 0, sxy = 0, sxz = 0, syz = 0;
+  for (int k = 0; k < n; ++k) {
+    const double w = ws[k] / weights, dx = xs[k] - mx, dy = ys[k] - my, dz = zs[k] - mz;
+    sxx += w * dx * dx;
+    syy += w * dy * dy;
+    sxy += w * dx * dy;
+    sxz += w * dx * dz;
+    syz += w * dy * dz;
+  }
+  const double det = sxx * syy - sxy * sxy, trace = sxx + syy;
+  // The narrower spread of the neighbours' places against the wider: a
+  // plane needs them spread both ways, and a residual left over.
+  e.plane = n > 3 && trace > 0 && det > L::kPlaneSpread * trace * trace;
+  // The report's distance from the neighbours' middle in units of their
+  // spread: beyond kPlaneReach the plane would be extrapolated, and an
+  // extrapolated slope is no estimate at the edge of the network.
+  if (e.plane && (syy * mx * mx + sxx * my * my - 2 * sxy * mx * my) / det > plane_reach) e.plane = false;
+  double a = 0, b = 0, c = mz;
+  if (e.plane) {
+    a = (syy * sxz - sxy * syz) / det;
+    b = (sxx * syz - sxy * sxz) / det;
+    c = mz - a * mx - b * my;  // the plane at the report
+  }
+  double residual = 0;
+  for (int k = 0; k < n; ++k) {
+    const double r = zs[k] - (c + a * xs[k] + b * ys[k]);
+    residual += ws[k] / weights * r * r;
+  }
+  const double free = n - (e.plane ? 3 : 1);
+  const double scatter2 =
+      (residual * effective + L::kPriorWeight * prior_scatter * prior_scatter) / (free + L::kPriorWeight);
+  // The fit's own variance at the report, in units of the scatter: 1 / n
+  // for a mean, more where the report lies off the neighbours' middle.
+  double at_report = 1;
+  if (e.plane) at_report += (syy * mx * mx + sxx * my * my - 2 * sxy * mx * my) / det;
+  e.value = c;
+  e.spread = std::sqrt(scatter2 * (1 + at_report / effective));
+  if (e.plane) {
+    e.east = a;
+    e.south = b;
+    const double g = std::sqrt(a * a + b * b);
+    if (g > 0) {
+      const double ux = a / g, uy = b / g;
+      // The slope's variance along itself: the inverse of the spread's
+      // moments in that direction, per effective neighbour.
+      const double along = (syy * ux * ux + sxx * uy * uy - 2 * sxy * ux * uy) / det;
+      e.slope_error = std::sqrt(scatter2 * along / effective);
+    }
+  }
   return e;
 }
 
-// Off from the neighbours: far from their estimate and clearly outside the
-// range they span, so that a report between a deep centre and the reports
-// beyond it is not flagged for the steepness of the field.
-bool Deviates(double x, const Estimate& e, double limit) {
-  return std::abs(x - e.value) > limit && (x < e.low - limit / 2 || x > e.high + limit / 2);
+// Off from the neighbours: further from their estimate than both the
+// floor and `sigmas` times the estimate's own spread. A mean (no plane)
+// carries no slope, so there the value must also lie clearly outside the
+// range the neighbours span: a report between a deep centre and the
+// reports beyond it is not flagged for the steepness of the field.
+bool Deviates(double x, const Estimate& e, double floor, double sigmas) {
+  const double limit = std::max(floor, sigmas * e.spread);
+  if (std::abs(x - e.value) <= limit) return false;
+  return e.plane || x < e.low - floor / 2 || x > e.high + floor / 2;
 }
 
 // A judgement of one report that is off: what is wrong, how far off it is
@@ -337,53 +420,14 @@ double AngleBetween(double a, double b) {
   return d > 180 ? 360 - d : d;
 }
 
-// The field's value at a place, bilinear between its four nodes; false
-// where the place is off the grid or a node has no value.
-bool FieldAt(const ObservationStore& f, double x, double y, double& p) {
-  const double gx = x / f.GridDX, gy = y / f.GridDY;
-  const int ix = static_cast<int>(std::floor(gx)), iy = static_cast<int>(std::floor(gy));
-  if (ix < 0 || iy < 0 || ix >= f.GridNX || iy >= f.GridNY) return false;
-  const double p00 = f.KiatuGrid[ix][iy], p10 = f.KiatuGrid[ix + 1][iy];
-  const double p01 = f.KiatuGrid[ix][iy + 1], p11 = f.KiatuGrid[ix + 1][iy + 1];
-  if (p00 <= 0 || p10 <= 0 || p01 <= 0 || p11 <= 0) return false;
-  const double fx = gx - ix, fy = gy - iy;
-  p = (p00 * (1 - fx) + p10 * fx) * (1 - fy) + (p01 * (1 - fx) + p11 * fx) * fy;
-  return true;
-}
-
-// The field's gradient at a place in hPa per 100 pixels, in the map's own
-// east and north there (north points to the projection pole); false where
-// the field has no value around it.
-bool GradientAt(const ObservationStore& f, double x, double y, double& east, double& north) {
-  const double h = L::kGradientStep;
-  double xm, xp, ym, yp;
-  if (!FieldAt(f, x - h, y, xm) || !FieldAt(f, x + h, y, xp) || !FieldAt(f, x, y - h, ym) || !FieldAt(f, x, y + h, yp))
-    return false;
-  // Hundredths of hPa per pixel are hPa per 100 pixels.
-  const double dx = (xp - xm) / (2 * h), dy = (yp - ym) / (2 * h);
-  double nx = 263 - x, ny = -237 - y;
-  const double len = std::sqrt(nx * nx + ny * ny);
-  if (len == 0) return false;
-  nx /= len;
-  ny /= len;
-  north = dx * nx + dy * ny;
-  east = dx * -ny + dy * nx;
-  return true;
-}
-
-// `at_edge` tells, when asked, whether the report's neighbours all stand on
-// one side of it; asked only of a report that is off by the plain limit.
-template <typename AtEdge>
-std::optional<Verdict> JudgePressure(const Report& r, const Estimate& e, AtEdge at_edge) {
+std::optional<Verdict> JudgePressure(const Report& r, const Estimate& e) {
   const bool judged = e.count >= L::kMinNeighbours;
   const bool in_range = r.pressure >= L::kLowestPressure && r.pressure <= L::kHighestPressure;
-  double limit = L::kPressureLimit;
-  if (judged && r.extreme == Extreme::None && Deviates(r.pressure, e, limit) && at_edge())
-    limit = L::kEdgePressureLimit;
+  const auto off = [&e](double p) { return Deviates(p, e, L::kPressureLimit, L::kPressureSigmas); };
   if (judged && r.extreme == Extreme::None) {
     const int other = OtherReading(r.pressure);
-    const bool off = !in_range || Deviates(r.pressure, e, limit);
-    if (off && other != 0 && !Deviates(other, e, limit) && std::abs(other - e.value) < std::abs(r.pressure - e.value))
+    if ((!in_range || off(r.pressure)) && other != 0 && !off(other) &&
+        std::abs(other - e.value) < std::abs(r.pressure - e.value))
       return Verdict{FindingKind::Shorthand, std::abs(r.pressure - e.value), double(other), e};
   }
   if (!in_range) return Verdict{FindingKind::PressureRange, std::numeric_limits<double>::max(), kNone, e};
@@ -396,7 +440,7 @@ std::optional<Verdict> JudgePressure(const Report& r, const Estimate& e, AtEdge 
   else if (r.extreme == Extreme::High)
     badness = (e.high - L::kPressureLimit) - r.pressure;
   else
-    badness = Deviates(r.pressure, e, limit) ? std::abs(r.pressure - e.value) : 0;
+    badness = off(r.pressure) ? std::abs(r.pressure - e.value) : 0;
   if (badness <= 0) return std::nullopt;
   return Verdict{FindingKind::Pressure, badness, kNone, e};
 }
@@ -423,8 +467,10 @@ Finding DescribePressure(const Report& r, const Verdict& v) {
   return f;
 }
 
+// `e.far` when the neighbours are of other climates too.
 std::optional<Verdict> JudgeTemperature(const Report& r, const Estimate& e) {
-  if (e.count < L::kMinNeighbours || !Deviates(r.temperature, e, L::kTemperatureLimit)) return std::nullopt;
+  const double floor = e.far ? L::kFarTemperatureLimit : L::kTemperatureLimit;
+  if (e.count < L::kMinNeighbours || !Deviates(r.temperature, e, floor, L::kTemperatureSigmas)) return std::nullopt;
   return Verdict{FindingKind::Temperature, std::abs(r.temperature - e.value), kNone, e};
 }
 
@@ -443,16 +489,18 @@ Finding DescribeTemperature(const Report& r, const Verdict& v) {
 // is set aside (or given the value it most likely meant), the reports around
 // it are judged again without it, so one slip does not drag its neighbours
 // into the list.
-template <typename Judge, typename Describe, typename Comparable>
-void JudgeInTurn(const std::vector<Report>& reports, const Reach& reach, Values v, const std::vector<bool>& judged,
-                 Judge judge, Describe describe, Comparable comparable, std::vector<std::optional<Finding>>& found,
+// `v` ends with the values the reports vouch with: the ones found wrong set
+// aside or given the value they most likely meant.
+template <typename Judge, typename Describe, typename EstimateOf>
+void JudgeInTurn(const std::vector<Report>& reports, const Reach& reach, Values& v, const std::vector<bool>& judged,
+                 Judge judge, Describe describe, EstimateOf estimate, std::vector<std::optional<Finding>>& found,
                  std::vector<bool>& alone) {
   const size_t n = reports.size();
   std::vector<std::optional<Verdict>> verdict(n);
   std::vector<bool> done(n, false);
   for (size_t i = 0; i < n; ++i) {
     if (!judged[i]) continue;
-    const Estimate e = EstimateFor(reach, v, i, comparable);
+    const Estimate e = estimate(v, i);
     verdict[i] = judge(reports[i], e);
     alone[i] = !verdict[i] && e.count < L::kMinNeighbours;
   }
@@ -469,8 +517,7 @@ void JudgeInTurn(const std::vector<Report>& reports, const Reach& reach, Values 
       v.value[worst] = w.meant;
     found[worst] = describe(reports[worst], w);
     for (int h = reach.first[worst]; h < reach.first[worst + 1]; ++h)
-      if (const int j = reach.holders[h]; judged[j] && !done[j])
-        verdict[j] = judge(reports[j], EstimateFor(reach, v, j, comparable));
+      if (const int j = reach.holders[h]; judged[j] && !done[j]) verdict[j] = judge(reports[j], estimate(v, size_t(j)));
   }
 }
 
@@ -481,7 +528,8 @@ void JudgeInTurn(const std::vector<Report>& reports, const Reach& reach, Values 
 bool Surrounded(const std::vector<Report>& reports, const Reach& reach, const Values& pressures, size_t self) {
   static_assert(L::kWindMaxGap > 0 && L::kWindMaxGap <= 180, "a gap is tested as a turn of at most a half");
   constexpr double kReach2 = L::kWindSupportRadius * L::kWindSupportRadius;
-  static const double cos_gap = std::cos(L::kWindMaxGap * kPi / 180), sin_gap = std::sin(L::kWindMaxGap * kPi / 180);
+  static const double cos_gap = PortableCos(L::kWindMaxGap * kPi / 180),
+                      sin_gap = PortableSin(L::kWindMaxGap * kPi / 180);
   std::array<double, Reach::kKept> dx, dy;
   int n = 0;
   const Reach::Near& near = reach.near[self];
@@ -503,63 +551,127 @@ bool Surrounded(const std::vector<Report>& reports, const Reach& reach, const Va
   return true;
 }
 
+// Whether the way between two reports crosses a front.
+bool AcrossFront(const std::vector<Segment>& fronts, const Report& a, const Report& b) {
+  const auto side = [](double x1, double y1, double x2, double y2, double x, double y) {
+    return (x2 - x1) * (y - y1) - (y2 - y1) * (x - x1);
+  };
+  for (const Segment& f : fronts) {
+    const double s1 = side(f.x1, f.y1, f.x2, f.y2, a.x, a.y), s2 = side(f.x1, f.y1, f.x2, f.y2, b.x, b.y);
+    const double s3 = side(a.x, a.y, b.x, b.y, f.x1, f.y1), s4 = side(a.x, a.y, b.x, b.y, f.x2, f.y2);
+    if (((s1 < 0) != (s2 < 0)) && ((s3 < 0) != (s4 < 0))) return true;
+  }
+  return false;
+}
+
 bool NearFront(const std::vector<Segment>& fronts, const Report& r) {
   constexpr double kReach2 = L::kWindFrontDistance * L::kWindFrontDistance;
   return std::any_of(fronts.begin(), fronts.end(),
                      [&r](const Segment& s) { return SquaredDistanceToSegment(r.x, r.y, s) < kReach2; });
 }
 
-// A wind against the isobars, judged only where the field can tell one: not
-// on a summit, not by a front, not in a flat field, not where the reports
-// stand on one side only. The cheap questions come first.
-template <typename Supported>
-std::optional<Finding> CheckWind(const ObservationStore& field, const std::vector<Segment>& fronts, const Report& r,
-                                 Supported supported) {
-  if (r.direction < 0 || r.direction > 15 || r.force < L::kWindMinForce || r.mountain) return std::nullopt;
-  if (NearFront(fronts, r)) return std::nullopt;
-  double east, north;
-  if (!GradientAt(field, r.x, r.y, east, north)) return std::nullopt;
-  if (east * east + north * north < L::kWindMinGradient * L::kWindMinGradient || !supported()) return std::nullopt;
+// What the isobars of the field the neighbours' pressures hold up say of a
+// wind: the direction it should blow from, and how far from it a true one
+// may blow. Nothing where that field cannot tell: by a front, at the edge
+// of the network, where the pressures lie on no plane, where the slope is
+// flat or no surer than its own error.
+struct WindExpectation {
+  double from;     // degrees clockwise from north
+  double allowed;  // degrees
+};
+
+std::optional<WindExpectation> IsobarWind(const Report& r, const Estimate& e) {
+  if (!e.plane) return std::nullopt;
+  // The map's y runs south; north is towards the projection pole.
+  double nx = 263 - r.x, ny = -237 - r.y;
+  const double len = std::sqrt(nx * nx + ny * ny);
+  if (len == 0) return std::nullopt;
+  nx /= len;
+  ny /= len;
+  const double north = e.east * nx + e.south * ny, east = e.east * -ny + e.south * nx;
+  const double slope = std::sqrt(east * east + north * north);
+  if (slope < L::kWindMinGradient || slope < L::kWindSlopeSigmas * e.slope_error) return std::nullopt;
   // Along the isobars with the low on the left, turned towards the low.
   const double to_east = -north, to_north = east;
-  static const double cos_turn = std::cos(L::kWindTurn * kPi / 180), sin_turn = std::sin(L::kWindTurn * kPi / 180);
+  static const double cos_turn = PortableCos(L::kWindTurn * kPi / 180),
+                      sin_turn = PortableSin(L::kWindTurn * kPi / 180);
   const double te = to_east * cos_turn - to_north * sin_turn;
   const double tn = to_east * sin_turn + to_north * cos_turn;
-  const double expected_from = std::atan2(te, tn) * 180 / kPi + 180;
+  // The allowed angle widens by the slope's uncertainty in direction.
+  return WindExpectation{PortableAtan2(te, tn) * 180 / kPi + 180,
+                         L::kWindMaxAngle + PortableAtan(e.slope_error / slope) * 180 / kPi};
+}
+
+// The direction the neighbours' winds blow from, as the mean of their unit
+// vectors weighted by force and nearness, and how well they agree (the
+// length of that mean, 1 when all blow alike). Nothing with fewer than
+// kMinNeighbours winds around, or where they do not agree.
+std::optional<double> NeighbourWind(const std::vector<Report>& reports, const Reach& reach,
+                                    const std::vector<Segment>& fronts, size_t self) {
+  constexpr double kReach2 = L::kWindNeighbourRadius * L::kWindNeighbourRadius;
+  const Reach::Near& near = reach.near[self];
+  double se = 0, sn = 0, weights = 0;
+  int count = 0;
+  for (int k = 0; k < near.count && near.d2[k] <= kReach2; ++k) {
+    const Report& o = reports[near.at[k]];
+    if (o.direction < 0 || o.direction > 15 || o.force <= 0 || o.mountain) continue;
+    // Across a front blows another air mass's wind.
+    if (AcrossFront(fronts, reports[self], o)) continue;
+    const double w = o.force / (near.d2[k] + 16.0 * 16.0);
+    const double from = -22.5 * o.direction * kPi / 180;
+    se += w * PortableSin(from);
+    sn += w * PortableCos(from);
+    weights += w;
+    ++count;
+  }
+  if (count < L::kMinNeighbours || std::sqrt(se * se + sn * sn) < L::kWindAgreement * weights) return std::nullopt;
+  return PortableAtan2(se, sn) * 180 / kPi;
+}
+
+// A wind held against the isobars and against the winds around it. Where
+// both can tell, it must be off from both (the isobars' limit then lower:
+// winds that agree with each other and not with the isobars show a field
+// the plane does not catch); where only one can, the limit of that one.
+std::optional<Finding> CheckWind(const Report& r, const std::optional<WindExpectation>& isobars,
+                                 const std::optional<double>& neighbours) {
   const double reported_from = -22.5 * r.direction;
-  const double off = AngleBetween(expected_from, reported_from);
-  if (off <= L::kWindMaxAngle) return std::nullopt;
+  const double off_isobars = isobars ? AngleBetween(isobars->from, reported_from) : 0;
+  const double off_neighbours = neighbours ? AngleBetween(*neighbours, reported_from) : 0;
+  bool wrong;
+  if (isobars && neighbours)
+    wrong = off_isobars > L::kWindMaxAngleWithNeighbours && off_neighbours > L::kWindNeighbourAngle;
+  else if (isobars)
+    wrong = off_isobars > isobars->allowed;
+  else if (neighbours)
+    wrong = off_neighbours > L::kWindNeighbourOnlyAngle;
+  else
+    wrong = false;
+  if (!wrong) return std::nullopt;
+  const auto degrees = [](double a) { return std::to_string(static_cast<int>(std::lround(a))); };
+  std::string reason;
+  if (isobars) reason = "等圧線から " + degrees(off_isobars) + " 度";
+  if (neighbours)
+    reason += (reason.empty() ? "" : "、") + std::string("周囲の風から ") + degrees(off_neighbours) + " 度";
   return Finding{FindingKind::Wind,
                  r.kind,
                  r.index,
                  "風向",
                  NameOf(r),
                  std::string(DirectionName(r.direction)) + " " + std::to_string(r.force),
-                 Direction(expected_from),
-                 "等圧線から " + std::to_string(static_cast<int>(std::lround(off))) + " 度ずれた風"};
+                 Direction(isobars ? isobars->from : *neighbours),
+                 reason + "ずれた風"};
 }
 
 }  // namespace
 
 std::vector<Finding> BuddyCheck(const ObservationStore& store) {
-  // The check leaves the store, its point list and its grid (perhaps
-  // corrected by hand) as they are. The field is the one the map shows when
-  // it was computed from these reports (any change of an entry invalidates
-  // it); else one computed on a copy, which is assigned into one kept from
-  // the last check, so that the names keep their storage: a fresh copy cost
-  // as much as the field itself.
-  const PointListLayout layout = LayoutOf(store);
-  const ObservationStore* computed = &store;
-  if (!store.FieldComputed() || store.KiatuTenSu != layout.ShipsEnd() + layout.items) {
-    static thread_local std::unique_ptr<ObservationStore> kept;
-    if (!kept) kept = std::make_unique<ObservationStore>();
-    *kept = store;
-    ComputePressureField(*kept);
-    computed = kept.get();
-  }
-  const ObservationStore& field = *computed;
-  const std::vector<Report> reports = CollectReports(store, field);
-  const std::vector<Segment> fronts = FrontSegments(field);
+  // The check leaves the store as it is, and it needs no field of the map:
+  // the isobars a wind is held against are those of the plane its
+  // neighbours' pressures span, as they stand after the pressures were
+  // judged (a slip set aside, a shorthand read as meant), so that one
+  // report's slip never turns the others' winds.
+  const std::vector<Report> reports = CollectReports(store);
+  const std::vector<Segment> fronts = FrontSegments(store);
   const size_t n = reports.size();
   const Reach reach(reports);
 
@@ -573,7 +685,8 @@ std::vector<Finding> BuddyCheck(const ObservationStore& store) {
     pressures.usable[i] = r.pressure > 0;
     judge_pressure[i] = r.pressure > 0 && r.judged_pressure;
     const bool snow = r.weather == 4 || r.weather == 5;
-    if (r.has_temperature && snow && r.temperature > L::kWarmestSnow) {
+    // On the summit too: its cold does not make snow of a warm reading.
+    if (r.kind == ReportKind::Station && snow && r.temperature > L::kWarmestSnow) {
       // Which of the two is wrong the check cannot tell, so the
       // temperature neither stands judged nor vouches for others.
       weather[i] = Finding{FindingKind::Contradiction,
@@ -592,19 +705,36 @@ std::vector<Finding> BuddyCheck(const ObservationStore& store) {
   }
   std::vector<bool> alone(n, false), alone_temperature(n, false);
   const auto any = [](int, int, double) { return true; };
-  const auto judge_pressure_at = [&](const Report& r, const Estimate& e) {
-    return JudgePressure(r, e, [&] { return !Surrounded(reports, reach, pressures, size_t(&r - reports.data())); });
+  const auto pressure_estimate = [&](const Values& v, size_t i) {
+    return EstimateFor(reports, reach, v, i, any, L::kPressureScatter);
   };
-  JudgeInTurn(reports, reach, pressures, judge_pressure, judge_pressure_at, DescribePressure, any, pressure, alone);
+  JudgeInTurn(reports, reach, pressures, judge_pressure, JudgePressure, DescribePressure, pressure_estimate, pressure,
+              alone);
+  // Neighbours of the same climate where there are enough of them; else any
+  // within reach, with the wider limit that a mix of climates needs.
   static const double reach2 = L::kTemperatureRadius * L::kTemperatureRadius;
   const auto same_climate = [&reports](int i, int j, double d2) {
     return d2 <= reach2 && std::abs(reports[i].latitude - reports[j].latitude) <= L::kTemperatureLatitudes;
   };
-  JudgeInTurn(reports, reach, temperatures, judge_temperature, JudgeTemperature, DescribeTemperature, same_climate,
-              temperature, alone_temperature);
-  for (size_t i = 0; i < n; ++i)
-    if (!alone[i])
-      wind[i] = CheckWind(field, fronts, reports[i], [&, i] { return Surrounded(reports, reach, pressures, i); });
+  const auto temperature_estimate = [&](const Values& v, size_t i) {
+    Estimate e = EstimateFor(reports, reach, v, i, same_climate, L::kTemperatureScatter);
+    if (e.count >= L::kMinNeighbours) return e;
+    e = EstimateFor(reports, reach, v, i, any, L::kFarTemperatureScatter);
+    e.far = true;
+    return e;
+  };
+  JudgeInTurn(reports, reach, temperatures, judge_temperature, JudgeTemperature, DescribeTemperature,
+              temperature_estimate, temperature, alone_temperature);
+  // The cheap questions first: most reports have no wind to judge.
+  for (size_t i = 0; i < n; ++i) {
+    const Report& r = reports[i];
+    if (r.direction < 0 || r.direction > 15 || r.force < L::kWindMinForce || r.mountain || NearFront(fronts, r))
+      continue;
+    std::optional<WindExpectation> isobars;
+    if (!(alone[i] && judge_pressure[i]) && Surrounded(reports, reach, pressures, i))
+      isobars = IsobarWind(r, EstimateFor(reports, reach, pressures, i, any, L::kPressureScatter, L::kWindPlaneReach));
+    wind[i] = CheckWind(r, isobars, NeighbourWind(reports, reach, fronts, i));
+  }
 
   std::vector<Finding> out;
   Finding not_judged{FindingKind::NotJudged,

@@ -1,5 +1,5 @@
 // The buddy check: every entered report held against the reports around it
-// and against the field computed from them all, so that a misheard number or
+// and against the isobars their pressures span, so that a misheard number or
 // a wrong direction shows up before it bends the isobars. The check only
 // points; it never changes the store.
 #pragma once
@@ -19,34 +19,67 @@ struct BuddyCheckLimits {
   // steps: the stations of western Japan reach those of Korea and the sea
   // beyond), at most kMaxNeighbours of them, and at least kMinNeighbours for
   // a report to be judged at all. Pressure varies smoothly enough over such
-  // a reach for a 6 hPa limit.
+  // a reach for a 6.5 hPa limit.
   static constexpr double kNeighbourRadius = 160;
   static constexpr int kMaxNeighbours = 8;
   static constexpr int kMinNeighbours = 3;
-  // A pressure further than this from its neighbours' estimate, and outside
-  // the range the neighbours span by more than half of it, is flagged.
-  static constexpr double kPressureLimit = 6;
-  // A report whose neighbours all stand on one side of it (the edge of the
-  // network, the wind judged the same way) is held against their mean, not
-  // against a value between them; along a winter gradient of 10 hPa per
-  // 1000 km that mean lies a few hPa off. Half as much again there: the
-  // edge reports of the clean samples then stand clear of it by more than
-  // the 1 hPa of a rounding.
-  static constexpr double kEdgePressureLimit = 9;
+  // The estimate of a value from its neighbours is a plane fitted to them
+  // by weighted least squares (the weight falling with the square of the
+  // distance), where their places spread both ways: the smaller spread at
+  // least this share of the square of the total (a quarter of it for places
+  // spread evenly round); else their weighted mean.
+  static constexpr double kPlaneSpread = 0.02;
+  // ...and where the report lies among them: within this many of their
+  // spreads (squared, 1 for a report on the ring of places spread evenly
+  // round it) from their weighted middle, an interpolation rather
+  // than an extrapolation. For the slope a wind is held against, further:
+  // a slope carries further than a value, and its own standard error
+  // (kWindSlopeSigmas) keeps the worst extrapolations out.
+  static constexpr double kPlaneReach = 2;
+  static constexpr double kWindPlaneReach = 3;
+  // The scatter a neighbourhood shows about its estimate is pooled with a
+  // prior scatter worth this many neighbours, so that a few neighbours on a
+  // near-perfect plane do not make the limit nothing. The prior: pressures
+  // are read to 1 hPa and the field bends between reports a little more.
+  static constexpr double kPriorWeight = 1;
+  static constexpr double kPressureScatter = 1;
+  // A pressure is flagged further than kPressureLimit from its estimate and
+  // further than kPressureSigmas times the estimate's own spread (its
+  // neighbours' scatter and the fit's uncertainty at the report, which
+  // grows at the edge of the network and where the field bends near a
+  // centre or a front). 6.5 hPa and 3.5: with every report read 1 hPa off
+  // at odds of one in three, the reports of the sample bulletins raise a
+  // finding in fewer than 1 copy in 200 (a lower limit or fewer sigmas
+  // raise many more), and a slip of 10 is found wherever the field is
+  // known to better than 3.5 hPa.
+  static constexpr double kPressureLimit = 6.5;
+  static constexpr double kPressureSigmas = 3.5;
   // Pressures outside this range were never observed at sea level.
   static constexpr int kLowestPressure = 870;
   static constexpr int kHighestPressure = 1085;
-  // Temperature is judged only against neighbours that share its climate:
-  // within about 800 km (four grid steps) and within 3 degrees of latitude.
-  // Further, the winter interior of the continent is 20 degrees colder than
-  // the coast at the same latitude, and a subtropical island 15 degrees
-  // warmer than the nearest stations to its north; both are the weather.
+  // Temperature is judged against neighbours that share its climate where
+  // three of them exist: within about 800 km (four grid steps) and within 3
+  // degrees of latitude. Further, the winter interior of the continent is 20
+  // degrees colder than the coast at the same latitude, and a subtropical
+  // island 15 degrees warmer than the nearest stations to its north; where
+  // no three such neighbours exist, the report is held against any within
+  // the neighbours' reach, and the scatter of such a mixed neighbourhood
+  // widens its limit.
   static constexpr double kTemperatureRadius = 64;
   static constexpr double kTemperatureLatitudes = 3;
   // Among comparable neighbours temperatures still differ by a few degrees
   // (sea and land, sunny and rainy sides of a range); a slip of a sign or a
-  // digit is more than this.
+  // digit is more than this, and more than kTemperatureSigmas times the
+  // estimate's spread. The prior scatters, as for the pressure: 2.5 degrees
+  // within one climate, 5 across climates.
   static constexpr double kTemperatureLimit = 10;
+  static constexpr double kTemperatureSigmas = 3.5;
+  static constexpr double kTemperatureScatter = 2.5;
+  static constexpr double kFarTemperatureScatter = 5;
+  // Against neighbours of other climates the limit is the 15 degrees a
+  // subtropical island may stand above the stations north of it; a sign
+  // slipped on a temperature of 8 degrees or more is still beyond it.
+  static constexpr double kFarTemperatureLimit = 15;
   // Snow or sleet above this temperature is a slip of one of the two.
   static constexpr int kWarmestSnow = 8;
   // Winds of this force or more are held against the isobars.
@@ -63,17 +96,35 @@ struct BuddyCheckLimits {
   // sea breezes, summer heat lows and the convergence at a front decide the
   // wind there, not the isobars.
   static constexpr double kWindMinGradient = 5.0;
-  // The gradient is taken over this many pixels on either side of the
-  // report (one and a half grid steps), wider than a single cell so that a
-  // wrinkle of the interpolation does not turn it.
-  static constexpr double kGradientStep = 24;
+  // The slope of the neighbours' plane must stand this many of its own
+  // standard errors above nothing: at the edge of the network, with the
+  // neighbours all on one side, and where they bend round a centre, the
+  // plane's slope is not known and the wind is not judged. The allowed
+  // angle widens by the slope's uncertainty in direction.
+  static constexpr double kWindSlopeSigmas = 2.5;
   // The field tells a wind only where reports hold it up on every side:
   // reports with a pressure within kWindSupportRadius (four grid steps), and
   // no gap wider than kWindMaxGap degrees between them as seen from the
   // report, i.e. not all of them on one side. At the edge of the network
-  // the field is extrapolated, and its slope there is the extrapolation's.
+  // the plane's slope is the extrapolation's.
   static constexpr double kWindSupportRadius = 64;
   static constexpr double kWindMaxGap = 180;
+  // The winds around a report tell too: those within kWindNeighbourRadius
+  // (six grid steps, so that an island has some), on its side of every
+  // front, weighted by force and nearness, when at least
+  // kMinNeighbours blow and the length of their mean unit vector is at
+  // least kWindAgreement (they blow within about 60 degrees of each other).
+  static constexpr double kWindNeighbourRadius = 96;
+  static constexpr double kWindAgreement = 0.5;
+  // Where both the isobars and the winds around can tell, a wind is flagged
+  // more than kWindMaxAngleWithNeighbours from the isobars and more than
+  // kWindNeighbourAngle from the winds around: a wind turned round is off
+  // from both by far more, while a true wind off from the isobars blows as
+  // its neighbours do. Where only the winds around can tell, more than
+  // kWindNeighbourOnlyAngle from them.
+  static constexpr double kWindMaxAngleWithNeighbours = 90;
+  static constexpr double kWindNeighbourAngle = 112.5;
+  static constexpr double kWindNeighbourOnlyAngle = 120;
   // The wind turns at a front within a few tens of kilometres, while the
   // field, one value per grid step, turns over a step or more: no wind
   // within a grid step of a front of the fishery bulletin is judged.

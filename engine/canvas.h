@@ -93,6 +93,15 @@ class Canvas {
     layers_ = 0;
   }
 
+  // Erases the drawing for a view that takes the whole picture (the 3-D
+  // view, the cross-section) but keeps which layers of the map it replaced,
+  // so that the map drawn again brings them back.
+  void SetMapAside() {
+    EraseDrawing();
+    current_x_ = 0;
+    current_y_ = 0;
+  }
+
   // The MapLayer bits drawn since the last Clear.
   unsigned DrawnLayers() const { return layers_; }
   void MarkDrawn(MapLayer layer) { layers_ |= layer; }

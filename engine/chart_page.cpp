@@ -194,7 +194,7 @@ std::string PrintedStationName(std::string_view table_name) {
 std::vector<ReportSection> ReportSections(const ObservationStore& store, bool blank) {
   constexpr TextAlign L = TextAlign::Left, R = TextAlign::Right;
   std::vector<ReportSection> out;
-  const PointListLayout parts = LayoutOf(store);
+  const PointListLayout parts = EntriesLayoutOf(store);
 
   ReportSection stations{"各地の天気",
                          {"地点", "風向", "風力", "天気", "気圧", "気温"},

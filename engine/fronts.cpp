@@ -9,6 +9,7 @@
 #include "engine/chart_style.h"
 #include "engine/isobars.h"
 #include "engine/map_geometry.h"
+#include "engine/portable_math.h"
 #include "store/codes.h"
 #include "store/text_rules.h"
 
@@ -38,9 +39,9 @@ Slope SlopeOf(int x1, int y1, int x2, int y2, int spacing) {
   Slope slope{};
   slope.m = static_cast<float>((static_cast<double>(y1) - y2) / (static_cast<double>(x1) - x2));
   slope.b = static_cast<float>(y1 - static_cast<double>(slope.m) * x1);
-  slope.theta = static_cast<float>(std::atan(static_cast<double>(slope.m)));
-  slope.c = static_cast<float>(std::cos(static_cast<double>(slope.theta)));
-  slope.s = static_cast<float>(std::sin(static_cast<double>(slope.theta)));
+  slope.theta = static_cast<float>(PortableAtan(static_cast<double>(slope.m)));
+  slope.c = static_cast<float>(PortableCos(static_cast<double>(slope.theta)));
+  slope.s = static_cast<float>(PortableSin(static_cast<double>(slope.theta)));
   const double dx = static_cast<double>(x2) - x1;
   const double dy = static_cast<double>(y2) - y1;
   slope.step = dx / (std::sqrt(dx * dx + dy * dy) / spacing);
@@ -176,7 +177,7 @@ void DrawFronts(const ObservationStore& store, Canvas& canvas) {
   };
 
   canvas.MarkDrawn(kFrontLayer);
-  int k = store.TitenSu + store.SenpakuSu;
+  int k = store.TitenSu + store.ShipsInPointList();
   if (k < 0) k = 0;
   for (; k < store.KiatuTenSu && k + 1 <= kLastPointIndex; ++k) {
     const auto& p = store.KiatuTen[k];

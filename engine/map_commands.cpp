@@ -27,9 +27,9 @@ FieldResult ComputeAndDrawIsobars(ObservationStore& store, Canvas& canvas) {
   return field;
 }
 
-bool RedrawDrawnLayers(ObservationStore& store, Canvas& canvas) {
-  const unsigned layers = canvas.DrawnLayers();
-  if (layers == 0) return false;
+namespace {
+
+void DrawLayers(ObservationStore& store, Canvas& canvas, unsigned layers) {
   ClearMap(canvas);
   if (layers & kOutlineLayer) DrawMap(store, canvas);
   if (layers & kIsobarLayer) {
@@ -40,7 +40,19 @@ bool RedrawDrawnLayers(ObservationStore& store, Canvas& canvas) {
   if (layers & kWeatherLayer) DrawWeatherSymbols(store, canvas);
   if (layers & kWindLayer) DrawWindSymbols(store, canvas);
   if (layers & kFrontLayer) DrawFronts(store, canvas);
+}
+
+}  // namespace
+
+bool RedrawDrawnLayers(ObservationStore& store, Canvas& canvas) {
+  const unsigned layers = canvas.DrawnLayers();
+  if (layers == 0) return false;
+  DrawLayers(store, canvas, layers);
   return true;
+}
+
+void DrawLayerAnew(ObservationStore& store, Canvas& canvas, MapLayer layer) {
+  DrawLayers(store, canvas, canvas.DrawnLayers() | layer);
 }
 
 FieldOutcome DrawWholeMap(ObservationStore& store, Canvas& canvas, const MapLayers& layers, bool field_given) {

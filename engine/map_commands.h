@@ -34,6 +34,12 @@ FieldResult ComputeAndDrawIsobars(ObservationStore& store, Canvas& canvas);
 // canvas as it was, when no layer was drawn.
 bool RedrawDrawnLayers(ObservationStore& store, Canvas& canvas);
 
+// A map command's layer drawn together with every layer the map shows (or
+// showed before a view set it aside), all afresh from the store on a cleared
+// canvas in the order of the whole map: a second bulletin leaves no label,
+// symbol or front of the first. Isobars as RedrawDrawnLayers draws them.
+void DrawLayerAnew(ObservationStore& store, Canvas& canvas, MapLayer layer);
+
 // Which parts of the whole map to draw.
 struct MapLayers {
   bool map = true;

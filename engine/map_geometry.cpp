@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/chart_style.h"
+#include "engine/portable_math.h"
 #include "store/text_rules.h"
 
 namespace soraz {
@@ -53,19 +54,15 @@ double LatitudeRadius(double lat) {
 void ProjectPoints(ObservationStore& store, int first, int last) {
   if (first < 0) first = 0;
   if (last > kLastPointIndex) last = kLastPointIndex;
-  for (int k = first; k <= last; ++k) {
-    double lon = store.KiatuTen[k][0];
-    double lat = store.KiatuTen[k][1];
-    double r = LatitudeRadius(lat);
-    if (r != 0) {
-      double angle = ((lon - 135) / 180) * kPi;
-      store.KiatuTen[k][0] = RoundHalfEven(263 + r * std::sin(angle * 0.9));
-      store.KiatuTen[k][1] = RoundHalfEven(r * std::cos(angle) - 237);
-    } else {
-      store.KiatuTen[k][0] = 0;
-      store.KiatuTen[k][1] = 0;
-    }
-  }
+  for (int k = first; k <= last; ++k) store.KiatuTen[k] = ProjectPoint(store.KiatuTen[k][0], store.KiatuTen[k][1]);
+}
+
+std::array<int32_t, 2> ProjectPoint(double lon, double lat) {
+  double r = LatitudeRadius(lat);
+  if (r == 0) return {0, 0};
+  double angle = ((lon - 135) / 180) * kPi;
+  return {static_cast<int32_t>(RoundHalfEven(263 + r * PortableSin(angle * 0.9))),
+          static_cast<int32_t>(RoundHalfEven(r * PortableCos(angle) - 237))};
 }
 
 void ClearMap(Canvas& canvas) { canvas.Clear(); }

@@ -18,6 +18,8 @@ double LatitudeRadius(double lat);
 // Turns the (east longitude, north latitude) in KiatuTen(first..last) into
 // map pixels; (0, 0) where the latitude is outside the projection.
 void ProjectPoints(ObservationStore& store, int first, int last);
+// The same for one place.
+std::array<int32_t, 2> ProjectPoint(double lon, double lat);
 
 // Erases all drawing (a background picture stays); current position (0, 0).
 void ClearMap(Canvas& canvas);

@@ -17,12 +17,23 @@ struct PointListLayout {
   int ShipsEnd() const { return stations + ships; }
 };
 
-inline PointListLayout LayoutOf(const ObservationStore& store) {
+inline PointListLayout Layout(int stations, int ships, int items) {
   PointListLayout l;
-  l.stations = std::clamp<int>(store.TitenSu, 0, kLastPointIndex);
-  l.ships = std::clamp<int>(store.SenpakuSu, 0, kLastPointIndex - l.stations);
-  l.items = std::clamp<int>(store.GyogyouSu, 0, kLastPointIndex - l.ShipsEnd());
+  l.stations = std::clamp<int>(stations, 0, kLastPointIndex);
+  l.ships = std::clamp<int>(ships, 0, kLastPointIndex - l.stations);
+  l.items = std::clamp<int>(items, 0, kLastPointIndex - l.ShipsEnd());
   return l;
+}
+
+// The point list as it stands (an isobar file's has its own parts).
+inline PointListLayout LayoutOf(const ObservationStore& store) {
+  return Layout(store.TitenSu, store.ShipsInPointList(), store.ItemsInPointList());
+}
+
+// The list the entries make: what BuildPointList builds, and what a table
+// of the reports lists.
+inline PointListLayout EntriesLayoutOf(const ObservationStore& store) {
+  return Layout(store.TitenSu, store.SenpakuSu, store.GyogyouSu);
 }
 
 // Index of the last point in use, as the steps after BuildPointList read it

@@ -7,6 +7,7 @@
 
 #include "engine/map_geometry.h"
 #include "engine/point_list.h"
+#include "engine/portable_math.h"
 #include "engine/round_even.h"
 #include "engine/vector_lanes.h"
 #include "store/codes.h"
@@ -224,8 +225,8 @@ const RingDirections& Directions() {
     RingDirections r;
     for (int j = 0; j < kRingSamples; ++j) {
       const double a = j * kPi / 16;
-      r.sin[j] = std::sin(a);
-      r.cos[j] = std::cos(a);
+      r.sin[j] = PortableSin(a);
+      r.cos[j] = PortableCos(a);
     }
     return r;
   }();
@@ -1145,7 +1146,9 @@ void AverageRingsNodeByNode(ObservationStore& s, int radius) {
 }  // namespace
 
 void BuildPointList(ObservationStore& s) {
-  const PointListLayout l = LayoutOf(s);
+  const PointListLayout l = EntriesLayoutOf(s);
+  s.PointShips = -1;
+  s.PointItems = -1;
   for (int k = 0; k <= l.stations; ++k) {
     s.KiatuTen[k] = s.TitenXY[k];
     s.KiatuTenData[k][4] = Scaled(s.TenkiData[k][4], s.KiatuScale);
@@ -1222,7 +1225,7 @@ void Rasterize(ObservationStore& s, NodeBits& touched) {
     touched.Mark(x, y);
   };
   const int last = LastPoint(s);
-  for (int k = std::max<int>(s.SenpakuSu, 0); k <= last; ++k) {
+  for (int k = std::max<int>(s.ShipsInPointList(), 0); k <= last; ++k) {
     if (s.TitenMei[k] != kIsobarPoint) continue;
     const int32_t v = s.KiatuTenData[k][4];
     const int64_t cx = NearestNode(s.KiatuTen[k][0]), cy = NearestNode(s.KiatuTen[k][1]);

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <numbers>
 
+#include "engine/portable_math.h"
+
 namespace soraz {
 
 namespace {
@@ -184,7 +186,7 @@ void SvgCanvas::DrawArc(double cx, double cy, double radius, double start, doubl
   while (span < 0) span += two_pi;
   while (span > two_pi) span -= two_pi;
   // Screen y runs down, so counter-clockwise on the screen is -sin.
-  auto rim = [&](double a) { return Point(cx + radius * std::cos(a), cy - radius * std::sin(a)); };
+  auto rim = [&](double a) { return Point(cx + radius * PortableCos(a), cy - radius * PortableSin(a)); };
   const std::string r = SvgNumber(radius) + " " + SvgNumber(radius);
 
   std::string d = radius_at_start ? "M " + Point(cx, cy) + " L " + rim(start) : "M " + rim(start);
@@ -232,8 +234,41 @@ std::string SvgCanvas::Document(int width, int height, Colour back) const {
   out += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + w + "\" height=\"" + h + "\" viewBox=\"0 0 " + w + " " +
          h + "\" font-family=\"IPAGothic, monospace\" font-size=\"12\" xml:space=\"preserve\">\n";
   out += "<rect x=\"0\" y=\"0\" width=\"" + w + "\" height=\"" + h + "\" fill=\"" + SvgColour(back) + "\"/>\n";
+  if (HasBackgroundPicture())
+    out += "<image x=\"0\" y=\"0\" width=\"" + std::to_string(background_.width) + "\" height=\"" +
+           std::to_string(background_.height) + "\" href=\"data:image/bmp;base64," + Base64(background_file_) +
+           "\"/>\n";
   for (const auto& e : elements_) out += e + "\n";
   out += "</svg>\n";
+  return out;
+}
+
+void SvgCanvas::SetBackgroundPicture(BmpPixels pixels, std::string file) {
+  background_ = std::move(pixels);
+  background_file_ = std::move(file);
+}
+
+void SvgCanvas::RemoveBackgroundPicture() {
+  background_ = {};
+  background_file_.clear();
+}
+
+Colour SvgCanvas::BackgroundPixel(int x, int y) const {
+  if (HasBackgroundPicture() && x >= 0 && y >= 0 && x < background_.width && y < background_.height)
+    return background_.At(x, y);
+  return BackColour();
+}
+
+std::string Base64(std::string_view bytes) {
+  static constexpr char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  out.reserve((bytes.size() + 2) / 3 * 4);
+  for (std::size_t i = 0; i < bytes.size(); i += 3) {
+    const std::size_t n = std::min<std::size_t>(3, bytes.size() - i);
+    uint32_t v = 0;
+    for (std::size_t k = 0; k < 3; ++k) v = v << 8 | (k < n ? static_cast<uint8_t>(bytes[i + k]) : 0u);
+    for (std::size_t k = 0; k < 4; ++k) out += k <= n ? kDigits[(v >> (18 - 6 * k)) & 63] : '=';
+  }
   return out;
 }
 

@@ -20,14 +20,18 @@
 // A stroke other than the one-pixel solid line adds stroke-width and
 // stroke-dasharray; a text size other than 12 adds font-size.
 //
-// Clear() erases the drawing: the element list starts again.
+// Clear() erases the drawing: the element list starts again. A background
+// picture (a satellite picture's BMP) stays: it is an <image> of the file's
+// own bytes at its natural size from the top left corner, under the drawing.
 #pragma once
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/canvas.h"
+#include "image/bmp_pixels.h"
 
 namespace soraz {
 
@@ -41,8 +45,12 @@ class SvgCanvas : public Canvas {
   // font is the fixed-pitch Japanese one of the picture area.
   std::string Document(int width, int height, Colour back) const;
 
-  // There is no background picture in SVG.
-  Colour BackgroundPixel(int, int) const override { return BackColour(); }
+  // `file` is the BMP file the pixels were decoded from.
+  void SetBackgroundPicture(BmpPixels pixels, std::string file);
+  void RemoveBackgroundPicture();
+  bool HasBackgroundPicture() const { return !background_file_.empty(); }
+
+  Colour BackgroundPixel(int x, int y) const override;
 
  protected:
   void DrawLine(double x1, double y1, double x2, double y2, Colour colour) override;
@@ -56,6 +64,8 @@ class SvgCanvas : public Canvas {
 
  private:
   std::vector<std::string> elements_;
+  BmpPixels background_;
+  std::string background_file_;
 };
 
 // A coordinate as written: rounded to three fractional digits as printf's
@@ -66,6 +76,9 @@ std::string SvgNumber(double value);
 // how many were written. No locale, no allocation.
 inline constexpr std::size_t kSvgNumberRoom = 320;
 std::size_t WriteSvgNumber(double value, char* out);
+
+// The bytes in base64 (RFC 4648, padded), for a data: address.
+std::string Base64(std::string_view bytes);
 
 // "#rrggbb" of a 0x00BBGGRR colour.
 std::string SvgColour(Colour colour);

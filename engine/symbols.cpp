@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/map_geometry.h"
+#include "engine/portable_math.h"
 
 namespace soraz {
 
@@ -48,7 +49,7 @@ double TowardsPole(double x, double y) {
   const double dx = 263 - x;
   const double dy = 265 + y;
   if (dy == 0 && dx == 0) return 0;
-  return std::atan(dx / dy);
+  return PortableAtan(dx / dy);
 }
 
 }  // namespace
@@ -106,7 +107,7 @@ void DrawWindSymbol(const ObservationStore& store, Canvas& canvas, double x, dou
   const Colour colour = store.IroSettei[6];
   const double theta = direction * kPi / 8;
   const double phi = kPi - theta + TowardsPole(x, y);
-  const Shaft w{x, y, static_cast<float>(std::sin(phi)), static_cast<float>(std::cos(phi))};
+  const Shaft w{x, y, static_cast<float>(PortableSin(phi)), static_cast<float>(PortableCos(phi))};
 
   auto shaft = [&](double from, double to) { canvas.Line(w.Px(from), w.Py(from), w.Px(to), w.Py(to), colour); };
   auto feather = [&](double root, double k, int side) {
@@ -158,7 +159,7 @@ namespace {
 // the point list.
 template <typename Draw>
 void ForEachShipPoint(const ObservationStore& store, Draw draw) {
-  for (int j = 0; j < store.SenpakuSu && j < kCapacity; ++j) {
+  for (int j = 0; j < store.ShipsInPointList() && j < kCapacity; ++j) {
     const int k = store.TitenSu + 1 + j;
     if (k < 0) continue;
     if (k > kLastPointIndex) break;

@@ -74,84 +74,25 @@ std::vector<std::string> Gyogyou::ModelRows() const {
   return rows;
 }
 
-void Gyogyou::ShowReport(int row) {
-  if (row < 0 || row >= static_cast<int>(model_.items().size())) return;
-  const FisheryLine& item = model_.items()[row];
-  // A marker is no item of its own: nothing to correct in it.
-  const auto kind = std::find(kFisheryKinds.begin(), kFisheryKinds.end(), item.kind);
-  if (kind == kFisheryKinds.end()) return;
-  ShowNumber("Hokui", item.latitude);
-  ShowNumber("Toukei", item.longitude);
-  // A front point has no pressure; the box keeps what it had.
-  if (item.pressure != 0) ShowNumber("Kiatu", item.pressure);
-  List("Syurui")->Select(static_cast<int>(kind - kFisheryKinds.begin()));
-}
-
 bool Gyogyou::AdoptRow(const QString& text) { return model_.AdoptItem(S(text)); }
 
 void Gyogyou::Tugi() {
   ComboList* syurui = List("Syurui");
   syurui->Settle();
-  const std::string kind = S(syurui->Text());
-  const int n = Rows()->Count();
-  const int r = Rows()->Selected();
-  const int t = r < 0 ? 0 : (r == n - 1 ? n : r);
-  const auto& items = model_.items();
-  const bool drop_marker =
-      t >= 2 && t - 1 < static_cast<int>(items.size()) && IsMarker(items[t - 1].kind) && !IsFront(kind);
-
-  const std::string latitude = S(Box("Hokui")->text());
-  const std::string longitude = S(Box("Toukei")->text());
-  const std::string pressure = S(Box("Kiatu")->text());
-  const FisheryLine item{kind, LeadingInteger(latitude), LeadingInteger(longitude), FisheryPressure(kind, pressure),
-                         FisheryRowFromTugi(latitude, longitude, pressure, kind)};
-  if (!Entered(model_.EnterItem(t, item))) return;
-  // The item dropped its marker and took its row: the selection follows it.
-  Rows()->Select(std::min(drop_marker ? t - 1 : r + 1, Rows()->Count() - 1));
-  emit ObservationsEdited();
+  FisheryTexts t;
+  t.latitude = S(Box("Hokui")->text());
+  t.longitude = S(Box("Toukei")->text());
+  t.pressure = S(Box("Kiatu")->text());
+  t.kind = S(syurui->Text());
+  Applied(desk_.EnterItem(Rows()->Selected(), t));
 }
 
-void Gyogyou::AddMarker(std::string_view marker) {
-  const int r = Rows()->Selected();
-  if (r < 0) return;
-  const int n = Rows()->Count();
-  const int t = r == n - 1 ? n : r;
-  if (t == 0) return;
-  if (!Entered(model_.AddMarker(t, marker))) return;
-  Rows()->Select(std::min(r + 1, Rows()->Count() - 1));
-  emit ObservationsEdited();
-}
+void Gyogyou::AddMarker(std::string_view marker) { Applied(desk_.AddMarker(Rows()->Selected(), marker)); }
 
-void Gyogyou::Delete() {
-  if (DeleteSelectedRow([this](int d) { return model_.DeleteItem(d); })) emit ObservationsEdited();
-}
+void Gyogyou::Delete() { Applied(desk_.DeleteItem(Rows()->Selected())); }
 
 void Gyogyou::Modoru() { hide(); }
 
-void Gyogyou::Setumei() {
-  static constexpr std::string_view kLines[] = {
-      "マウスを使うとき",
-      "　　矢印をクリックするか、ドラッグ（ボタンをおして移動する）",
-      "　　すると数値が変わります。",
-      "　　「データの入力」をクリックすると入力されます。",
-      "",
-      "キーボードから入力するとき",
-      "　　［ＴＡＢ］キーを押すと次の項目に移ります。",
-      "　　(SHIFT+TABで前の項目に戻ります)",
-      "　　北緯、東経、気圧は数値を入力して［ＴＡＢ］",
-      "　　高気圧や低気圧はカーソルキーで選んで［ＴＡＢ］",
-      "　　「データの入力」のところで「リターン」キーを押すと入力。",
-      "　　なれるとキーボードからのほうが速いです。",
-      "",
-      "「中心から」は低気圧から出る前線の入力に使います。",
-      "「ここから」は前線がべつの前線に変化するときに使います。",
-      "　　　　どちらもあとで前線のデータに変換されます。",
-      "",
-      "キーで押すボタン：Ａｌｔ＋Ｎ「データ入力」、Ａｌｔ＋Ｄ「削除」、",
-      "　　Ａｌｔ＋Ｃ「中心から」、Ａｌｔ＋Ｓ「そこから」、",
-      "　　Ａｌｔ＋Ｈ「説明」、Ａｌｔ＋Ｍ「もどる」（［ＥＳＣ］でも）。",
-  };
-  ShowHelp("漁業気象の説明 ", kLines);
-}
+void Gyogyou::Setumei() { ShowHelp(); }
 
 }  // namespace soraz

@@ -24,7 +24,7 @@ class Gyogyou : public EntryWindow {
 
  protected:
   std::vector<std::string> ModelRows() const override;
-  void ShowReport(int row) override;
+  EntryList Which() const override { return EntryList::Items; }
   bool AdoptRow(const QString& text) override;
 
  private:

@@ -77,17 +77,6 @@ std::vector<std::string> Kaiyou1::ModelRows() const {
   return rows;
 }
 
-void Kaiyou1::ShowReport(int row) {
-  if (row < 0 || row >= static_cast<int>(model_.ships().size())) return;
-  const ShipReport& r = model_.ships()[row].report;
-  ShowNumber("Hokui", r.latitude);
-  ShowNumber("Toukei", r.longitude);
-  List("Huukou")->Select(r.direction);
-  ShowNumber("Huuryoku", r.force);
-  List("Tenki")->Select(r.weather);
-  ShowNumber("Kiatu", r.pressure);
-}
-
 bool Kaiyou1::AdoptRow(const QString& text) { return model_.AdoptShip(S(text)); }
 
 void Kaiyou1::Tugi() {
@@ -95,54 +84,20 @@ void Kaiyou1::Tugi() {
   ComboList* tenki = List("Tenki");
   huukou->Settle();
   tenki->Settle();
-  const int n = Rows()->Count();
-  const int selected = Rows()->Selected();
-  const int r = std::max(selected, 0);
-  // The last row is never changed in place: with it selected the report is
-  // a new one.
-  const int t = (n == 0 || r == n - 1) ? n : r;
-
-  const std::string latitude = S(Box("Hokui")->text());
-  const std::string longitude = S(Box("Toukei")->text());
-  const std::string force = S(Box("Huuryoku")->text());
-  const std::string pressure = S(Box("Kiatu")->text());
-  const std::string row = ShipRow(latitude, longitude, S(huukou->Text()), force, S(tenki->Text()), pressure);
-  if (!Entered(model_.PutShip(
-          t, TypedShipReport(latitude, longitude, huukou->Selected(), force, tenki->Selected(), pressure), row)))
-    return;
-  Rows()->Select(std::min(selected + 1, Rows()->Count() - 1));
-  emit ObservationsEdited();
+  ShipTexts t;
+  t.latitude = S(Box("Hokui")->text());
+  t.longitude = S(Box("Toukei")->text());
+  t.direction = huukou->Selected();
+  t.force = S(Box("Huuryoku")->text());
+  t.weather = tenki->Selected();
+  t.pressure = S(Box("Kiatu")->text());
+  Applied(desk_.EnterShip(Rows()->Selected(), t));
 }
 
-void Kaiyou1::Delete() {
-  if (DeleteSelectedRow([this](int d) { return model_.DeleteShip(d); })) emit ObservationsEdited();
-}
+void Kaiyou1::Delete() { Applied(desk_.DeleteShip(Rows()->Selected())); }
 
 void Kaiyou1::Modoru() { hide(); }
 
-void Kaiyou1::Setumei() {
-  static constexpr std::string_view kLines[] = {
-      "マウスを使うとき",
-      "　　矢印をクリックするか、ドラッグ（ボタンをおして移動する）",
-      "　　すると数値が変わります。",
-      "　　「データの入力」をクリックすると入力されます。",
-      "",
-      "キーボードから入力するとき",
-      "　　［ＴＡＢ］キーを押すと次の項目に移ります。",
-      "　　(SHIFT+TABで前の項目に戻ります）",
-      "　　北緯、東経、気圧は数値を入力して［ＴＡＢ］",
-      "　　風向、天気はカーソルキーで選んで［ＴＡＢ］",
-      "　　「データの入力」のところで「リターン」キーを押すと入力。",
-      "　　なれるとキーボードからのほうが速いです。",
-      "",
-      "「削除」で現在カーソルがある行が消えます。",
-      "入力してある行で「データの入力」をｸﾘｯｸすると変更できます。",
-      "最後の行のデータは変更できません。削除して入力してください。",
-      "",
-      "キーで押すボタン：Ａｌｔ＋Ｎ「データ入力」、Ａｌｔ＋Ｄ「削除」、",
-      "　　Ａｌｔ＋Ｈ「説明」、Ａｌｔ＋Ｍ「もどる」（［ＥＳＣ］でも）。",
-  };
-  ShowHelp(" 「船舶、海洋ブイからの報告」の説明 ", kLines);
-}
+void Kaiyou1::Setumei() { ShowHelp(); }
 
 }  // namespace soraz

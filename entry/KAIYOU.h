@@ -19,7 +19,7 @@ class Kaiyou1 : public EntryWindow {
 
  protected:
   std::vector<std::string> ModelRows() const override;
-  void ShowReport(int row) override;
+  EntryList Which() const override { return EntryList::Ships; }
   bool AdoptRow(const QString& text) override;
 
  private:

@@ -42,6 +42,8 @@ void Tenki1::Build() {
       {"Ondo", 8640, 840, 735, 405, "OndoVS", 8880, 1320, 270, 2730, 40, -40, kOndoLimits},
   });
   SetTabCycle({"Huukou", "Huuryoku", "Tenki", "Kiatu", "Ondo", "Tugi", "KansokuData"});
+  // A station is found by any name the listener may know it by.
+  Rows()->SetFinder([this](const QString& typed) { return desk_.FindStation(S(typed)); });
   connect(Button("Tugi"), &QPushButton::clicked, this, &Tenki1::Tugi);
   connect(Button("Setumei"), &QPushButton::clicked, this, &Tenki1::Setumei);
   connect(Button("Modoru"), &QPushButton::clicked, this, &QWidget::hide);
@@ -77,17 +79,6 @@ std::vector<std::string> Tenki1::ModelRows() const {
   return rows;
 }
 
-void Tenki1::ShowReport(int row) {
-  if (row < 0 || row >= static_cast<int>(model_.stations().size())) return;
-  const StationReport& r = model_.stations()[row].report;
-  if (!StationReported(r)) return;
-  List("Huukou")->Select(r.direction);
-  ShowNumber("Huuryoku", r.force);
-  List("Tenki")->Select(r.weather);
-  ShowNumber("Kiatu", r.pressure);
-  ShowNumber("Ondo", r.temperature);
-}
-
 void Tenki1::SetRow(int i, const QString& text) {
   EnsureLoaded();
   model_.AdoptStation(i, S(text));
@@ -102,46 +93,16 @@ void Tenki1::Tugi() {
   ComboList* tenki = List("Tenki");
   huukou->Settle();
   tenki->Settle();
-  const int n = Rows()->Count();
-  if (n == 0) return;
-  const int i = std::max(Rows()->Selected(), 0);
-  if (i >= static_cast<int>(model_.stations().size())) return;
-
-  const std::string force = S(Box("Huuryoku")->text());
-  const std::string pressure = S(Box("Kiatu")->text());
-  const std::string temperature = S(Box("Ondo")->text());
-  const std::string row =
-      StationRowFromTugi(model_.stations()[i].name, S(huukou->Text()), force, S(tenki->Text()), pressure, temperature);
-  if (!Entered(model_.PutStation(
-          i, TypedStationReport(huukou->Selected(), force, tenki->Selected(), pressure, temperature), row)))
-    return;
-  Rows()->Select(i + 1 < n ? i + 1 : i);
-  emit ObservationsEdited();
+  if (Rows()->Count() == 0) return;
+  StationTexts t;
+  t.direction = huukou->Selected();
+  t.weather = tenki->Selected();
+  t.force = S(Box("Huuryoku")->text());
+  t.pressure = S(Box("Kiatu")->text());
+  t.temperature = S(Box("Ondo")->text());
+  Applied(desk_.EnterStation(Rows()->Selected(), t));
 }
 
-void Tenki1::Setumei() {
-  static constexpr std::string_view kLines[] = {
-      "マウスを使うとき",
-      "　　矢印をクリックするか、ドラッグ（ボタンをおして移動する）",
-      "　　すると数値が変わります。",
-      "　　「データの入力」をクリックすると入力されます。",
-      "",
-      "キーボードから入力するとき",
-      "　　［ＴＡＢ］キーを押すと次の項目に移ります。",
-      "　　(SHIFT+TABで前の項目に戻ります)",
-      "　　風向、天気はカーソルキーで選んで［ＴＡＢ］",
-      "　　風力、気圧、気温は数値を入力して［ＴＡＢ］",
-      "　　「データの入力」のところで「リターン」キーを押すと入力。",
-      "　　なれるとキーボードからのほうが速いです。",
-      "",
-      "入力してある行で「データの入力」をｸﾘｯｸすると変更されます。",
-      "データがないときにはマウスで地名を選んでとばして下さい。",
-      "",
-      "キーで押すボタン：Ａｌｔ＋Ｎ「データ入力」、Ａｌｔ＋Ｈ「説明」、",
-      "　　Ａｌｔ＋Ｍ「もどる」（［ＥＳＣ］でも）。",
-      "地名の最初の文字を打つと、その地点の行に移ります。",
-  };
-  ShowHelp(" 「各地の天気」の説明 ", kLines);
-}
+void Tenki1::Setumei() { ShowHelp(); }
 
 }  // namespace soraz

@@ -160,6 +160,11 @@ void ComboList::OnTextEdited(const QString& text) {
   // Rows begin with the station name: its first characters find it. The
   // typed text stays, so the next character narrows the search.
   if (kind_ != Kind::Rows || text.isEmpty()) return;
+  if (finder_) {
+    const int found = finder_(text);
+    if (found >= 0 && found < list_->count()) choose(found);
+    return;
+  }
   for (int i = 0; i < list_->count(); ++i)
     if (list_->item(i)->text().startsWith(text)) return choose(i);
 }

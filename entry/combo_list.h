@@ -11,6 +11,7 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
 
 class QLineEdit;
 class QListWidget;
@@ -47,6 +48,10 @@ class ComboList : public QWidget {
 
   QListWidget* List() const { return list_; }
 
+  // How a typed text that names no row finds one (-1: none); without it the
+  // first row that begins with the text.
+  void SetFinder(std::function<int(const QString&)> finder) { finder_ = std::move(finder); }
+
  signals:
   // Item `row` was chosen: clicked, stepped to, found by typing, or selected
   // by Select.
@@ -69,6 +74,7 @@ class ComboList : public QWidget {
   QLineEdit* edit_;
   QListWidget* list_;
   int last_selected_ = -1;
+  std::function<int(const QString&)> finder_;
 };
 
 }  // namespace soraz

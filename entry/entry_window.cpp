@@ -50,6 +50,7 @@ EntryWindow::EntryWindow(std::unique_ptr<BulletinModel> own, BulletinModel* shar
     : QWidget(parent, Qt::Window),
       own_model_(std::move(own)),
       model_(shared ? *shared : *own_model_),
+      desk_(model_),
       store_(model_.store()),
       ui_(ui),
       closable_(layout.closable),
@@ -243,23 +244,27 @@ void EntryWindow::ShowModelRows() {
   if (rows->Selected() != selected && selected >= 0) rows->Select(std::min(selected, n - 1));
 }
 
-void EntryWindow::ShowHelp(const char* title, std::span<const std::string_view> lines) {
-  // Every line of the help texts ends with a line break, the last one too.
-  ui_.Message(JoinLines(lines, true), title);
+void EntryWindow::ShowReport(int row) {
+  for (const ShownInput& in : desk_.Shown(Which(), row)) {
+    const std::string control(in.control);
+    if (in.list)
+      List(control.c_str())->Select(in.value);
+    else
+      ShowNumber(control.c_str(), in.value);
+  }
 }
 
-bool EntryWindow::DeleteSelectedRow(const std::function<EditResult(int)>& delete_entry) {
-  const int d = Rows()->Selected();
-  if (d < 0) return false;
-  if (delete_entry(d) != EditResult::Done) return false;
-  Rows()->Select(d - 1);
+void EntryWindow::ShowHelp() {
+  const EntryList list = Which();
+  ui_.Message(EntryDesk::HelpMessage(list), std::string(EntryDesk::Help(list).title));
+}
+
+bool EntryWindow::Applied(const DeskChange& change) {
+  if (!change.message.empty()) ui_.Message(change.message, change.title, MessageIcon::Warning);
+  if (!change.ok) return false;
+  Rows()->Select(change.selected);
+  emit ObservationsEdited();
   return true;
-}
-
-bool EntryWindow::Entered(EditResult result) {
-  if (result == EditResult::TablesFull)
-    ui_.Message(TablesFullMessage(store_), std::string(kTablesFullTitle), MessageIcon::Warning);
-  return result == EditResult::Done;
 }
 
 void EntryWindow::showEvent(QShowEvent* event) {

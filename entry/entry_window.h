@@ -17,6 +17,7 @@
 #include "entry/combo_list.h"
 #include "entry/numeric_box.h"
 #include "store/bulletin_model.h"
+#include "store/entry_desk.h"
 #include "store/observation_store.h"
 #include "ui/ui.h"
 
@@ -110,9 +111,11 @@ class EntryWindow : public QWidget {
 
   // The rows of this window's list in the model.
   virtual std::vector<std::string> ModelRows() const = 0;
-  // A row of the model's list was chosen: its report, when it holds one,
-  // goes into the inputs, so "データ入力" changes only what is typed anew.
-  virtual void ShowReport(int row) = 0;
+  // Which of the model's lists this window shows.
+  virtual EntryList Which() const = 0;
+  // A row of the model's list was chosen: what the desk says it shows goes
+  // into the inputs, so "データ入力" changes only what is typed anew.
+  void ShowReport(int row);
   // A row for a report written into the store directly (AppendRow).
   virtual bool AdoptRow(const QString& text) = 0;
   // The list shows the model's rows; the selection stays where it was.
@@ -140,14 +143,12 @@ class EntryWindow : public QWidget {
   // Called by Load before it fills anything: everything a fresh window would
   // not have is gone.
   void BeginLoad();
-  // Shows the help message with its lines, each followed by CR LF.
-  void ShowHelp(const char* title, std::span<const std::string_view> lines);
-  // Removes the selected row through delete_entry(d) and selects the row
-  // before it; nothing without a selection. True when a row was removed.
-  bool DeleteSelectedRow(const std::function<EditResult(int)>& delete_entry);
-  // What the model said of an entry: false, after telling the user when the
-  // tables are full, when it was not made.
-  bool Entered(EditResult result);
+  // Shows the window's help as the desk words it (`Setumei`).
+  void ShowHelp();
+  // What the desk did with a button: false, after telling the user why when
+  // the desk says so, when nothing changed; else the list chooses the row
+  // the desk names and the window says the observations were edited.
+  bool Applied(const DeskChange& change);
 
   // Showing a window that was closed loads it first.
   void showEvent(QShowEvent* event) override;
@@ -164,6 +165,8 @@ class EntryWindow : public QWidget {
 
  protected:
   BulletinModel& model_;
+  // The rules of the buttons, over the model.
+  EntryDesk desk_;
   // The engine's arrays, only to read (the station names and positions).
   const ObservationStore& store_;
   Ui& ui_;

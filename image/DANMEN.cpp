@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShortcut>
 
 #include "engine/map_geometry.h"
 #include "paint/image_canvas.h"
@@ -26,14 +27,17 @@ void Colours(QWidget* w, QPalette::ColorRole back_role, const QColor& back) {
 }
 
 constexpr const char* kClickOnTheMap = "地図の上をクリック";
+// The section takes the map's place; the listener should not think it lost.
+constexpr const char* kClickOnTheSetAsideMap = "地図の上をクリック\n（地図は「もどる」\nで戻ります）";
 
 }  // namespace
 
-Danmen::Danmen(std::string& click_mode, Canvas& canvas, QWidget* parent)
+Danmen::Danmen(std::string& click_mode, Canvas& canvas, bool replaces_map, QWidget* parent)
     : QWidget(parent, kOwnedWindowType | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint),
       ClickMode(click_mode),
-      canvas_(canvas) {
+      canvas_(canvas),
+      replaces_map_(replaces_map) {
   setObjectName(QStringLiteral("Danmen"));
   setWindowTitle(QStringLiteral("断面図"));
   setWindowIcon(QIcon(QStringLiteral(":/soraz.png")));
@@ -81,33 +85,33 @@ Danmen::Danmen(std::string& click_mode, Canvas& canvas, QWidget* parent)
   setTabOrder(cmdDcls, cmdEnd);
   setTabOrder(cmdEnd, Text1);
 
+  auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  connect(esc, &QShortcut::activated, this, &Danmen::cmdEnd_Click);
+
   // Load: a fresh window always starts east-west.
-  ClearMap(canvas_);
+  canvas_.SetMapAside();
   cmdDYoko_Click();
 }
 
 void Danmen::Choose(const char* mode) {
   ClickMode = mode;
-  Text1->setPlainText(QString::fromUtf8(kClickOnTheMap));
-  ClearMap(canvas_);
+  Text1->setPlainText(QString::fromUtf8(replaces_map_ ? kClickOnTheSetAsideMap : kClickOnTheMap));
+  canvas_.SetMapAside();
 }
 
 void Danmen::cmdDYoko_Click() { Choose("H"); }
 
 void Danmen::cmdDTate_Click() { Choose("V"); }
 
-void Danmen::cmdDcls_Click() { ClearMap(canvas_); }
+void Danmen::cmdDcls_Click() { canvas_.SetMapAside(); }
 
-void Danmen::cmdEnd_Click() {
-  ClickMode.clear();
-  close();
-  ClearMap(canvas_);
-}
+void Danmen::cmdEnd_Click() { close(); }
 
 void Danmen::closeEvent(QCloseEvent* event) {
   ClickMode.clear();
-  ClearMap(canvas_);
+  canvas_.SetMapAside();
   event->accept();
+  emit closed();
 }
 
 }  // namespace soraz

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include "image/image_files.h"
@@ -63,16 +64,21 @@ ConversionError NameTooShort(const std::string& chosen) {
   return {chosen, "ファイル名が短すぎて、変換したファイルの名前を作れません。", false};
 }
 
+// An input too short for the area the conversion reads.
+std::optional<ConversionError> TooShort(const std::string& path, std::size_t size, std::size_t needed) {
+  if (size >= needed) return std::nullopt;
+  return ConversionError{path,
+                         "ファイルが短すぎます（" + std::to_string(needed) + "バイト必要なところ、" +
+                             std::to_string(size) + "バイトしかありません）。",
+                         false};
+}
+
 // The whole input file, checked to hold the area the conversion reads.
 std::variant<std::string, ConversionError> ReadInput(const std::string& path, std::size_t needed) {
   auto read = ReadWholeFile(path);
   if (auto* e = std::get_if<FileError>(&read)) return ConversionError{path, e->message, false};
   std::string& bytes = std::get<std::string>(read);
-  if (bytes.size() < needed)
-    return ConversionError{path,
-                           "ファイルが短すぎます（" + std::to_string(needed) + "バイト必要なところ、" +
-                               std::to_string(bytes.size()) + "バイトしかありません）。",
-                           false};
+  if (auto e = TooShort(path, bytes.size(), needed)) return *e;
   return std::move(bytes);
 }
 
@@ -141,6 +147,18 @@ std::optional<std::array<std::string, 4>> BetaPlaneNames(const std::string& chos
 std::optional<std::string> BetaOutputName(const std::string& chosen) { return ReplaceNameEnd(chosen, 2, "BMP"); }
 
 std::optional<std::string> SensorOutputName(const std::string& chosen) { return ReplaceNameEnd(chosen, 3, "BMP"); }
+
+std::variant<std::string, ConversionError> BetaSetBmp(const std::array<std::string, 4>& names,
+                                                      const std::array<std::string_view, 4>& planes) {
+  for (std::size_t i = 0; i < planes.size(); ++i)
+    if (auto e = TooShort(names[i], planes[i].size(), kBetaPlaneMinBytes)) return *e;
+  return BetaPlanesToBmp(planes);
+}
+
+std::variant<std::string, ConversionError> WeatherSensorBmp(const std::string& name, std::string_view file) {
+  if (auto e = TooShort(name, file.size(), kSensorMinBytes)) return *e;
+  return WeatherSensorToBmp(file);
+}
 
 std::variant<std::string, ConversionError> ConvertBetaPlanes(const std::string& chosen, const RowProgress& progress) {
   const std::optional<std::array<std::string, 4>> names = BetaPlaneNames(chosen);

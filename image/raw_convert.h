@@ -77,6 +77,14 @@ struct ConversionError {
   bool writing = false;  // true when the output could not be saved
 };
 
+// The same conversions from bytes already read, each input checked first to
+// hold the area the conversion reads (the message names it): the planes in
+// the order ".B1", ".R1", ".G1", ".E1" with their names, or the sensor file.
+// The BMP's bytes; nothing is written.
+std::variant<std::string, ConversionError> BetaSetBmp(const std::array<std::string, 4>& names,
+                                                      const std::array<std::string_view, 4>& planes);
+std::variant<std::string, ConversionError> WeatherSensorBmp(const std::string& name, std::string_view file);
+
 // Reads the set of the chosen ".B1" file, converts it and saves the BMP;
 // returns the BMP's path (the new FileMei).
 std::variant<std::string, ConversionError> ConvertBetaPlanes(const std::string& chosen, const RowProgress& progress);

@@ -25,9 +25,9 @@ constexpr Colour kBlack = Rgb(0, 0, 0);
 
 }  // namespace
 
-Cont::Cont(ObservationStore& store, Ui& ui, Canvas& map, QWidget* map_window)
+Cont::Cont(BulletinModel& model, Ui& ui, Canvas& map, QWidget* map_window)
     // Owned by the map window, so the window system keeps it above the map.
-    : QWidget(map_window), store_(store), ui_(ui), map_(map), map_window_(map_window) {
+    : QWidget(map_window), model_(model), ui_(ui), map_(map), map_window_(map_window) {
   // One row taller than its list and buttons: the time each file stays.
   SetUpToolWindow(this, "Cont", "等圧線連続表示", {5250, 1665, 3840, 3750}, kWhite, kBlack);
 
@@ -95,8 +95,6 @@ void Cont::cmdHyouzi() {
   hide();
   const int n = lstFiles->count();
   if (n == 0) return;
-  // The ship reports are no longer part of the point list.
-  store_.SenpakuSu = 0;
   running_ = true;
   stop_ = false;
   qApp->installEventFilter(this);
@@ -156,7 +154,7 @@ void Cont::closeEvent(QCloseEvent* event) {
 bool Cont::ShowFile(const std::string& path) {
   auto bytes = ReadWholeFile(path);
   auto parsed = std::holds_alternative<std::string>(bytes)
-                    ? ParseIsobarFile(std::get<std::string>(bytes), store_.TitenSu + store_.SenpakuSu)
+                    ? ParseIsobarFile(std::get<std::string>(bytes), model_.store().TitenSu)
                     : std::variant<IsobarFileData, FileError>(std::get<FileError>(bytes));
   if (auto* e = std::get_if<FileError>(&parsed)) {
     // Nothing of this file is used; the files after it are still shown.
@@ -164,9 +162,9 @@ bool Cont::ShowFile(const std::string& path) {
                 "等圧線連続表示のエラー", MessageIcon::Warning);
     return false;
   }
-  ApplyIsobarFile(store_, std::get<IsobarFileData>(parsed));
-  store_.TitenSu = kStationCount;
-  RedrawMapAndIsobars(store_, map_);
+  // The file's point list has no ships: its items follow the stations.
+  model_.ReadIsobarFile(std::get<IsobarFileData>(parsed));
+  RedrawMapAndIsobars(model_.engine(), map_);
   return true;
 }
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "engine/canvas.h"
-#include "store/observation_store.h"
+#include "store/bulletin_model.h"
 #include "ui/ui.h"
 
 class QDoubleSpinBox;
@@ -22,7 +22,9 @@ class Cont : public QWidget {
  public:
   // `map` is the map area of `map_window`, which is shown after each file
   // and owns this window.
-  Cont(ObservationStore& store, Ui& ui, Canvas& map, QWidget* map_window);
+  // Each file read becomes the model's field (ReadIsobarFile); the entries
+  // stay.
+  Cont(BulletinModel& model, Ui& ui, Canvas& map, QWidget* map_window);
 
   // A running display ends after the file on the map now.
   void StopDisplay();
@@ -48,7 +50,7 @@ class Cont : public QWidget {
   // Keeps the file on the screen for the set time, or until stopped.
   void Linger();
 
-  ObservationStore& store_;
+  BulletinModel& model_;
   Ui& ui_;
   Canvas& map_;
   QWidget* map_window_;

@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include "engine/correction.h"
+#include "engine/correction_script.h"
 #include "engine/pressure_field.h"
 #include "isobar_edit/tool_window.h"
 #include "store/file_io.h"
@@ -119,8 +120,7 @@ void Teisei::cmdHelp() { ui_.Message(JoinLines(kHelpLines, true), kHelpTitle); }
 void Teisei::cmdHeikin() {
   SetText1("計算中");
   text1_->repaint();
-  SmoothGrid(store_);
-  cmdDLine();
+  AverageGridAndRedraw(store_, map_);
   SetText1("");
 }
 

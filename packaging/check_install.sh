@@ -26,8 +26,18 @@ appstreamcli validate --no-net "$dest/usr/share/metainfo/$id.metainfo.xml"
 warnings=$(groff -man -Tutf8 -ww -z "$dest/usr/share/man/man1/soraz-render.1" 2>&1)
 [ -z "$warnings" ] || { echo "$warnings"; exit 1; }
 
-# The installed renderer finds its picture module for the PNG and the page.
-QT_QPA_PLATFORM=offscreen "$dest/usr/bin/soraz-render" --svg "$dest/w.svg" --png "$dest/w.png" --pdf "$dest/w.pdf" \
+# The installed renderer draws the PNG and the page without Qt, and nothing
+# of Qt is installed for it.
+if ldd "$dest/usr/bin/soraz-render" | grep -q libQt6; then
+  echo "the installed soraz-render needs Qt:"
+  ldd "$dest/usr/bin/soraz-render" | grep libQt6
+  exit 1
+fi
+[ ! -e "$dest/usr/lib/soraz" ] && [ -z "$(find "$dest/usr" -name 'soraz-render-picture*')" ] || {
+  echo "a picture module is still installed"
+  exit 1
+}
+"$dest/usr/bin/soraz-render" --svg "$dest/w.svg" --png "$dest/w.png" --pdf "$dest/w.pdf" \
   "$dest/usr/share/soraz/samples/WINTER.DAT"
 grep -q '<line ' "$dest/w.svg"
 head -c 8 "$dest/w.png" | grep -q PNG

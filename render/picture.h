@@ -12,6 +12,7 @@
 #include <string>
 
 #include "engine/canvas.h"
+#include "image/bmp_pixels.h"
 #include "store/observation_store.h"
 
 namespace soraz {
@@ -31,6 +32,9 @@ class Picture {
   // The printed page of what was drawn (the title line, the map, the reports
   // of `store`) as a PDF file; nullopt when it cannot be made.
   virtual std::optional<std::string> Pdf(const ObservationStore& store, const std::string& title) = 0;
+  // Lays a satellite picture under the drawing, at its natural size from the
+  // top left corner; false when this picture cannot show one.
+  virtual bool SetBackgroundPicture(const BmpPixels&) { return false; }
 };
 
 // Makes a picture; nullptr after a message to `err`.

@@ -27,6 +27,17 @@ class QtPicture : public Picture {
     return pdf;
   }
 
+  bool SetBackgroundPicture(const BmpPixels& pixels) override {
+    QImage image(pixels.width, pixels.height, QImage::Format_RGB32);
+    for (int y = 0; y < pixels.height; ++y)
+      for (int x = 0; x < pixels.width; ++x) {
+        const Colour c = pixels.At(x, y);
+        image.setPixel(x, y, qRgb(RedOf(c), GreenOf(c), BlueOf(c)));
+      }
+    image_.SetBackgroundPicture(image);
+    return true;
+  }
+
  private:
   ImageCanvas image_;
 };

@@ -4,10 +4,15 @@
 #include <optional>
 
 #include "engine/buddy_check.h"
+#include "engine/correction.h"
+#include "engine/correction_script.h"
+#include "engine/cross_section.h"
 #include "engine/map_commands.h"
 #include "engine/recording_canvas.h"
 #include "engine/svg_canvas.h"
 #include "engine/tee_canvas.h"
+#include "engine/view3d.h"
+#include "image/satellite_picture.h"
 #include "render/render_archive.h"
 #include "render/render_options.h"
 #include "render/render_outputs.h"
@@ -15,6 +20,7 @@
 #include "store/file_io.h"
 #include "store/isobar_file.h"
 #include "store/observation_file.h"
+#include "store/text_rules.h"
 #include "store/transcription_check.h"
 
 namespace soraz {
@@ -62,7 +68,8 @@ bool LoadInput(const RenderOptions& o, bool isobar_input, ObservationStore& stor
 }
 
 // The menu commands' steps in their order, on one canvas.
-void Draw(const RenderOptions& o, bool isobar_input, ObservationStore& store, Canvas& canvas, std::ostream& err) {
+FieldOutcome Draw(const RenderOptions& o, bool isobar_input, ObservationStore& store, Canvas& canvas,
+                  std::ostream& err) {
   const MapLayers layers{o.layers.count("map") > 0, o.layers.count("isobars") > 0, o.layers.count("symbols") > 0,
                          o.layers.count("winds") > 0, o.layers.count("fronts") > 0};
   // An isobar file brings its grid and holds no observations.
@@ -71,6 +78,38 @@ void Draw(const RenderOptions& o, bool isobar_input, ObservationStore& store, Ca
     err << "soraz-render: " << o.input << ": no station pressure; no isobars drawn\n";
   if (field == FieldOutcome::Partial)
     err << "soraz-render: " << o.input << ": too few pressures to fill the whole map; some isobars are missing\n";
+  return field;
+}
+
+// The correction script's steps; nullopt after a message naming the line.
+std::optional<std::vector<CorrectionStep>> ReadCorrection(const std::string& path, std::ostream& err) {
+  auto bytes = ReadWholeFile(path);
+  if (auto* e = std::get_if<FileError>(&bytes)) {
+    err << "soraz-render: " << path << ": " << e->message << "\n";
+    return std::nullopt;
+  }
+  auto steps = ParseCorrectionScript(std::get<std::string>(bytes));
+  if (auto* e = std::get_if<CorrectionScriptError>(&steps)) {
+    err << "soraz-render: " << path << ":" << e->line << ": " << e->message << "\n";
+    return std::nullopt;
+  }
+  return std::get<std::vector<CorrectionStep>>(steps);
+}
+
+// A pressure as the correction window shows it, without the blank before.
+std::string Shown(double hpa) {
+  std::string text = ShortNumber(hpa);
+  return text.starts_with(' ') ? text.substr(1) : text;
+}
+
+// The correction window opened on the map and its steps run: the window
+// starts from the whole map afresh from the grid. A press's answer is
+// printed as the window shows it, after the script's line number.
+void Correct(const std::vector<CorrectionStep>& steps, ObservationStore& store, Canvas& canvas, std::ostream& out) {
+  RedrawMapAndIsobars(store, canvas);
+  for (const CorrectionStep& step : steps)
+    if (std::optional<int32_t> value = RunCorrectionStep(store, canvas, step))
+      out << step.line << "\t" << Shown(static_cast<double>(*value) / store.KiatuScale) << "\n";
 }
 
 // Prints how the input compares with the reference; false after a message
@@ -116,8 +155,21 @@ int RenderMain(const std::vector<std::string>& args, std::ostream& out, std::ost
   // A difference is no failure: the comparison is what was asked for.
   if (!o.check.empty() && !PrintCheck(o, store, out, err)) return 1;
   if (o.png.empty() && o.svg.empty() && o.cnt.empty() && o.dat.empty() && o.pdf.empty() && o.text.empty() &&
-      o.script.empty())
+      o.script.empty() && o.view3d.empty())
     return 0;
+
+  // Everything is read before anything is drawn.
+  std::optional<std::vector<CorrectionStep>> steps;
+  if (!o.correct.empty() && !(steps = ReadCorrection(o.correct, err))) return 1;
+  std::optional<SatellitePicture> satellite;
+  if (!o.image.empty()) {
+    auto read = ReadSatellitePicture(o.image);
+    if (auto* e = std::get_if<ConversionError>(&read)) {
+      err << "soraz-render: " << e->file << ": " << e->problem << "\n";
+      return 1;
+    }
+    satellite = std::move(std::get<SatellitePicture>(read));
+  }
 
   // The picture and the SVG, those asked for, get the same drawing; with
   // neither, the engine's steps still run for the isobar file.
@@ -130,19 +182,45 @@ int RenderMain(const std::vector<std::string>& args, std::ostream& out, std::ost
       return 1;
     }
   }
+  if (satellite && picture && !picture->SetBackgroundPicture(satellite->pixels)) {
+    err << "soraz-render: " << (o.png.empty() ? o.pdf : o.png) << ": this picture cannot show a satellite picture\n";
+    return 1;
+  }
   SvgCanvas svg;
+  if (satellite) svg.SetBackgroundPicture(satellite->pixels, satellite->bmp);
   NullCanvas nothing;
   std::vector<Canvas*> canvases;
   if (picture) canvases.push_back(&picture->Surface());
-  if (!o.svg.empty()) canvases.push_back(&svg);
+  // The 3-D view is drawn over the map of the SVG.
+  if (!o.svg.empty() || !o.view3d.empty()) canvases.push_back(&svg);
   if (canvases.empty()) canvases.push_back(&nothing);
   for (Canvas* c : canvases) c->SetBackColour(store.IroSettei[1]);
   TeeCanvas canvas(canvases);
   canvas.SetForeColour(store.IroSettei[2]);
   canvas.SyncColours();
-  Draw(o, isobar_input, store, canvas, err);
+  const FieldOutcome field = Draw(o, isobar_input, store, canvas, err);
+  // The window asks for the isobars first; here there are none to ask for.
+  if ((steps || !o.view3d.empty()) && field == FieldOutcome::NoPressure) {
+    err << "soraz-render: " << o.input << ": without a pressure field there is nothing to "
+        << (steps ? "correct" : "show in 3-D") << "\n";
+    return 1;
+  }
+  if (steps) Correct(*steps, store, canvas, out);
+  if (o.section == 'h') DrawEastWestSection(canvas, o.section_at);
+  if (o.section == 'v') DrawNorthSouthSection(canvas, o.section_at);
 
-  if (!WriteOutputs(o, Drawing{store, picture.get(), svg, o.title}, err)) return 1;
+  // As the window shows it: the satellite picture goes, the view is drawn
+  // over what the map shows.
+  std::optional<SvgCanvas> view3d;
+  if (!o.view3d.empty()) {
+    view3d = svg;
+    view3d->RemoveBackgroundPicture();
+    Draw3DView(store, *view3d);
+  }
+
+  Drawing drawing{store, picture.get(), svg, o.title};
+  if (view3d) drawing.view3d = &*view3d;
+  if (!WriteOutputs(o, drawing, err)) return 1;
   return 0;
 }
 

@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdlib>
 
+#include "render/picture.h"
+
 namespace soraz {
 
 namespace {
@@ -80,6 +82,38 @@ bool Interval(RenderOptions& o, const std::string& v, std::ostream& err) {
   return true;
 }
 
+bool View3d(RenderOptions& o, const std::string& v, std::ostream&) {
+  o.view3d = v;
+  return true;
+}
+
+bool Correct(RenderOptions& o, const std::string& v, std::ostream&) {
+  o.correct = v;
+  return true;
+}
+
+bool Image(RenderOptions& o, const std::string& v, std::ostream&) {
+  o.image = v;
+  return true;
+}
+
+// "h:Y" or "v:X": a press can only be on the picture area.
+bool Section(RenderOptions& o, const std::string& v, std::ostream& err) {
+  const char direction = v.size() > 2 && v[1] == ':' ? v[0] : 0;
+  const int last = direction == 'h' ? kPictureHeight - 1 : kPictureWidth - 1;
+  char* end = nullptr;
+  const long at = direction ? std::strtol(v.c_str() + 2, &end, 10) : -1;
+  if ((direction != 'h' && direction != 'v') || end == v.c_str() + 2 || *end != '\0' || v[2] == '+' || v[2] == '-' ||
+      v[2] == ' ' || at < 0 || at > last) {
+    err << "soraz-render: the section is h:Y (a map row, 0 to " << kPictureHeight - 1 << ") or v:X (a column, 0 to "
+        << kPictureWidth - 1 << "), not \"" << v << "\"\n";
+    return false;
+  }
+  o.section = direction;
+  o.section_at = static_cast<int>(at);
+  return true;
+}
+
 bool Layers(RenderOptions& o, const std::string& v, std::ostream& err) {
   o.layers.clear();
   std::size_t start = 0;
@@ -137,6 +171,15 @@ constexpr std::array kRows = {
               Archive},
     OptionRow{"--out", "DIR2", "where --archive puts each evening's SVG and PNG and an index.html", true, Out},
     OptionRow{"--jobs", "N", "with --archive, how many maps are drawn at once (default: one a processor)", false, Jobs},
+    OptionRow{"--view3d", "FILE", "the 3-D view of the field over the map, as SVG", true, View3d},
+    OptionRow{"--correct", "SCRIPT",
+              "the hand correction before the outputs, a step a line: query X Y, plus L|R X Y, minus L|R X Y, "
+              "average, interval HPA, redraw",
+              false, Correct},
+    OptionRow{"--image", "PICTURE", "the satellite picture under the map: a .BMP, a beta set's .B1, a sensor file",
+              false, Image},
+    OptionRow{"--section", "h:Y|v:X", "the cloud cross-section through map row Y or column X, as a press draws it",
+              false, Section},
 };
 
 const OptionRow* FindRow(const std::string& name) {

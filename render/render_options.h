@@ -34,6 +34,13 @@ struct RenderOptions {
   // Every evening of an archive folder, drawn into the folder `out`.
   std::string archive, out;
   int jobs = 0;  // worker processes; 0: one a core
+  // The 3-D view's SVG; the hand correction's script; the satellite picture
+  // under the map.
+  std::string view3d, correct, image;
+  // The cloud cross-section: 'h' through map row section_at, 'v' through
+  // column section_at; 0 for none.
+  char section = 0;
+  int section_at = 0;
 };
 
 struct OptionRow {

@@ -23,6 +23,10 @@ std::optional<std::string> SvgBytes(const Drawing& d, const std::string&, std::o
   return d.svg.Document(kPictureWidth, kPictureHeight, d.store.IroSettei[1]);
 }
 
+std::optional<std::string> View3dBytes(const Drawing& d, const std::string&, std::ostream&) {
+  return d.view3d->Document(kPictureWidth, kPictureHeight, d.store.IroSettei[1]);
+}
+
 std::optional<std::string> CntBytes(const Drawing& d, const std::string&, std::ostream&) {
   return WriteIsobarFile(d.store);
 }
@@ -66,7 +70,7 @@ constexpr std::array kOutputs = {
     OutputRow{&RenderOptions::png, PngBytes},       OutputRow{&RenderOptions::svg, SvgBytes},
     OutputRow{&RenderOptions::cnt, CntBytes},       OutputRow{&RenderOptions::dat, DatBytes},
     OutputRow{&RenderOptions::pdf, PdfBytes},       OutputRow{&RenderOptions::text, TextBytes},
-    OutputRow{&RenderOptions::script, ScriptBytes},
+    OutputRow{&RenderOptions::script, ScriptBytes}, OutputRow{&RenderOptions::view3d, View3dBytes},
 };
 
 }  // namespace

@@ -22,6 +22,8 @@ struct Drawing {
   const SvgCanvas& svg;
   // The date and time line of the PDF page.
   std::string title;
+  // The 3-D view, when it was asked for.
+  const SvgCanvas* view3d = nullptr;
 };
 
 struct OutputRow {

@@ -5,6 +5,7 @@
 #include "store/bulletin_text.h"
 #include "store/codes.h"
 #include "store/entry_rows.h"
+#include "store/isobar_file.h"
 #include "store/observation_file.h"
 
 namespace soraz {
@@ -266,6 +267,26 @@ void BulletinModel::RebuildItemRows() {
 }
 
 // ---- Writers around the model ----------------------------------------------
+
+bool BulletinModel::Restore(BulletinLists lists, bool saved) {
+  if (lists.stations.size() > static_cast<std::size_t>(kCapacity) ||
+      lists.stations.size() + lists.ships.size() + lists.items.size() > static_cast<std::size_t>(kLastPointIndex))
+    return false;
+  lists_ = std::move(lists);
+  undo_.clear();
+  redo_.clear();
+  WriteAll();
+  state_ = next_state_++;
+  // 0 is no state the entries ever have: never saved, unsaved for good.
+  saved_state_ = saved ? state_ : 0;
+  Changed();
+  return true;
+}
+
+void BulletinModel::ReadIsobarFile(const IsobarFileData& data) {
+  ApplyIsobarFile(store_, data);
+  FieldMadeNow();
+}
 
 void BulletinModel::AdoptStore() {
   const ObservationStore& s = store_;

@@ -7,10 +7,16 @@
 // listeners (the entry windows, the check, anything else that shows the
 // entries).
 //
-// The observation store stays what the engine and the file formats read; the
-// model writes its reports into it, and the store's settings (interval,
-// colours, style, the field) are not the model's. No Qt: the desktop windows
-// and the browser edition build on the same model.
+// What it owns: the lists, and in the observation store the counts
+// (TitenSu, SenpakuSu, GyogyouSu) and the arrays of the entries (TitenMei of
+// the stations, TenkiData, SenpakuIti, SenpakuData, GyogyouSyurui,
+// GyogyouIti, GyogyouKiatu), which it alone writes and keeps in step with
+// the lists; the rest of the program gets them read-only through store().
+// What it does not own: the engine's working data (the point list KiatuTen*
+// and its parts, the grids) and the store's settings (interval, colours,
+// style), reached through engine(); an isobar file's field comes in through
+// ReadIsobarFile. No Qt: the desktop windows and the browser edition build
+// on the same model.
 //
 // Names: a station report is a "station", a ship or buoy report a "ship", an
 // item of the fishery bulletin an "item"; a row is its text in the lists.
@@ -29,6 +35,7 @@
 namespace soraz {
 
 struct BulletinText;
+struct IsobarFileData;
 struct ObservationFileData;
 
 struct StationLine {
@@ -82,8 +89,7 @@ class BulletinModel {
   // The engine's arrays, always in step with the lists.
   const ObservationStore& store() const { return store_; }
   // The store for what is not the model's: the engine's field, point list
-  // and settings. Reports written here directly go around the model; the
-  // next full write (undo, clear, read) replaces them.
+  // and settings. Its counts and entry arrays stay the model's.
   ObservationStore& engine() { return store_; }
 
   // Raised by every change of the lists, undo and redo included; never goes
@@ -127,6 +133,18 @@ class BulletinModel {
   // Negative codes (nothing chosen in a list) become 0, as a saved file has
   // them; the same entries, so neither a step nor a change.
   void NormaliseNegatives();
+  // Entries kept elsewhere (the page's storage) brought back as they were
+  // shown, rows and all: they replace the lists with no history to undo.
+  // Entries that were never saved stay unsaved until the next save or file
+  // read, whatever undo does. The lists must fit the tables (the caller
+  // checked every value as it read them); false, changing nothing, if not.
+  bool Restore(BulletinLists lists, bool saved);
+
+  // ---- The engine's field ------------------------------------------------
+  // An isobar file read: its grid and its point list (the stations and its
+  // own items, no ships) become the engine's field for the entries as they
+  // are now. The entries stay; no undo step.
+  void ReadIsobarFile(const IsobarFileData& data);
 
   // ---- Row texts --------------------------------------------------------
   // The rows as a window rebuilds them when it is loaded afresh: stations by

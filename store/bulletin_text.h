@@ -12,7 +12,9 @@
 // it did not, and only ApplyBulletinText then puts the result into the store
 // at once. A sentence is used whole or not at all: a number in it that is
 // not understood, or a position that belongs to a forecast, keeps all of it
-// out of the store.
+// out of the store. Values are entered as the text says them: one beyond
+// the entry windows' limits is named in the review, never brought into
+// them, and "不明" never becomes a value.
 #pragma once
 
 #include <cstdint>
@@ -25,11 +27,13 @@
 namespace soraz {
 
 enum class ReviewKind {
-  NotUnderstood,  // a sentence none of the forms fits; nothing of it is used
-  NotOnMap,       // a station or position the map does not have
-  Clamped,        // a value brought into the entry windows' limits
-  NotUsed,        // read, but the store has no place for it
-  CutShort,       // a sentence without its end; nothing of it is used
+  NotUnderstood,         // a sentence none of the forms fits; nothing of it is used
+  NotOnMap,              // a station or position the map does not have
+  OutOfRange,            // a value beyond the entry windows' limits, entered as said
+  NotUsed,               // read, but the store has no place for it
+  CutShort,              // a sentence without its end; nothing of it is used
+  Unknown,               // a field said as "不明": left empty, or the report kept out
+  Clamped = OutOfRange,  // the former name; values are no longer brought into the limits
 };
 
 struct ReviewEntry {

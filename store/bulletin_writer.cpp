@@ -71,7 +71,19 @@ int KindIndex(std::string_view kind) {
   return -1;
 }
 
-int32_t Within(int32_t v, const NumericLimits& limits) { return std::clamp(v, limits.lower, limits.upper); }
+// The numbers the published form reads out, and the reader reads back as
+// they stand: whole and of four digits at most (the spoken form has no
+// words beyond).
+constexpr int32_t kLargestSaid = 9999;
+bool Sayable(int32_t v) { return v >= 0 && v <= kLargestSaid; }
+
+// A pressure of a station or ship: of one or two digits the reader takes
+// for 10xx hPa, as the announcer's short form.
+bool ReportPressureSayable(int32_t hpa) { return hpa == 0 || (hpa >= 100 && hpa <= kLargestSaid); }
+
+bool PlaceSayable(int32_t latitude, int32_t longitude) {
+  return latitude >= 0 && latitude <= 90 && longitude >= 0 && longitude <= 180;
+}
 
 // One sentence in both spellings at once.
 class Sentence {
@@ -110,7 +122,7 @@ void Wind(Sentence& s, int32_t direction, int32_t force) {
     return;
   }
   s.Say(kDirectionNames[direction], kDirectionKana[direction]).Say("の風", "のかぜ").Comma();
-  s.Say("風力", "ふうりょく").Number(Within(force, kHuuryokuLimits));
+  s.Say("風力", "ふうりょく").Number(force);
 }
 
 const SpokenName& Weather(int32_t code) {
@@ -118,9 +130,19 @@ const SpokenName& Weather(int32_t code) {
 }
 
 void Temperature(Sentence& s, int32_t celsius) {
-  celsius = Within(celsius, kOndoLimits);
   if (celsius < 0) s.Say("マイナス", "まいなす");
   s.Number(std::abs(celsius)).Say("度", "ど");
+}
+
+// What of a station's or ship's report the published form cannot carry, in
+// words; empty when it carries all of it.
+std::string ReportUncarried(int32_t direction, int32_t force, int32_t weather, int32_t pressure) {
+  if (!Sayable(force)) return "風力 " + std::to_string(force);
+  if (force > 0 && (direction < 0 || direction >= static_cast<int32_t>(kDirectionNames.size())))
+    return "風向の番号 " + std::to_string(direction);
+  if (weather < 0 || weather > kUnknownWeather) return "天気の番号 " + std::to_string(weather);
+  if (!ReportPressureSayable(pressure)) return "気圧 " + std::to_string(pressure);
+  return "";
 }
 
 class Writer {
@@ -154,6 +176,13 @@ class Writer {
         Add(s.Say("入電がありません", "にゅうでんがありません").End(part, row));
         continue;
       }
+      std::string uncarried = ReportUncarried(r.direction, r.force, r.weather, r.pressure);
+      if (uncarried.empty() && std::abs(static_cast<int64_t>(r.temperature)) > kLargestSaid)
+        uncarried = "気温 " + std::to_string(r.temperature);
+      if (!uncarried.empty()) {
+        out_.left_out.push_back(std::string(name.text) + "の報告は文にできません：" + uncarried);
+        continue;
+      }
       const bool long_form = row % kLongFormEvery == 0;
       Wind(s, r.direction, r.force);
       s.Comma();
@@ -162,7 +191,7 @@ class Writer {
       s.Say(w.text, w.kana);
       // The summit's pressure is no sea-level pressure; it is not read out.
       if (r.pressure > 0 && kStations[row].name != kSummit) {
-        const int32_t hpa = Within(r.pressure, kKiatuLimits);
+        const int32_t hpa = r.pressure;
         s.Comma();
         if (long_form) s.Say("気圧", "きあつ").Comma();
         // Once a pressure was read in full, the announcer gives those from
@@ -186,12 +215,19 @@ class Writer {
     Add(Sentence().Say("次に船舶の報告です", "つぎにせんぱくのほうこくです").End(part, -1));
     for (std::size_t i = 0; i < ships.size(); ++i) {
       const ShipReading& r = ships[i];
+      std::string uncarried = ReportUncarried(r.direction, r.force, r.weather, r.pressure);
+      if (!PlaceSayable(r.latitude, r.longitude))
+        uncarried = "位置 " + std::to_string(r.latitude) + "、" + std::to_string(r.longitude);
+      if (!uncarried.empty()) {
+        out_.left_out.push_back("船舶の報告 " + std::to_string(i + 1) + " は文にできません：" + uncarried);
+        continue;
+      }
       Sentence s;
-      s.Position(Within(r.latitude, kHokuiLimits), Within(r.longitude, kToukeiLimits)).Say("では", "では").Comma();
+      s.Position(r.latitude, r.longitude).Say("では", "では").Comma();
       Wind(s, r.direction, r.force);
       const SpokenName& w = Weather(r.weather);
       s.Comma().Say("天気", "てんき").Say(w.text, w.kana);
-      if (r.pressure > 0) s.Comma().Say("気圧", "きあつ").Pressure(Within(r.pressure, kKiatuLimits));
+      if (r.pressure > 0) s.Comma().Say("気圧", "きあつ").Pressure(r.pressure);
       Add(s.End(part, static_cast<int>(i)));
     }
   }
@@ -214,9 +250,7 @@ class Writer {
     return "北緯" + std::to_string(p.latitude) + "度、東経" + std::to_string(p.longitude) + "度";
   }
 
-  static Point PlaceOf(const FisheryReading& r) {
-    return {Within(r.latitude, kHokuiLimits), Within(r.longitude, kToukeiLimits)};
-  }
+  static Point PlaceOf(const FisheryReading& r) { return {r.latitude, r.longitude}; }
 
   void Add(BulletinSentence s) { out_.sentences.push_back(std::move(s)); }
   BulletinSentence EndItem(Sentence& s) { return s.End(BulletinPart::Fishery, fishery_count_++); }
@@ -231,7 +265,11 @@ class Writer {
       return i + 1;
     }
     if (IsPressureCentre(r.kind)) {
-      Centre(r, kKindKana[kind]);
+      if (!PlaceSayable(r.latitude, r.longitude) || (r.pressure != 0 && !Sayable(r.pressure)))
+        out_.left_out.push_back(r.kind + "は文にできません：" + PlaceText(PlaceOf(r)) + "、気圧 " +
+                                std::to_string(r.pressure));
+      else
+        Centre(r, kKindKana[kind]);
       return i + 1;
     }
     // A front or an isobar is the run of its points, as the map draws it.
@@ -239,6 +277,15 @@ class Writer {
     while (end < items.size() && items[end].kind == r.kind &&
            (r.kind != kIsobarPoint || items[end].pressure == r.pressure))
       ++end;
+    // A front's points hold no pressure, and every point must be one the
+    // text can say.
+    for (std::size_t k = i; k < end; ++k)
+      if (!PlaceSayable(items[k].latitude, items[k].longitude) ||
+          (r.kind == kIsobarPoint ? r.pressure > kLargestSaid : items[k].pressure != 0)) {
+        out_.left_out.push_back(r.kind + "は文にできません：" + PlaceText(PlaceOf(items[k])) + "、気圧 " +
+                                std::to_string(items[k].pressure));
+        return end;
+      }
     std::vector<Point> points;
     for (std::size_t k = i; k < end; ++k) points.push_back(PlaceOf(items[k]));
     if (r.kind == kIsobarPoint)
@@ -250,7 +297,7 @@ class Writer {
 
   void Centre(const FisheryReading& r, std::string_view kana) {
     const Point p = PlaceOf(r);
-    const int32_t hpa = r.pressure > 0 ? Within(r.pressure, kKiatuLimits) : 0;
+    const int32_t hpa = std::max(r.pressure, 0);
     Sentence s;
     if (r.kind == kTyphoon) {
       s.Say(r.kind, kana).Say("は", "は").Comma().Position(p.latitude, p.longitude);
@@ -305,7 +352,7 @@ class Writer {
       return;
     }
     Sentence s;
-    s.Pressure(Within(pressure, kKiatuLimits)).Say("の等圧線は", "のとうあつせんは").Comma();
+    s.Pressure(pressure).Say("の等圧線は", "のとうあつせんは").Comma();
     for (std::size_t k = 0; k < points.size(); ++k) {
       if (k > 0) s.Comma();
       s.Position(points[k].latitude, points[k].longitude);

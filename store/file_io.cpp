@@ -1,6 +1,7 @@
 #include "store/file_io.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -51,6 +52,11 @@ FileError SaveError(int error) {
     case ENAMETOOLONG:
       // Also when only the temporary name beside the file is too long.
       return {"ファイル名が長すぎます。"};
+    case EPIPE:
+      return {"名前付きパイプの読み手が途中でいなくなりました。"};
+    case ENXIO:
+      // A device whose driver is not there, or a pipe no one reads.
+      return {"保存先の装置が使えません。"};
     default:
       return {"ファイルを保存できませんでした。"};
   }
@@ -160,6 +166,55 @@ void KeepOwner(int fd, const struct stat& info) {
     (void)!::fchown(fd, static_cast<uid_t>(-1), info.st_gid);
 }
 
+// Writes to a pipe whose reader may go away. Without a reader the write
+// would end the whole program with SIGPIPE; it is held back for the write
+// and swallowed, so that the save fails with EPIPE instead.
+bool WriteAllHoldingPipeSignal(int fd, std::string_view bytes) {
+#ifdef __EMSCRIPTEN__
+  return WriteAll(fd, bytes);
+#else
+  sigset_t pipe_signal, before;
+  sigemptyset(&pipe_signal);
+  sigaddset(&pipe_signal, SIGPIPE);
+  sigset_t pending;
+  sigpending(&pending);
+  const bool was_pending = sigismember(&pending, SIGPIPE) == 1;
+  pthread_sigmask(SIG_BLOCK, &pipe_signal, &before);
+  const bool written = WriteAll(fd, bytes);
+  const int error = errno;
+  if (!written && error == EPIPE && !was_pending) {
+    const struct timespec now {};
+    while (sigtimedwait(&pipe_signal, nullptr, &now) < 0 && errno == EINTR) {
+    }
+  }
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  errno = error;
+  return written;
+#endif
+}
+
+// A target that is not a plain file keeps being what it is, as with cp: a
+// character device (a terminal, /dev/null) and a named pipe are written
+// through, in place, and nothing takes their name. A disk device is never
+// the place of a map, and its bytes would be lost; a socket cannot be
+// opened. Returns the descriptor to write through, or the refusal.
+std::variant<int, FileError> OpenThrough(const std::string& target, const struct stat& info) {
+  if (S_ISBLK(info.st_mode)) return FileError{"ディスク装置には保存できません。"};
+  if (S_ISSOCK(info.st_mode)) return FileError{"ソケットには保存できません。"};
+  if (!S_ISCHR(info.st_mode) && !S_ISFIFO(info.st_mode)) return FileError{"普通のファイルではないので保存できません。"};
+  if ((info.st_mode & 0222) == 0) return FileError{"ファイルが書きこみ禁止になっています。"};
+  // Not blocking: a pipe that no one reads would hang the program in open.
+  const int fd = ::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENXIO && S_ISFIFO(info.st_mode))
+      return FileError{"名前付きパイプを読んでいるプログラムがないので保存できません。"};
+    return SaveError(errno);
+  }
+  // The reader is there; from now on the writes wait for it as cp's do.
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
 // Writes `bytes` to a new temporary file beside `target` and brings it to
 // the disk; the target is not touched. On success `temp_path` names the file.
 std::optional<FileError> WriteTemporary(const std::string& target, std::string_view bytes, bool& existed,
@@ -238,16 +293,43 @@ void TwoPhaseSave::Discard() {
   for (const Entry& e : entries_) {
     if (!e.temp.empty()) ::unlink(e.temp.c_str());
     if (!e.backup.empty()) ::unlink(e.backup.c_str());
+    if (e.through >= 0) ::close(e.through);
   }
   entries_.clear();
 }
 
+void TwoPhaseSave::PutBack(const std::vector<std::size_t>& done_ones) {
+  for (std::size_t j : done_ones) {
+    Entry& done = entries_[j];
+    // Bytes sent to a device or a pipe cannot be called back.
+    if (done.in_place) continue;
+    if (!done.backup.empty() && ::rename(done.backup.c_str(), done.target.c_str()) == 0)
+      done.backup.clear();
+    else if (!done.existed)
+      ::unlink(done.target.c_str());
+    // An old file without a second name cannot come back; the new one,
+    // complete, is better than none.
+  }
+}
+
 std::optional<FileError> TwoPhaseSave::Prepare(const std::string& path, std::string_view bytes) {
-  Entry e{path, TargetOf(path), "", "", "", false};
+  Entry e{path, TargetOf(path), "", "", "", false, false, -1, ""};
   e.identity = IdentityOf(e.target);
   // Both would be renamed onto one name, and only the second would stay.
   for (const Entry& other : entries_)
     if (other.identity == e.identity) return FileError{"同じファイルに二度保存しようとしています。"};
+  struct stat info;
+  if (::stat(e.target.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) {
+    // Opened now, so that a refusal comes before any file is replaced;
+    // written at the commit, with the others.
+    auto opened = OpenThrough(e.target, info);
+    if (auto* refused = std::get_if<FileError>(&opened)) return *refused;
+    e.in_place = true;
+    e.through = std::get<int>(opened);
+    e.bytes = std::string(bytes);
+    entries_.push_back(std::move(e));
+    return std::nullopt;
+  }
   if (auto error = WriteTemporary(e.target, bytes, e.existed, e.temp)) return error;
   entries_.push_back(std::move(e));
   return std::nullopt;
@@ -259,23 +341,33 @@ std::optional<FileError> TwoPhaseSave::Commit() {
   // rename can fail after an earlier one replaced its file.
   if (entries_.size() > 1)
     for (Entry& e : entries_)
-      if (e.existed) e.backup = LinkBackup(e.target);
-  for (std::size_t i = 0; i < entries_.size(); ++i) {
-    if (::rename(entries_[i].temp.c_str(), entries_[i].target.c_str()) == 0) {
-      entries_[i].temp.clear();
-      continue;
+      if (e.existed && !e.in_place) e.backup = LinkBackup(e.target);
+  // The renames first: they can still be taken back when a write through
+  // to a device or a pipe fails, and those bytes cannot.
+  std::vector<std::size_t> order;
+  for (std::size_t i = 0; i < entries_.size(); ++i)
+    if (!entries_[i].in_place) order.push_back(i);
+  for (std::size_t i = 0; i < entries_.size(); ++i)
+    if (entries_[i].in_place) order.push_back(i);
+  for (std::size_t k = 0; k < order.size(); ++k) {
+    Entry& e = entries_[order[k]];
+    int error = 0;
+    if (!e.in_place) {
+      if (::rename(e.temp.c_str(), e.target.c_str()) == 0) {
+        e.temp.clear();
+        continue;
+      }
+      error = errno;
+    } else {
+      const int fd = e.through;
+      e.through = -1;
+      const bool written = WriteAllHoldingPipeSignal(fd, e.bytes);
+      error = errno;
+      if (::close(fd) == 0 && written) continue;
+      if (written) error = errno;
     }
-    const int error = errno;
-    failed_path_ = entries_[i].path;
-    for (std::size_t j = 0; j < i; ++j) {
-      Entry& done = entries_[j];
-      if (!done.backup.empty() && ::rename(done.backup.c_str(), done.target.c_str()) == 0)
-        done.backup.clear();
-      else if (!done.existed)
-        ::unlink(done.target.c_str());
-      // An old file without a second name cannot come back; the new one,
-      // complete, is better than none.
-    }
+    failed_path_ = e.path;
+    PutBack(std::vector<std::size_t>(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(k)));
     Discard();
     return SaveError(error);
   }
@@ -286,6 +378,7 @@ std::optional<FileError> TwoPhaseSave::Commit() {
   // here leaves complete files in place, so it is not reported.
   std::vector<std::string> folders;
   for (const Entry& e : entries_) {
+    if (e.in_place) continue;
     std::string folder = DirectoryOf(e.target);
     if (std::find(folders.begin(), folders.end(), folder) != folders.end()) continue;
     folders.push_back(folder);

@@ -26,7 +26,10 @@ std::variant<std::string, FileError> ReadWholeFile(const std::string& path);
 // target keeps its old bytes. A write-protected target is refused, not
 // replaced, also when the program runs as root; a replaced file keeps its
 // permissions and, where the program may set them, its owner and group; a
-// symbolic link is followed, so the file it names is replaced.
+// symbolic link is followed, so the file it names is replaced. A target that
+// is not a plain file keeps its place, as with cp: a character device (a
+// terminal, /dev/null) or a named pipe that a program reads is written
+// through; a pipe no one reads, a disk device and a socket are refused.
 std::optional<FileError> SaveAtomically(const std::string& path, std::string_view bytes);
 
 // SaveAtomically for several files that belong together (a picture and its
@@ -59,8 +62,13 @@ class TwoPhaseSave {
     std::string backup;  // the old file under a second name while committing
     std::string identity;
     bool existed;
+    bool in_place;      // a device or a pipe, written through at the commit
+    int through;        // its descriptor until then
+    std::string bytes;  // what goes through it
   };
   void Discard();
+  // Takes back the renames of these entries after a later step failed.
+  void PutBack(const std::vector<std::size_t>& done_ones);
 
   std::vector<Entry> entries_;
   std::string failed_path_;

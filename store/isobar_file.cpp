@@ -29,7 +29,7 @@ std::string WriteIsobarFile(const ObservationStore& s) {
     text += kLineEnd;
   }
 
-  const int first = std::max(s.TitenSu + s.SenpakuSu, 0);
+  const int first = std::max(s.TitenSu + s.ShipsInPointList(), 0);
   const int last = std::min(s.KiatuTenSu, kLastPointIndex);
   std::vector<int> saved;
   for (int k = first; k <= last; ++k)
@@ -74,13 +74,13 @@ std::variant<IsobarFileData, FileError> ParseIsobarFile(std::string_view bytes, 
 }
 
 void ApplyIsobarFile(ObservationStore& s, const IsobarFileData& data) {
-  s.SenpakuSu = 0;
+  s.PointShips = 0;
   for (int ix = 0; ix < kIsobarGridNodes; ++ix)
     for (int iy = 0; iy < kIsobarGridNodes; ++iy) s.KiatuGrid[ix][iy] = data.grid[ix][iy];
 
   const int first = std::max<int>(s.TitenSu, 0);
   const int n = std::clamp<int>(static_cast<int>(data.items.size()), 0, std::max(kLastPointIndex - first, 0));
-  s.GyogyouSu = static_cast<int16_t>(n);
+  s.PointItems = static_cast<int16_t>(n);
   s.KiatuTenSu = s.TitenSu + n;
   for (int i = 0; i < n; ++i) {
     s.TitenMei[first + i] = data.items[i].name;

@@ -48,12 +48,13 @@ struct IsobarFileData {
 // follow the lenient number rule.
 std::variant<IsobarFileData, FileError> ParseIsobarFile(std::string_view bytes, int first_item_index);
 
-// SenpakuSu = 0, the grid, GyogyouSu = n and KiatuTenSu = TitenSu + n; the
-// items go to TitenMei and KiatuTen from index TitenSu on. The labels, the
+// The grid, and a point list of the stations and the n items without ships
+// (PointShips = 0, PointItems = n, KiatuTenSu = TitenSu + n); the items go to
+// TitenMei and KiatuTen from index TitenSu on. The entries and their counts
+// are not the file's and stay. The labels, the
 // fronts and the next isobar save scan the point list up to KiatuTenSu
 // itself, one past the last item, so that entry is emptied: nothing left from
-// earlier work is drawn or saved with the file's items. The observations and
-// the fishery entries stay.
+// earlier work is drawn or saved with the file's items.
 void ApplyIsobarFile(ObservationStore& store, const IsobarFileData& data);
 
 }  // namespace soraz

@@ -67,6 +67,13 @@ struct ObservationStore {
   int16_t SenpakuSu = 0;
   int16_t GyogyouSu = 0;
   int32_t KiatuTenSu = 0;
+  // The parts of the point list when it was not built from the entries: an
+  // isobar file's list has its own items and no ships. -1 while the list
+  // follows the counts above; the engine's to write, as the list is.
+  int16_t PointShips = -1;
+  int16_t PointItems = -1;
+  int ShipsInPointList() const { return PointShips >= 0 ? PointShips : SenpakuSu; }
+  int ItemsInPointList() const { return PointItems >= 0 ? PointItems : GyogyouSu; }
 
   // Station table; TitenMei beyond the stations holds the point-list names.
   std::array<std::string, kCapacity> TitenMei{};

@@ -1,5 +1,6 @@
 #include "ui/isobar_interval.h"
 
+#include "engine/correction_script.h"
 #include "store/text_rules.h"
 
 namespace soraz {
@@ -11,7 +12,7 @@ bool AskIsobarInterval(ObservationStore& store, Ui& ui) {
   const std::string answer = ui.Input(prompt, "等圧線の間隔（かんかく）の変更", "2");
   if (answer.empty()) return false;
   const double v = LeadingNumber(answer);
-  if (!(v >= 0.5 && v <= 10)) {
+  if (!IsobarIntervalFits(v)) {
     ui.Message("正しい入力をしてください！", "注意");
     return false;
   }

@@ -15,110 +15,68 @@
 
 namespace soraz {
 
-namespace {
+BulletinSession::BulletinSession() : model_(store_), desk_(model_) {}
 
-std::string Quoted(const std::string& name) { return "「" + name + "」"; }
+Change BulletinSession::PutStation(int selected, const StationTexts& t) { return desk_.EnterStation(selected, t); }
+Change BulletinSession::PutShip(int selected, const ShipTexts& t) { return desk_.EnterShip(selected, t); }
+Change BulletinSession::PutFishery(int selected, const FisheryTexts& t) { return desk_.EnterItem(selected, t); }
+Change BulletinSession::AddMarker(int selected, std::string_view marker) { return desk_.AddMarker(selected, marker); }
+Change BulletinSession::DeleteShip(int selected) { return desk_.DeleteShip(selected); }
+Change BulletinSession::DeleteFishery(int selected) { return desk_.DeleteItem(selected); }
 
-Change Done(int index, int selected) {
+Change BulletinSession::Clear() {
+  model_.Clear();
   Change c;
   c.ok = true;
-  c.index = index;
-  c.selected = selected;
   return c;
+}
+
+namespace {
+
+std::string KindOf(const std::string& name) {
+  return EndsWithNoCase(name, ".TXT") ? "txt" : EndsWithNoCase(name, ".CNT") ? "cnt" : "dat";
 }
 
 }  // namespace
 
-BulletinSession::BulletinSession() : model_(store_) {}
-
-Change BulletinSession::Refused(EditResult r) const {
-  Change c;
-  if (r == EditResult::TablesFull) {
-    c.message = TablesFullMessage(model_.store());
-    c.title = std::string(kTablesFullTitle);
-  }
-  return c;
-}
-
-Change BulletinSession::PutStation(int selected, const StationTexts& t) {
-  const int n = static_cast<int>(model_.stations().size());
-  if (n == 0) return Change();
-  const int i = std::clamp(selected, 0, n - 1);
-  std::string row = StationRowFromTugi(model_.stations()[i].name, DirectionName(t.direction), t.force,
-                                       WeatherName(t.weather), t.pressure, t.temperature);
-  const EditResult r = model_.PutStation(
-      i, TypedStationReport(t.direction, t.force, t.weather, t.pressure, t.temperature), std::move(row));
-  if (r != EditResult::Done) return Refused(r);
-  return Done(i, i + 1 < n ? i + 1 : i);
-}
-
-Change BulletinSession::PutShip(int selected, const ShipTexts& t) {
-  const int n = static_cast<int>(model_.ships().size());
-  const int r = std::max(selected, 0);
-  // The last row is never changed in place: with it selected the report is
-  // a new one.
-  const int k = (n == 0 || r >= n - 1) ? n : r;
-  std::string row =
-      ShipRow(t.latitude, t.longitude, DirectionName(t.direction), t.force, WeatherName(t.weather), t.pressure);
-  const EditResult e = model_.PutShip(
-      k, TypedShipReport(t.latitude, t.longitude, t.direction, t.force, t.weather, t.pressure), std::move(row));
-  if (e != EditResult::Done) return Refused(e);
-  return Done(k, std::min(selected + 1, static_cast<int>(model_.ships().size()) - 1));
-}
-
-Change BulletinSession::PutFishery(int selected, const FisheryTexts& t) {
-  const auto& items = model_.items();
-  const int n = static_cast<int>(items.size());
-  const int r = std::min(selected, n - 1);
-  int k = r < 0 ? 0 : (r == n - 1 ? n : r);
-  // An item other than a front right after a marker takes the marker's row.
-  const bool drop_marker = k >= 2 && k - 1 < n && IsMarker(items[k - 1].kind) && !IsFront(t.kind);
-  FisheryLine line;
-  line.kind = t.kind;
-  line.latitude = LeadingInteger(t.latitude);
-  line.longitude = LeadingInteger(t.longitude);
-  line.pressure = FisheryPressure(t.kind, t.pressure);
-  line.row = FisheryRowFromTugi(t.latitude, t.longitude, t.pressure, t.kind);
-  const EditResult e = model_.EnterItem(k, line);
-  if (e != EditResult::Done) return Refused(e);
-  const int now_selected = drop_marker ? k - 2 : r;
-  if (drop_marker) --k;
-  return Done(k, std::min(now_selected + 1, static_cast<int>(model_.items().size()) - 1));
-}
-
-Change BulletinSession::AddMarker(int selected, std::string_view marker) {
-  const int n = static_cast<int>(model_.items().size());
-  const int r = std::min(selected, n - 1);
-  if (r < 0) return Change();
-  const int k = r == n - 1 ? n : r;
-  if (k == 0) return Change();
-  const EditResult e = model_.AddMarker(k, marker);
-  if (e != EditResult::Done) return Refused(e);
-  return Done(k, std::min(r + 1, static_cast<int>(model_.items().size()) - 1));
-}
-
-Change BulletinSession::DeleteShip(int selected) {
-  const EditResult e = model_.DeleteShip(selected);
-  if (e != EditResult::Done) return Refused(e);
-  return Done(selected, selected - 1);
-}
-
-Change BulletinSession::DeleteFishery(int selected) {
-  const EditResult e = model_.DeleteItem(selected);
-  if (e != EditResult::Done) return Refused(e);
-  return Done(selected, selected - 1);
-}
-
-Change BulletinSession::Clear() {
-  model_.Clear();
-  return Done(-1, -1);
-}
-
 ReadResult BulletinSession::Read(std::string_view bytes, const std::string& name) {
+  pending_.reset();
+  const std::string kind = KindOf(name);
+  // An isobar file brings a field, not entries: nothing of them is lost.
+  if (kind != "cnt" && bytes.size() <= kMaxPageBytes) {
+    if (auto question = desk_.QuestionBeforeReplacing()) {
+      ReadResult asked;
+      asked.kind = kind;
+      asked.question = std::move(question);
+      pending_ = PendingRead{std::string(bytes), name};
+      return asked;
+    }
+  }
+  return ReadNow(bytes, name);
+}
+
+ReadResult BulletinSession::Answer(QuestionAnswer answer) {
+  if (!pending_) return ReadResult();
+  const PendingRead read = std::move(*pending_);
+  pending_.reset();
+  if (answer == QuestionAnswer::Cancel) {
+    ReadResult none;
+    none.kind = KindOf(read.name);
+    none.cancelled = true;
+    return none;
+  }
+  std::string saved;
+  if (answer == QuestionAnswer::Save) saved = SaveDat();
+  ReadResult result = ReadNow(read.bytes, read.name);
+  result.saved_dat = std::move(saved);
+  return result;
+}
+
+ReadResult BulletinSession::ReadNow(std::string_view bytes, const std::string& name) {
   ReadResult result;
   if (bytes.size() > kMaxPageBytes) {
-    result.kind = EndsWithNoCase(name, ".TXT") ? "txt" : EndsWithNoCase(name, ".CNT") ? "cnt" : "dat";
-    result.message = Quoted(name) + "を読みこめませんでした。\r\n" + std::string(kTooLarge);
+    result.kind = KindOf(name);
+    result.message = NotReadMessage(name, kTooLarge);
     return result;
   }
   if (EndsWithNoCase(name, ".TXT")) {
@@ -129,41 +87,32 @@ ReadResult BulletinSession::Read(std::string_view bytes, const std::string& name
     result.stations = static_cast<int>(text.stations.size());
     result.ships = static_cast<int>(text.ships.size());
     result.items = static_cast<int>(text.items.size());
-    result.review_text = ReviewText(text);
-    if (text.Empty()) {
-      result.message =
-          Quoted(name) + "には、気象通報の文として読めるところがありませんでした。\r\n何も変えていません。";
-      return result;
-    }
-    if (!model_.ReadText(text)) {
-      result.message = "船舶の報告と漁業気象が多すぎて入力できません。\r\n何も変えていません。";
-      return result;
-    }
-    result.ok = true;
+    const DeskTextRead done = desk_.ReadText(text, name);
+    result.review_text = done.review.empty() ? ReviewText(text) : done.review;
+    result.message = done.message;
+    result.ok = done.ok;
     return result;
   }
   if (EndsWithNoCase(name, ".CNT")) {
     result.kind = "cnt";
     auto parsed = ParseIsobarFile(bytes, model_.store().TitenSu);
     if (auto* e = std::get_if<FileError>(&parsed)) {
-      result.message = Quoted(name) + "を読みこめませんでした。\r\n" + e->message;
+      result.message = NotReadMessage(name, e->message);
       return result;
     }
     // The field is not the entries': no undo step, and it lasts until the
     // entries change.
-    ApplyIsobarFile(model_.engine(), std::get<IsobarFileData>(parsed));
-    model_.FieldMadeNow();
+    model_.ReadIsobarFile(std::get<IsobarFileData>(parsed));
     result.ok = true;
     return result;
   }
   result.kind = "dat";
   auto parsed = ParseObservationFile(bytes);
   if (auto* e = std::get_if<FileError>(&parsed)) {
-    result.message = Quoted(name) + "を読みこめませんでした。\r\n" + e->message;
+    result.message = NotReadMessage(name, e->message);
     return result;
   }
   model_.ReadFile(std::get<ObservationFileData>(parsed));
-  restored_unsaved_ = false;
   model_.engine().InvalidatePressureField();
   result.ok = true;
   return result;
@@ -172,7 +121,6 @@ ReadResult BulletinSession::Read(std::string_view bytes, const std::string& name
 std::string BulletinSession::SaveDat() {
   model_.NormaliseNegatives();
   model_.MarkSaved();
-  restored_unsaved_ = false;
   return WriteObservationFile(model_.store());
 }
 
@@ -318,42 +266,25 @@ std::unique_ptr<BulletinSession> BulletinSession::Restore(std::string_view text,
   const int ships = static_cast<int>(entries.ships.size()), items = static_cast<int>(entries.items.size());
   if (stations + ships + items > kLastPointIndex) return nullptr;
 
-  auto session = std::make_unique<BulletinSession>();
-  ObservationStore& s = session->model_.engine();
-  // The stations into the arrays, the lists made from them, then every row
-  // as it was shown; ships and items one by one behind them.
-  s.TitenSu = static_cast<int16_t>(stations);
-  s.SenpakuSu = 0;
-  s.GyogyouSu = 0;
+  // The lists as they were shown, rows and all, brought back through the
+  // model.
+  BulletinLists lists;
   for (int i = 0; i < stations; ++i) {
     const StationReading& r = entries.stations[i];
-    s.TitenMei[i] = r.name;
-    PutStationReport(s, i, {r.direction, r.force, r.weather, r.pressure, r.temperature});
+    lists.stations.push_back({r.name, {r.direction, r.force, r.weather, r.pressure, r.temperature}, station_rows[i]});
   }
-  session->model_.AdoptStore();
-  for (int i = 0; i < stations; ++i) session->model_.AdoptStation(i, station_rows[i]);
-  for (int k = 0; k < ships; ++k) {
-    PutShipReport(s, k, entries.ships[k]);
-    session->model_.AdoptShip(ship_rows[k]);
-  }
+  for (int k = 0; k < ships; ++k) lists.ships.push_back({entries.ships[k], ship_rows[k]});
   for (int k = 0; k < items; ++k) {
     const FisheryReading& r = entries.items[k];
-    s.GyogyouSyurui[k] = r.kind;
-    s.GyogyouIti[k][field::kLatitude] = r.latitude;
-    s.GyogyouIti[k][field::kLongitude] = r.longitude;
-    s.GyogyouKiatu[k] = r.pressure;
-    session->model_.AdoptItem(item_rows[k]);
+    lists.items.push_back({r.kind, r.latitude, r.longitude, r.pressure, item_rows[k]});
   }
-  s.SenpakuSu = static_cast<int16_t>(ships);
-  s.GyogyouSu = static_cast<int16_t>(items);
+  auto session = std::make_unique<BulletinSession>();
+  if (!session->model_.Restore(std::move(lists), lines[1] == "saved")) return nullptr;
   if (field) {
-    auto parsed = ParseIsobarFile(*field, s.TitenSu);
+    auto parsed = ParseIsobarFile(*field, session->model_.store().TitenSu);
     if (!std::holds_alternative<IsobarFileData>(parsed)) return nullptr;
-    ApplyIsobarFile(s, std::get<IsobarFileData>(parsed));
-    session->model_.FieldMadeNow();
+    session->model_.ReadIsobarFile(std::get<IsobarFileData>(parsed));
   }
-  session->model_.MarkSaved();
-  session->restored_unsaved_ = lines[1] == "unsaved";
   why.clear();
   return session;
 }

@@ -1,33 +1,26 @@
-// The page's bulletin: the store, the rows of the three entry lists as the
-// desktop's windows keep them, and undo and redo. Each operation is what the
-// desktop does when the user presses the button of the same name, through
-// the core's entry rules; the page only shows the result.
-//
-// The entries, their rows, undo and redo are the bulletin model's; this
-// class adds what the desktop's windows add to it: which row a button acts
-// on, the row texts of what was typed, and the messages.
+// The page's bulletin: the store, the bulletin model over it and the entry
+// desk over the model. Each operation is what the desktop does when the user
+// presses the button of the same name, by the desk's rules (which row, what
+// a chosen row shows, the question before replacing, the messages); the page
+// only shows the result.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "store/bulletin_model.h"
 #include "store/bulletin_text.h"
+#include "store/entry_desk.h"
 #include "store/observation_store.h"
 
 namespace soraz {
 
 // The result of an operation that may change the entries.
-struct Change {
-  bool ok = false;
-  // Why nothing changed, for a box; empty when the desktop says nothing.
-  std::string message, title;
-  int index = -1;     // the entry written
-  int selected = -1;  // the row the list selects next
-};
+using Change = DeskChange;
 
 struct ReadResult {
   bool ok = false;
@@ -36,22 +29,16 @@ struct ReadResult {
   std::vector<ReviewEntry> review;
   // A text: the sentences it was read from and the reports they gave.
   int sentences = 0, stations = 0, ships = 0, items = 0;
-  // The desktop's review window: the summary, then every sentence quoted with
-  // what was done with it.
+  // The desktop's review window: what of the entries was kept and replaced,
+  // the summary, then every sentence quoted with what was done with it.
   std::string review_text;
-};
-
-struct StationTexts {
-  int32_t direction = 0, weather = 0;  // codes
-  std::string force, pressure, temperature;
-};
-struct ShipTexts {
-  std::string latitude, longitude;
-  int32_t direction = 0, weather = 0;
-  std::string force, pressure;
-};
-struct FisheryTexts {
-  std::string latitude, longitude, pressure, kind;
+  // Asked before the read goes on (unsaved entries would be replaced): the
+  // read waits for Answer.
+  std::optional<DeskQuestion> question;
+  // Answered "save": the observation file saved before the read.
+  std::string saved_dat;
+  // Answered "cancel": nothing read, nothing changed.
+  bool cancelled = false;
 };
 
 // The largest file or pasted text the page reads: every file of a bulletin
@@ -72,7 +59,7 @@ class BulletinSession {
 
   // Raised by every change, undo and redo; never goes back.
   uint64_t ChangeNumber() const { return model_.Change(); }
-  bool Unsaved() const { return model_.Unsaved() || restored_unsaved_; }
+  bool Unsaved() const { return model_.Unsaved(); }
   bool CanUndo() const { return model_.CanUndo(); }
   bool CanRedo() const { return model_.CanRedo(); }
 
@@ -84,8 +71,19 @@ class BulletinSession {
   Change DeleteFishery(int selected);
   Change Clear();
 
-  // `name` tells the kind by its extension, as soraz-render's input.
+  // `name` tells the kind by its extension, as soraz-render's input. An
+  // observation file or a text over unsaved entries first asks (the result's
+  // question); the read then waits for Answer.
   ReadResult Read(std::string_view bytes, const std::string& name);
+  // The answer to the question of the read that waits: it goes on (after
+  // the save, for Save) or is dropped. Without a read waiting, nothing.
+  ReadResult Answer(QuestionAnswer answer);
+  bool ReadWaiting() const { return pending_.has_value(); }
+
+  // What choosing row `row` of a list puts into the inputs.
+  std::vector<ShownInput> Shown(EntryList list, int row) const { return desk_.Shown(list, row); }
+  // The station row a typed name finds, -1 when none.
+  int FindStation(std::string_view typed) const { return desk_.FindStation(typed); }
 
   // The observation file as the desktop saves it; then counts as saved.
   std::string SaveDat();
@@ -105,13 +103,15 @@ class BulletinSession {
   static std::unique_ptr<BulletinSession> Restore(std::string_view snapshot, std::string& why);
 
  private:
-  Change Refused(EditResult r) const;
+  ReadResult ReadNow(std::string_view bytes, const std::string& name);
 
   ObservationStore store_;
   BulletinModel model_;
-  // Restored from the snapshot of entries never saved: unsaved until the
-  // next save or read of an observation file, whatever undo does.
-  bool restored_unsaved_ = false;
+  EntryDesk desk_;
+  struct PendingRead {
+    std::string bytes, name;
+  };
+  std::optional<PendingRead> pending_;
 };
 
 }  // namespace soraz

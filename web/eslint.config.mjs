@@ -61,6 +61,10 @@ export default [
     },
   },
   {
+    files: ['web/serve-site.js', 'bench/lighthouse/*.js'],
+    languageOptions: { sourceType: 'commonjs', globals: { ...globals.node } },
+  },
+  {
     files: ['web/tests/**/*.js', 'tests/web/**/*.js'],
     languageOptions: {
       sourceType: 'commonjs',

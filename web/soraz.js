@@ -5,6 +5,12 @@
 (function (root) {
   'use strict';
 
+  // The module's two files. The site's build gives them names of their
+  // content (soraz-core.<hash>.js) and writes them here, so that a browser
+  // may keep them for good; beside the loader of the source tree they are
+  // the names the compiler gave them.
+  const kCoreFiles = { glue: 'soraz-core.js', wasm: 'soraz-core.wasm' };
+
   const isNode =
     typeof process === 'object' && process.versions && process.versions.node && typeof window === 'undefined';
   let core = null;
@@ -69,6 +75,12 @@
     }
   }
 
+  function fromHex(hex) {
+    const out = new Uint8Array(hex.length / 2);
+    for (let i = 0; i < out.length; ++i) out[i] = parseInt(hex.substr(2 * i, 2), 16);
+    return out;
+  }
+
   function call(name, types, args) {
     return core.ccall(name, 'number', types, args);
   }
@@ -89,19 +101,59 @@
   }
   const mapTypes = ['string', 'number', 'string'];
 
-  function renderSync(bytes, options) {
+  // The views of soraz-render: view '3d', the correction script's text, the
+  // satellite picture ({name, bytes}, a beta set with its other planes in
+  // parts) staged on the module's file system, the section 'h:Y' or 'v:X'.
+  function viewArgs(options) {
+    const o = options || {};
+    const image = o.image;
+    if (image !== undefined && image !== null) {
+      if (typeof image !== 'object' || typeof image.name !== 'string')
+        throw new TypeError('options.image needs a name');
+      for (const file of [image].concat(image.parts || [])) {
+        if (!file || typeof file.name !== 'string') throw new TypeError('every part of options.image needs a name');
+        const staged = withBytes(file.bytes, (p, n) =>
+          call('soraz_stage_picture', ['string', 'number', 'number'], [file.name, p, n]),
+        );
+        if (staged !== 1) throw new Error('the picture "' + file.name + '" cannot be kept for drawing');
+      }
+    }
+    return [str(o.view, 'view'), str(o.correct, 'correct'), image ? image.name : '', str(o.section, 'section')];
+  }
+  const viewTypes = ['string', 'string', 'string', 'string', 'number'];
+
+  function renderCall(bytes, options, files) {
     loaded();
     if (!options || typeof options.name !== 'string') throw new TypeError('options.name is required');
-    const svg = withBytes(bytes, (p, n) =>
+    const views = viewArgs(options);
+    return withBytes(bytes, (p, n) =>
       call(
         'soraz_render',
-        ['string', 'number', 'number'].concat(mapTypes),
-        [options.name, p, n].concat(mapArgs(options)),
+        ['string', 'number', 'number'].concat(mapTypes, viewTypes),
+        [options.name, p, n].concat(mapArgs(options), views, [files ? 1 : 0]),
       ),
     );
+  }
+
+  function renderSync(bytes, options) {
+    const svg = renderCall(bytes, options, false);
     const text = resultText(svg);
     if (text.startsWith('{')) resultJson(svg); // throws the message
     return text;
+  }
+
+  function base64Bytes(text) {
+    const binary = atob(text);
+    const out = new Uint8Array(binary.length);
+    for (let i = 0; i < binary.length; ++i) out[i] = binary.charCodeAt(i);
+    return out;
+  }
+
+  // The SVG with the isobar file of the field drawn and what soraz-render
+  // printed (the answers of the correction's presses, a line each).
+  function renderFilesSync(bytes, options) {
+    const value = resultJson(renderCall(bytes, options, true));
+    return { svg: value.svg, cnt: base64Bytes(value.cnt), printed: value.printed };
   }
 
   class Session {
@@ -193,6 +245,24 @@
         resultJson(call('soraz_read', ['number', 'string', 'number', 'number'], [this.id, str(name, 'name'), p, n])),
       );
     }
+    // The answer ('save', 'dontsave' or 'cancel') to the question a read
+    // asked; the read goes on or is dropped. After 'save', savedDat holds the
+    // observation file saved first.
+    answer(answer) {
+      const r = resultJson(call('soraz_answer', ['number', 'string'], [this.id, str(answer, 'answer')]));
+      if (typeof r.savedDat === 'string') r.savedDat = fromHex(r.savedDat);
+      return r;
+    }
+    // What choosing row `row` of a window's list puts into its inputs:
+    // [{control, value, list}], a list's value being the code to choose.
+    shown(window, row) {
+      return resultJson(call('soraz_shown', ['number', 'string', 'number'], [this.id, str(window, 'window'), row]));
+    }
+    // The station row a typed name finds (table, today's or kana name, either
+    // width); -1 none.
+    findStation(text) {
+      return call('soraz_find_station', ['number', 'string'], [this.id, str(text, 'text')]);
+    }
     snapshot() {
       return resultText(call('soraz_snapshot', ['number'], [this.id]));
     }
@@ -254,6 +324,8 @@
 
   Soraz.render = (bytes, options) => Soraz.ready.then(() => renderSync(bytes, options));
   Soraz.renderSync = renderSync;
+  Soraz.renderFiles = (bytes, options) => Soraz.ready.then(() => renderFilesSync(bytes, options));
+  Soraz.renderFilesSync = renderFilesSync;
   Soraz.newSession = () => new Session();
   Soraz.boxLeave = (box, text, maeText) =>
     resultJson(
@@ -380,6 +452,7 @@
     core = module;
     const constants = resultJson(core._soraz_constants());
     Soraz.codes = constants.codes;
+    Soraz.help = constants.help;
     Soraz.layers = constants.layers;
     Soraz.limits = constants.limits;
     Soraz.maxFileBytes = constants.maxFileBytes;
@@ -397,8 +470,8 @@
     Soraz.load = (dir) => {
       if (loading) return loading;
       const from = dir || __dirname;
-      const factory = require(path.join(from, 'soraz-core.js'));
-      loading = factory({ wasmBinary: fs.readFileSync(path.join(from, 'soraz-core.wasm')) }).then(started, (e) => {
+      const factory = require(path.join(from, kCoreFiles.glue));
+      loading = factory({ wasmBinary: fs.readFileSync(path.join(from, kCoreFiles.wasm)) }).then(started, (e) => {
         rejectReady(e);
         return Soraz.ready;
       });
@@ -417,13 +490,15 @@
         rejectReady(new Error('soraz-core.js did not define SorazCore'));
         return;
       }
-      root.SorazCore({ locateFile: (file) => base + file }).then(started, rejectReady);
+      root
+        .SorazCore({ locateFile: (file) => base + (file.endsWith('.wasm') ? kCoreFiles.wasm : file) })
+        .then(started, rejectReady);
     };
     if (typeof root.SorazCore === 'function') {
       start();
     } else {
       const script = document.createElement('script');
-      script.src = base + 'soraz-core.js';
+      script.src = base + kCoreFiles.glue;
       script.onload = start;
       script.onerror = () => rejectReady(new Error('soraz-core.js could not be loaded'));
       document.head.appendChild(script);

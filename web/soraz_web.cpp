@@ -10,8 +10,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -30,6 +32,7 @@
 #include "store/broadcast_marks.h"
 #include "store/bulletin_model.h"
 #include "store/codes.h"
+#include "store/entry_desk.h"
 #include "store/entry_rows.h"
 #include "store/file_io.h"
 #include "store/isobar_file.h"
@@ -122,6 +125,48 @@ std::string ReviewJson(const std::vector<ReviewEntry>& review) {
   return Array(review, [](const ReviewEntry& e) { return Object().Add("line", e.line).Add("text", e.text).Text(); });
 }
 
+std::string HexOf(std::string_view bytes) {
+  static const char kDigits[] = "0123456789abcdef";
+  std::string out;
+  for (unsigned char c : bytes) {
+    out += kDigits[c >> 4];
+    out += kDigits[c & 15];
+  }
+  return out;
+}
+
+std::string ReadJson(const ReadResult& r) {
+  Object o;
+  o.Add("ok", r.ok).Add("kind", r.kind);
+  if (r.question) {
+    // The read waits for the answer (soraz_answer).
+    o.Raw("question", Object().Add("text", r.question->text).Add("title", r.question->title).Text());
+    return o.Text();
+  }
+  if (r.cancelled) return o.Add("cancelled", true).Text();
+  if (!r.saved_dat.empty()) o.Add("savedDat", HexOf(r.saved_dat));
+  if (!r.ok) o.Add("message", r.message);
+  o.Raw("review", ReviewJson(r.review));
+  if (r.kind == "txt") {
+    // The desktop's review window, and its reader's summary line alone.
+    o.Add("reviewText", r.review_text);
+    const std::size_t summary = r.review_text.find(" の文から入力しました");
+    const std::size_t start = summary == std::string::npos ? 0 : r.review_text.rfind('\n', summary);
+    const std::size_t from = summary == std::string::npos || start == std::string::npos ? 0 : start + 1;
+    o.Add("summary", r.review_text.substr(from, r.review_text.find('\n', from) - from));
+    o.Add("sentences", r.sentences).Add("stations", r.stations).Add("ships", r.ships).Add("items", r.items);
+  }
+  return o.Text();
+}
+
+// The lists by the names of their windows.
+std::optional<EntryList> ListNamed(std::string_view window) {
+  if (window == "Tenki1") return EntryList::Stations;
+  if (window == "Kaiyou1") return EntryList::Ships;
+  if (window == "Gyogyou") return EntryList::Items;
+  return std::nullopt;
+}
+
 // ---- Drawing ------------------------------------------------------------------
 
 struct MapOptions {
@@ -193,6 +238,15 @@ const NumericLimits* BoxLimits(std::string_view box) {
   return nullptr;
 }
 
+// The folder of the staged satellite picture files.
+constexpr const char* kPictureDir = "/soraz/picture";
+
+std::string BaseName(const char* name) {
+  std::string base = name != nullptr ? name : "";
+  if (auto slash = base.find_last_of("/\\"); slash != std::string::npos) base = base.substr(slash + 1);
+  return base;
+}
+
 const char* kFindingKinds[] = {"pressure",    "shorthand",     "pressureRange", "wind",
                                "temperature", "contradiction", "notJudged"};
 const char* kReportKinds[] = {"station", "ship", "fishery"};
@@ -230,7 +284,16 @@ EMSCRIPTEN_KEEPALIVE const char* soraz_constants() {
                         .Add("signedKeys", l->signed_keys)
                         .Text());
   }
+  Object help;
+  for (const char* window : {"Tenki1", "Kaiyou1", "Gyogyou"}) {
+    const EntryList list = *ListNamed(window);
+    help.Raw(window, Object()
+                         .Add("title", std::string(EntryDesk::Help(list).title))
+                         .Add("text", EntryDesk::HelpMessage(list))
+                         .Text());
+  }
   return Give(Object()
+                  .Raw("help", help.Text())
                   .Raw("codes", Object()
                                     .Raw("directions", names(kDirectionNames))
                                     .Raw("weathers", names(kWeatherNames))
@@ -246,37 +309,90 @@ EMSCRIPTEN_KEEPALIVE const char* soraz_constants() {
                   .Text());
 }
 
-// soraz-render itself on the module's own file system: the SVG it writes,
-// or {"error"} with its messages.
+// A satellite picture file for the next soraz_render, kept on the module's
+// own file system under its base name (a beta set: its four files one after
+// the other); soraz_render removes them. 1 done, 0 not.
+EMSCRIPTEN_KEEPALIVE int soraz_stage_picture(const char* name, const uint8_t* data, int size) {
+  const std::string base = BaseName(name);
+  if (base.empty() || base == "." || base == "..") return 0;
+  ::mkdir("/soraz", 0700);
+  ::mkdir(kPictureDir, 0700);
+  return SaveAtomically(std::string(kPictureDir) + "/" + base, std::string(Bytes(data, size))) ? 0 : 1;
+}
+
+// soraz-render itself on the module's own file system: the SVG it writes
+// (the 3-D view's for `view` "3d"), or {"error"} with its messages. The
+// correction script is `correct`'s text, the picture the staged file of
+// that name, the section "h:Y" or "v:X". With `files`, a JSON object
+// instead: {svg, cnt (the isobar file, base64), printed (what soraz-render
+// printed: the answers of the script's presses)}.
 EMSCRIPTEN_KEEPALIVE const char* soraz_render(const char* name, const uint8_t* data, int size, const char* style,
-                                              double interval, const char* layers) {
-  std::string base = name;
-  if (auto slash = base.find_last_of("/\\"); slash != std::string::npos) base = base.substr(slash + 1);
+                                              double interval, const char* layers, const char* view,
+                                              const char* correct, const char* image, const char* section, int files) {
+  std::string base = BaseName(name);
   if (base.empty()) base = "input.DAT";
   ::mkdir("/soraz", 0700);
-  const std::string input = "/soraz/" + base, output = "/soraz/map.svg";
+  const std::string input = "/soraz/" + base, output = "/soraz/map.svg", cnt = "/soraz/map.CNT";
+  const std::string script = "/soraz/correct.txt";
+  // The staged pictures go whatever happens.
+  struct Unstage {
+    ~Unstage() {
+      std::error_code e;
+      std::filesystem::remove_all(kPictureDir, e);
+    }
+  } unstage;
   if (auto e = SaveAtomically(input, std::string(Bytes(data, size)))) return Give(Error(e->message));
-  std::vector<std::string> args = {"--svg", output, "--style", style};
+  const bool view3d = view != nullptr && std::string_view(view) == "3d";
+  if (view != nullptr && *view != '\0' && !view3d)
+    return Give(
+        Object().Add("error", std::string("unknown view \"") + view + "\" (views: 3d)").Add("kind", "options").Text());
+  std::vector<std::string> args = {view3d ? "--view3d" : "--svg", output, "--style", style};
   std::ostringstream number;
   number.precision(17);
   number << interval;
   args.insert(args.end(), {"--interval", number.str()});
   if (layers != nullptr && *layers != '\0') args.insert(args.end(), {"--layers", layers});
+  const bool correcting = correct != nullptr && *correct != '\0';
+  if (correcting) {
+    if (auto e = SaveAtomically(script, correct)) return Give(Error(e->message));
+    args.insert(args.end(), {"--correct", script});
+  }
+  const std::string picture =
+      image != nullptr && *image != '\0' ? std::string(kPictureDir) + "/" + BaseName(image) : "";
+  if (!picture.empty()) args.insert(args.end(), {"--image", picture});
+  if (section != nullptr && *section != '\0') args.insert(args.end(), {"--section", section});
+  if (files) args.insert(args.end(), {"--cnt", cnt});
   args.push_back(input);
   std::ostringstream out, err;
   const int status = RenderMain(args, out, err, nullptr);
   std::remove(input.c_str());
+  std::remove(script.c_str());
   if (status != 0) {
     std::remove(output.c_str());
+    std::remove(cnt.c_str());
     std::string message = err.str();
-    // The page names the file itself; the temporary place says nothing.
-    for (std::size_t at; (at = message.find(input)) != std::string::npos;) message.replace(at, input.size(), base);
+    // The page names the files itself; the temporary places say nothing.
+    auto replace = [&](const std::string& from, const std::string& to) {
+      if (from.empty()) return;
+      for (std::size_t at; (at = message.find(from)) != std::string::npos;) message.replace(at, from.size(), to);
+    };
+    replace(input, base);
+    replace(script, "correct");
+    replace(std::string(kPictureDir) + "/", "");
     return Give(Object().Add("error", message).Add("kind", status == 2 ? "options" : "input").Text());
   }
   auto svg = ReadWholeFile(output);
   std::remove(output.c_str());
+  auto grid = files ? ReadWholeFile(cnt) : std::variant<std::string, FileError>(std::string());
+  std::remove(cnt.c_str());
   if (auto* e = std::get_if<FileError>(&svg)) return Give(Error(e->message));
-  return Give(std::move(std::get<std::string>(svg)));
+  if (auto* e = std::get_if<FileError>(&grid)) return Give(Error(e->message));
+  if (!files) return Give(std::move(std::get<std::string>(svg)));
+  return Give(Object()
+                  .Add("svg", std::get<std::string>(svg))
+                  .Add("cnt", Base64(std::get<std::string>(grid)))
+                  .Add("printed", out.str())
+                  .Text());
 }
 
 EMSCRIPTEN_KEEPALIVE const char* soraz_box_leave(const char* box, const char* text, const char* mae) {
@@ -345,6 +461,7 @@ EMSCRIPTEN_KEEPALIVE const char* soraz_state(int id) {
                   .Add("unsaved", s->Unsaved())
                   .Add("canUndo", s->CanUndo())
                   .Add("canRedo", s->CanRedo())
+                  .Add("fieldFromFile", s->FieldFromFile())
                   .Text());
 }
 
@@ -409,18 +526,38 @@ EMSCRIPTEN_KEEPALIVE int soraz_redo(int id) {
 EMSCRIPTEN_KEEPALIVE const char* soraz_read(int id, const char* name, const uint8_t* data, int size) {
   BulletinSession* s = SessionOf(id);
   if (!s) return NoSession();
-  const ReadResult r = s->Read(Bytes(data, size), name);
-  Object o;
-  o.Add("ok", r.ok).Add("kind", r.kind);
-  if (!r.ok) o.Add("message", r.message);
-  o.Raw("review", ReviewJson(r.review));
-  if (r.kind == "txt") {
-    // The desktop's review window, and its first line alone.
-    o.Add("reviewText", r.review_text);
-    o.Add("summary", r.review_text.substr(0, r.review_text.find('\n')));
-    o.Add("sentences", r.sentences).Add("stations", r.stations).Add("ships", r.ships).Add("items", r.items);
-  }
-  return Give(o.Text());
+  return Give(ReadJson(s->Read(Bytes(data, size), name)));
+}
+
+// "save", "dontsave" or "cancel": the answer to the question of the read
+// that waits.
+EMSCRIPTEN_KEEPALIVE const char* soraz_answer(int id, const char* answer) {
+  BulletinSession* s = SessionOf(id);
+  if (!s) return NoSession();
+  const std::string_view a = answer;
+  if (a != "save" && a != "dontsave" && a != "cancel") return Give(Error(std::string("no answer ") + answer));
+  if (!s->ReadWaiting()) return Give(Error("no read waits for an answer"));
+  const QuestionAnswer given = a == "save"       ? QuestionAnswer::Save
+                               : a == "dontsave" ? QuestionAnswer::DontSave
+                                                 : QuestionAnswer::Cancel;
+  return Give(ReadJson(s->Answer(given)));
+}
+
+// What choosing row `row` of a window's list puts into its inputs.
+EMSCRIPTEN_KEEPALIVE const char* soraz_shown(int id, const char* window, int row) {
+  BulletinSession* s = SessionOf(id);
+  if (!s) return NoSession();
+  const std::optional<EntryList> list = ListNamed(window);
+  if (!list) return Give(Error(std::string("no entry window ") + window));
+  return Give(Array(s->Shown(*list, row), [](const ShownInput& in) {
+    return Object().Add("control", in.control).Add("value", in.value).Add("list", in.list).Text();
+  }));
+}
+
+// The station row a typed name finds; -1 none, -2 no such session.
+EMSCRIPTEN_KEEPALIVE int soraz_find_station(int id, const char* typed) {
+  BulletinSession* s = SessionOf(id);
+  return s ? s->FindStation(typed) : -2;
 }
 
 EMSCRIPTEN_KEEPALIVE const char* soraz_snapshot(int id) {

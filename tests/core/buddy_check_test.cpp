@@ -85,14 +85,15 @@ TEST(BuddyCheck, CleanBulletinsGiveNoFinding) {
   winter.TenkiData[Station(winter, "父島")][5] = 17;
   const auto findings = BuddyCheck(winter);
   EXPECT_TRUE(Flags(findings).empty()) << Listed(findings);
-  // Neither has a neighbour of its climate: both are named, once, as not
-  // judged.
+  // Neither has three neighbours of its climate, but both have three within
+  // reach: they are judged against those, with the wider limit of a mix of
+  // climates, and not named as not judged.
   const std::string not_judged = NotJudged(findings);
-  for (const char* name : {"ﾊﾊﾞﾛﾌｽｸ（気温）", "父島（気温）"}) {
-    const std::size_t at = not_judged.find(name);
-    EXPECT_NE(at, std::string::npos) << name << Listed(findings);
-    EXPECT_EQ(not_judged.find(name, at + 1), std::string::npos) << name;
-  }
+  for (const char* name : {"ﾊﾊﾞﾛﾌｽｸ", "父島"})
+    EXPECT_EQ(not_judged.find(name), std::string::npos) << name << Listed(findings);
+  // A slipped sign is still beyond that limit.
+  winter.TenkiData[Station(winter, "父島")][5] = -17;
+  EXPECT_EQ(Flags(BuddyCheck(winter)), (std::set<Key>{{FindingKind::Temperature, "父島"}}));
 }
 
 // The slips a listener makes are all still found, each where it was made.

@@ -56,9 +56,14 @@ const StationCase kStationCases[] = {
     {"輪島では、北の風、風力5、霧雨、11ヘクトパスカル、0度。", 20, 0, 5, 3, 1011, 0},
     {"輪島では、北の風、風力5、煙霧、11ヘクトパスカル、0度。", 20, 0, 5, 9, 1011, 0},
     {"輪島では、北の風、風力5、地ふぶき、11ヘクトパスカル、0度。", 20, 0, 5, 4, 1011, 0},
-    // Values beyond the entry windows' limits are brought to the limit.
-    {"輪島では、北の風、風力15、雪、11ヘクトパスカル、マイナス45度。", 20, 0, 12, 4, 1011, -40},
-    {"輪島では、北の風、風力5、雪、870ヘクトパスカル、45度。", 20, 0, 5, 4, 900, 40},
+    // Values beyond the entry windows' limits are entered as said.
+    {"輪島では、北の風、風力15、雪、11ヘクトパスカル、マイナス45度。", 20, 0, 15, 4, 1011, -45},
+    {"輪島では、北の風、風力5、雪、870ヘクトパスカル、45度。", 20, 0, 5, 4, 870, 45},
+    {"マニラでは、南西の風、風力2、晴れ、05ヘクトパスカル、42度。", 51, 6, 2, 1, 1005, 42},
+    // "不明" where the windows have an empty for it: the field stays empty.
+    {"秋田では、西の風、風力3、天気不明、気圧不明、3度。", 24, 4, 3, 10, 0, 3},
+    {"秋田では、西の風、風力3、曇り、気圧は不明、3度。", 24, 4, 3, 2, 0, 3},
+    {"秋田では、風力不明、曇り、12ヘクトパスカル、3度。", 24, 0, 0, 2, 1012, 3},
     // The units of the manuscripts and of older texts.
     {"輪島では、北の風、風力5、雪、1011hPa、0℃。", 20, 0, 5, 4, 1011, 0},
     {"輪島では、北の風、風力5、雪、1011ミリバール、0°C。", 20, 0, 5, 4, 1011, 0},
@@ -80,11 +85,53 @@ TEST(BulletinText, StationSentencesGiveTheFieldsTypingWould) {
   }
 }
 
-TEST(BulletinText, ClampedValuesAreNamedInTheReview) {
+TEST(BulletinText, ValuesBeyondTheLimitsAreNamedWithTheirSentence) {
   const BulletinText t = ParseBulletinText("輪島では、北の風、風力15、雪、870ヘクトパスカル、45度。");
-  const auto clamped = std::count_if(t.review.begin(), t.review.end(),
-                                     [](const ReviewEntry& e) { return e.kind == ReviewKind::Clamped; });
-  EXPECT_EQ(clamped, 3) << ReviewLines(t.review);
+  const auto beyond = std::count_if(t.review.begin(), t.review.end(), [](const ReviewEntry& e) {
+    return e.kind == ReviewKind::OutOfRange && e.text.find("「輪島では") != std::string::npos;
+  });
+  EXPECT_EQ(beyond, 3) << ReviewLines(t.review);
+  for (const char* value : {"風力の 15 ", "気圧の 870 ", "気温の 45 "})
+    EXPECT_NE(ReviewLines(t.review).find(value), std::string::npos) << value;
+}
+
+// "不明" never becomes a value: a field with an empty in the windows stays
+// empty and is named; a field without one keeps the whole report out.
+struct UnknownCase {
+  const char* text;
+  bool entered;
+  const char* said;  // what the review names
+};
+
+const UnknownCase kUnknownCases[] = {
+    {"秋田では、西の風、風力3、曇り、気圧不明、3度。", true, "秋田の気圧は不明です"},
+    {"秋田では、西の風、風力3、曇り、気圧、不明、3度。", true, "秋田の気圧は不明です"},
+    {"秋田では、西の風、風力3、曇り、12ヘクトパスカル、気温不明。", false, "秋田の気温は不明です"},
+    {"秋田では、風向不明、風力3、曇り、12ヘクトパスカル、3度。", false, "秋田の風向は不明です"},
+    {"北緯30度、東経135度では、北の風、風力3、晴れ、気圧不明。", true, "船の気圧は不明です"},
+    {"北緯30度、東経135度では、風向不明、風力3、晴れ、1012ヘクトパスカル。", false, "船の風向は不明です"},
+};
+
+TEST(BulletinText, UnknownStaysUnknown) {
+  for (const UnknownCase& c : kUnknownCases) {
+    SCOPED_TRACE(c.text);
+    const BulletinText t = ParseBulletinText(c.text);
+    EXPECT_EQ(!t.Empty(), c.entered) << ReviewLines(t.review);
+    for (const BulletinStation& s : t.stations)
+      EXPECT_EQ(s.pressure == 0, std::string(c.said).ends_with("気圧は不明です"));
+    for (const BulletinShip& s : t.ships) EXPECT_EQ(s.pressure, 0);
+    EXPECT_TRUE(std::any_of(t.review.begin(), t.review.end(), [&](const ReviewEntry& e) {
+      return e.kind == ReviewKind::Unknown && e.text.find(c.said) != std::string::npos;
+    })) << ReviewLines(t.review);
+    EXPECT_EQ(ReviewLines(t.review).find("900"), std::string::npos);
+  }
+  // The windows' empty wind, which the bulletin written from them says so
+  // too: told beside the sentence, not as a finding.
+  const BulletinText t = ParseBulletinText("秋田では、風向・風力不明、曇り、12ヘクトパスカル、3度。");
+  ASSERT_EQ(t.stations.size(), 1u);
+  EXPECT_EQ(t.stations[0].force, 0);
+  EXPECT_TRUE(t.review.empty()) << ReviewLines(t.review);
+  EXPECT_NE(t.sentences[0].done.find("風向・風力は不明です"), std::string::npos) << t.sentences[0].done;
 }
 
 struct ShipCase {
@@ -98,8 +145,8 @@ const ShipCase kShipCases[] = {
     {"北緯２９度、東経１３５度の海洋ブイでは、東の風、風力４、天気曇り、気圧９９８ヘクトパスカル。", 29, 135, 12, 4, 2,
      998},
     {"北緯35度30分東経140度30分では、北の風、風力1、晴れ、16ヘクトパスカル。", 36, 140, 0, 1, 1, 1016},
-    // Off the map's edge: brought to the window's limits.
-    {"北緯10度、東経170度では、北の風、風力3、晴れ、1010ヘクトパスカル。", 15, 160, 0, 3, 1, 1010},
+    // Beyond the window's limits: entered as said (and named in the review).
+    {"北緯10度、東経170度では、北の風、風力3、晴れ、1010ヘクトパスカル。", 10, 170, 0, 3, 1, 1010},
 };
 
 TEST(BulletinText, ShipSentencesGiveWholeDegrees) {
@@ -447,6 +494,52 @@ TEST(BulletinText, TheReviewQuotesEverySentenceWithWhatWasDone) {
     EXPECT_NE(shown.find(want), std::string::npos) << want << "\n--\n" << shown;
   EXPECT_TRUE(t.sentences[1].used);
   EXPECT_FALSE(t.sentences[2].used);
+}
+
+// Each sentence's fate in the listener's words: entered, not for the entries
+// (and what it tells that has no place), or not understood with the part
+// that was not.
+struct FateCase {
+  const char* text;
+  bool used;
+  const char* done;  // the beginning of the words beside the sentence
+};
+
+const FateCase kFateCases[] = {
+    {"漁業気象。北緯40度、東経140度には、996hPaの低気圧があります。", true,
+     "漁業気象の 1 行として入力します（低気圧）"},
+    {"漁業気象。北緯30度、東経130度、北緯35度、東経135度、北緯35度、東経140度、北緯30度、東経140度の各点で囲まれた"
+     "海域では、15から20メートルの北東の風が吹いています。",
+     false, "海域、風速は入力する所がありません"},
+    {"漁業気象。(30、130)、(35、135)、(35、140)、(30、140)の各点で囲まれた海域では、霧のため見通しが悪くなっています。",
+     false, "海域、霧の範囲は入力する所がありません"},
+    {"漁業気象。（３０、１３０）、（３５、１３５）、（３５、１４０）の各点で囲まれた海域では、風速15メートル以上の強い"
+     "風が"
+     "吹いています。",
+     false, "海域、風速、強い風などの範囲は入力する所がありません"},
+    {"漁業気象。三陸沖では、15から20メートルの強い風が吹いています。", false, "風速、強い風などの範囲は"},
+    {"漁業気象。北海道の東の海上では、15メートルから20メートルの西の風が吹いています。", false, "風速は"},
+    {"漁業気象。日本の東の海上では、霧のため見通しが0.5海里以下となっています。", false, "霧の範囲は"},
+    {"漁業気象。台風第5号は、24時間後には北緯25度、東経125度を中心とする半径200キロの円内に達する見込みです。", false,
+     "予報の位置です"},
+    {"漁業気象。北緯40度、東経140度には、996ﾐﾘの低気圧があります。", false,
+     "わからない文です（わからない数があります：「996ミリの」）"},
+    {"漁業気象。あしたは晴れるでしょう。", false, "わからない文です（地点の名前も、緯度・経度も"},
+    {"あしたは晴れるでしょう。", false, "わからない文です（地点の名前も、緯度・経度も"},
+    {"那覇では、北の風、風力3、晴れ、15ヘクトパスカル、25度、波2メートル。", false,
+     "わからない文です（わからない言葉があります：波2メートル）"},
+};
+
+TEST(BulletinText, EachSentenceIsToldItsFate) {
+  for (const FateCase& c : kFateCases) {
+    SCOPED_TRACE(c.text);
+    const BulletinText t = ParseBulletinText(c.text);
+    ASSERT_FALSE(t.sentences.empty());
+    const SentenceNote& n = t.sentences.back();
+    EXPECT_EQ(n.used, c.used);
+    EXPECT_TRUE(n.done.starts_with(c.done)) << n.done;
+    EXPECT_EQ(n.done.find("わからない数があります（"), std::string::npos) << n.done;
+  }
 }
 
 // ---- Whole bulletins ---------------------------------------------------------

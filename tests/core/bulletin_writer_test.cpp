@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <random>
 
 #include "store/bulletin_text.h"
+#include "store/codes.h"
 #include "store/file_io.h"
 #include "store/observation_file.h"
 #include "store/transcription_check.h"
@@ -231,10 +233,117 @@ TEST(BulletinWriter, PublishedExcerptsWrittenAgainGiveTheSameEntries) {
     const WrittenBulletin written = WriteBulletin(EntriesOfStore(store));
     EXPECT_TRUE(written.left_out.empty());
     const BulletinText again = ParseBulletinText(BulletinTextOf(written));
-    EXPECT_TRUE(again.review.empty()) << ReviewLines(again.review);
+    // Only the values beyond the entry windows' limits are named again, as
+    // many as the first reading named.
+    auto beyond = [](const BulletinText& t) {
+      return std::count_if(t.review.begin(), t.review.end(),
+                           [](const ReviewEntry& e) { return e.kind == ReviewKind::OutOfRange; });
+    };
+    EXPECT_EQ(beyond(again), static_cast<std::ptrdiff_t>(again.review.size())) << ReviewLines(again.review);
+    EXPECT_EQ(beyond(again), beyond(first)) << ReviewLines(first.review) << "--\n" << BulletinTextOf(written);
     ExpectSameEntries(EntriesOf(first), EntriesOf(again));
   }
   EXPECT_GE(written, static_cast<int>(std::size(kExcerpts)) + 3);
+}
+
+// ---- Random stores through their own text ---------------------------------
+
+// A store as the entry windows or an observation file could leave it; with
+// `wild`, also values beyond the entry windows' limits and beyond what any
+// bulletin says (a code without a name, a pressure of two digits, ...).
+ObservationStore RandomStore(std::mt19937& rng, bool wild) {
+  auto pick = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  auto chance = [&rng](double p) { return std::bernoulli_distribution(p)(rng); };
+  // Mostly ordinary, sometimes beyond the windows' limits as a real
+  // bulletin may say (45 ℃ at マニラ, 870 hPa in a typhoon), and when wild
+  // anything at all.
+  auto value = [&](int lo, int hi, int far_lo, int far_hi) {
+    if (wild && chance(0.05)) return pick(-20000, 20000);
+    return chance(0.15) ? pick(far_lo, far_hi) : pick(lo, hi);
+  };
+  ObservationStore store;
+  for (int i = 0; i < kStationCount; ++i) {
+    if (chance(0.2)) continue;  // no report
+    const int force = value(0, 12, 13, 20);
+    store.TenkiData[i] = {0,
+                          force == 0 ? 0 : pick(0, 15),
+                          force,
+                          wild && chance(0.005) ? 11 : pick(0, 10),
+                          kStations[i].name == std::string_view("富士山") ? 0 : value(950, 1050, 860, 1120),
+                          value(-30, 38, -60, 50)};
+  }
+  store.SenpakuSu = static_cast<int16_t>(pick(0, 10));
+  for (int t = 0; t < store.SenpakuSu; ++t) {
+    store.SenpakuIti[t] = {value(100, 160, 90, 180), value(15, 60, 0, 70)};
+    const int force = value(0, 12, 13, 20);
+    store.SenpakuData[t] = {0, force == 0 ? 0 : pick(0, 15), force, pick(0, 10), value(950, 1050, 860, 1120), 0};
+  }
+  // The fishery rows as the window's buttons make them: centres, fronts of
+  // two points or more (from the last centre or where the last front ended)
+  // and isobars.
+  int k = 0;
+  auto item = [&](std::string_view kind, int32_t lat, int32_t lon, int32_t hpa) {
+    store.GyogyouSyurui[k] = std::string(kind);
+    store.GyogyouIti[k] = {lon, lat};
+    store.GyogyouKiatu[k] = hpa;
+    ++k;
+  };
+  const int groups = pick(0, 6);
+  for (int g = 0; g < groups && k < 26; ++g) {
+    const int what = pick(0, 2);
+    if (what == 0) {
+      item(kFisheryKinds[pick(0, 2)], value(15, 60, 5, 70), value(100, 160, 90, 175), value(940, 1050, 870, 1110));
+    } else if (what == 1) {
+      const std::string_view kind = kFisheryKinds[pick(3, 6)];
+      const int points = pick(2, 4);
+      for (int p = 0; p < points; ++p) {
+        if (p == 0 && k > 0 && chance(0.5))
+          item(kind, store.GyogyouIti[k - 1][1], store.GyogyouIti[k - 1][0], 0);
+        else
+          item(kind, value(15, 60, 5, 70), value(100, 160, 90, 175), 0);
+      }
+    } else {
+      const int hpa = value(990, 1030, 880, 1110);
+      if (hpa <= 0) continue;
+      for (int p = pick(2, 4); p > 0; --p) item(kIsobarPoint, value(15, 60, 5, 70), value(100, 160, 90, 175), hpa);
+    }
+  }
+  store.GyogyouSu = static_cast<int16_t>(k);
+  return store;
+}
+
+// Any observation file, written as text and read back, gives its own bytes
+// again, or the writer names what the text cannot carry; one holding
+// values a bulletin can say (beyond the windows' limits too) is carried
+// whole.
+TEST(BulletinWriter, RandomStoresSurviveTheirOwnText) {
+  std::mt19937 rng(20270104);
+  int named = 0, whole_wild = 0;
+  for (int round = 0; round < 600; ++round) {
+    const bool wild = round % 2 == 1;
+    const std::string bytes = WriteObservationFile(RandomStore(rng, wild));
+    SCOPED_TRACE(round);
+    auto data = ParseObservationFile(bytes);
+    ASSERT_TRUE(std::holds_alternative<ObservationFileData>(data));
+    const WrittenBulletin written = WriteBulletin(std::get<ObservationFileData>(data));
+    const BulletinText read = ParseBulletinText(BulletinTextOf(written));
+    ExpectEveryWordRead(read);
+    if (!wild) {
+      ASSERT_TRUE(written.left_out.empty()) << written.left_out.front();
+    }
+    if (!written.left_out.empty()) {
+      ++named;
+      continue;
+    }
+    whole_wild += wild;
+    ObservationStore store;
+    ASSERT_TRUE(BulletinFits(store, read));
+    ApplyBulletinText(store, read);
+    ASSERT_EQ(WriteObservationFile(store), bytes) << BulletinTextOf(written);
+  }
+  // Both kinds of wild store occur: those the text carries and those it names.
+  EXPECT_GT(named, 0);
+  EXPECT_GT(whole_wild, 0);
 }
 
 TEST(BulletinWriter, StationNamesOfTodayReadBackToTheirRows) {

@@ -1,11 +1,16 @@
 #include "store/file_io.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 
 namespace soraz {
 namespace {
@@ -239,6 +244,140 @@ TEST_F(FileIo, OneFileCannotBePreparedTwice) {
   EXPECT_EQ(save.Prepare(PathOf("NEW.SVG"), "first"), std::nullopt);
   EXPECT_TRUE(save.Prepare(dir_.string() + "/../" + dir_.filename().string() + "/NEW.SVG", "second").has_value());
   EXPECT_EQ(Bytes("A.SVG"), "old");
+}
+
+// What a node is and which device it stands for: a save must leave both.
+std::string KindOf(const std::string& path) {
+  struct stat info;
+  if (::lstat(path.c_str(), &info) != 0) return "missing";
+  const char* kind = S_ISREG(info.st_mode)    ? "file"
+                     : S_ISCHR(info.st_mode)  ? "character device"
+                     : S_ISBLK(info.st_mode)  ? "block device"
+                     : S_ISFIFO(info.st_mode) ? "pipe"
+                     : S_ISSOCK(info.st_mode) ? "socket"
+                     : S_ISLNK(info.st_mode)  ? "link"
+                                              : "other";
+  return std::string(kind) + " " + std::to_string(major(info.st_rdev)) + ":" + std::to_string(minor(info.st_rdev));
+}
+
+// Reads what a save wrote into a pipe whose reading end the test holds.
+std::string Drain(int fd) {
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  std::string got;
+  char buffer[4096];
+  ssize_t n;
+  while ((n = ::read(fd, buffer, sizeof buffer)) > 0) got.append(buffer, static_cast<std::size_t>(n));
+  return got;
+}
+
+TEST_F(FileIo, APipeThatIsReadIsWrittenThroughAndStaysAPipe) {
+  if (kEmulatedFiles) GTEST_SKIP() << "emulated files: no named pipes to open";
+  const std::string pipe = PathOf("OUT.DAT");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+  const std::string before = KindOf(pipe);
+  // Also through a link to it, and with a plain file in the same save.
+  fs::create_symlink(pipe, dir_ / "LINK.DAT");
+  Put("A.SVG", "old a");
+  for (const std::string& target : {pipe, PathOf("LINK.DAT")}) {
+    const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    TwoPhaseSave save;
+    EXPECT_EQ(save.Prepare(PathOf("A.SVG"), "new a"), std::nullopt);
+    EXPECT_EQ(save.Prepare(target, "bytes for the pipe"), std::nullopt);
+    EXPECT_EQ(save.Commit(), std::nullopt) << target;
+    EXPECT_EQ(Drain(reader), "bytes for the pipe") << target;
+    ::close(reader);
+    EXPECT_EQ(KindOf(pipe), before);
+    EXPECT_EQ(Bytes("A.SVG"), "new a");
+    Put("A.SVG", "old a");
+  }
+  EXPECT_EQ(Names(), (std::vector<std::string>{"A.SVG", "LINK.DAT", "OUT.DAT"}));
+}
+
+TEST_F(FileIo, APipeNoOneReadsIsRefusedWithoutWaitingAndNothingIsReplaced) {
+  if (kEmulatedFiles) GTEST_SKIP() << "emulated files: no named pipes to open";
+  const std::string pipe = PathOf("OUT.DAT");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+  Put("A.SVG", "old a");
+  {
+    TwoPhaseSave save;
+    EXPECT_EQ(save.Prepare(PathOf("A.SVG"), "new a"), std::nullopt);
+    auto refused = save.Prepare(pipe, "bytes");
+    ASSERT_TRUE(refused.has_value());
+    EXPECT_EQ(refused->message, "名前付きパイプを読んでいるプログラムがないので保存できません。");
+  }
+  // The reader goes away between the two phases: the program is not ended
+  // by the broken pipe, and the file saved with it comes back.
+  {
+    const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    TwoPhaseSave save;
+    EXPECT_EQ(save.Prepare(PathOf("A.SVG"), "new a"), std::nullopt);
+    EXPECT_EQ(save.Prepare(pipe, "bytes"), std::nullopt);
+    ::close(reader);
+    auto failed = save.Commit();
+    ASSERT_TRUE(failed.has_value());
+    EXPECT_EQ(failed->message, "名前付きパイプの読み手が途中でいなくなりました。");
+    EXPECT_EQ(save.FailedPath(), pipe);
+  }
+  EXPECT_EQ(Bytes("A.SVG"), "old a");
+  EXPECT_EQ(KindOf(pipe), "pipe 0:0");
+  EXPECT_EQ(Names(), (std::vector<std::string>{"A.SVG", "OUT.DAT"}));
+}
+
+TEST_F(FileIo, ANodeThatIsNotAFileKeepsItsPlace) {
+  if (kEmulatedFiles) GTEST_SKIP() << "emulated files: no device nodes or sockets";
+  // A socket any user can make; the device nodes need root.
+  const std::string socket_path = PathOf("SOCK.DAT");
+  const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(sock, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  ASSERT_LT(socket_path.size(), sizeof address.sun_path);
+  std::copy(socket_path.begin(), socket_path.end(), address.sun_path);
+  ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+
+  struct Case {
+    const char* name;
+    mode_t kind;
+    dev_t device;
+    const char* refusal;  // nullptr: written through
+  } cases[] = {
+      // The same device as /dev/null, under a name of the test's own.
+      {"NULL.DAT", S_IFCHR, makedev(1, 3), nullptr},
+      // A number kept for local use: no disk stands behind it.
+      {"DISK.DAT", S_IFBLK, makedev(240, 0), "ディスク装置には保存できません。"},
+      {"SOCK.DAT", 0, 0, "ソケットには保存できません。"},
+  };
+  for (const Case& c : cases) {
+    const std::string path = PathOf(c.name);
+    if (c.kind != 0) {
+      if (::geteuid() != 0) {
+        std::cout << "skipped " << c.name << ": making a device node needs root\n";
+        continue;
+      }
+      ASSERT_EQ(::mknod(path.c_str(), c.kind | 0666, c.device), 0) << c.name;
+      if (c.kind == S_IFCHR) {
+        const int probe = ::open(path.c_str(), O_WRONLY);
+        if (probe < 0 && errno == EACCES) {
+          std::cout << "skipped " << c.name << ": the test folder's file system has no devices\n";
+          continue;
+        }
+        if (probe >= 0) ::close(probe);
+      }
+    }
+    const std::string before = KindOf(path);
+    auto result = SaveAtomically(path, "a weather map");
+    if (c.refusal) {
+      ASSERT_TRUE(result.has_value()) << c.name;
+      EXPECT_EQ(result->message, c.refusal);
+    } else {
+      EXPECT_EQ(result, std::nullopt) << c.name << ": " << result->message;
+    }
+    EXPECT_EQ(KindOf(path), before) << c.name;
+  }
+  ::close(sock);
+  for (const std::string& name : Names()) EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
 }
 
 TEST(FixExtension, AppliesTheDotRuleToTheFileNameOnly) {

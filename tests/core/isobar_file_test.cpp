@@ -92,9 +92,14 @@ TEST(IsobarFileRoundTrip, ReadingRestoresTheGridAndSystemsAndEmptiesTheNextSlot)
   for (int k = 54; k < 70; ++k) s.TitenMei[k] = "寒冷前線";  // earlier work
   ApplyIsobarFile(s, Parsed(file));
 
-  EXPECT_EQ(s.SenpakuSu, 0);
-  EXPECT_EQ(s.GyogyouSu, 6);
+  // The point list is the file's: no ships, its six items.
+  EXPECT_EQ(s.ShipsInPointList(), 0);
+  EXPECT_EQ(s.ItemsInPointList(), 6);
   EXPECT_EQ(s.KiatuTenSu, 60);
+  // The entries are not the file's: their counts and items stay.
+  EXPECT_EQ(s.SenpakuSu, 3);
+  EXPECT_EQ(s.GyogyouSu, 9);
+  EXPECT_EQ(s.GyogyouSyurui[0], "台風");
   const char* names[] = {"高気圧", "低気圧", "温暖前線", "温暖前線", "温暖前線", "高気圧"};
   for (int i = 0; i < 6; ++i) EXPECT_EQ(s.TitenMei[54 + i], names[i]) << i;
   EXPECT_EQ(s.KiatuTen[57], (std::array<int32_t, 2>{320, 140}));

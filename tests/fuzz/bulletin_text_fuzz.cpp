@@ -3,8 +3,8 @@
 // store with the entry rows, the map drawn from it, saved as an observation
 // file and read back; and marked against itself as "照合" would.
 //
-// What must hold: every value read lies within the entry windows' limits,
-// as typed values do; a marker row only where its button would work;
+// What must hold: every value read beyond the entry windows' limits is
+// named as such in the review with its sentence's line; a marker row only where its button would work;
 // nothing is applied from a text of which nothing was understood; every
 // sentence has its note and the review window shows no invisible character; the
 // store's counts stay within its tables; the saved file reads back; and a
@@ -44,27 +44,37 @@ bool WellFormedUtf8(std::string_view s) {
   return true;
 }
 
+// A value beyond the entry windows' limits is entered only with its
+// sentence's line named in the review as such; a fishery row may take its
+// place from an earlier sentence ("中心から", "そこから") or its pressure
+// from a later one ("中心気圧は…"), so for those the naming may be anywhere.
+bool NamedBeyond(const BulletinText& t, int line, bool any_line = false) {
+  return std::any_of(t.review.begin(), t.review.end(), [=](const ReviewEntry& e) {
+    return e.kind == ReviewKind::OutOfRange && (e.line == line || any_line);
+  });
+}
+bool Within(int32_t v, const NumericLimits& limits) { return v >= limits.lower && v <= limits.upper; }
+
 void CheckValues(const BulletinText& t) {
   for (const BulletinStation& s : t.stations) {
     FUZZ_CHECK(s.index >= 0 && s.index < kStationCount);
     FUZZ_CHECK(s.direction >= 0 && s.direction < 16);
-    FUZZ_CHECK(s.force >= kHuuryokuLimits.lower && s.force <= kHuuryokuLimits.upper);
     FUZZ_CHECK(s.weather >= 0 && s.weather <= kUnknownWeather);
-    FUZZ_CHECK(PressureOk(s.pressure));
-    FUZZ_CHECK(s.temperature >= kOndoLimits.lower && s.temperature <= kOndoLimits.upper);
+    if (!Within(s.force, kHuuryokuLimits) || !PressureOk(s.pressure) || !Within(s.temperature, kOndoLimits))
+      FUZZ_CHECK(NamedBeyond(t, s.line));
   }
   for (const BulletinShip& s : t.ships) {
-    FUZZ_CHECK(PositionOk(s.latitude, s.longitude));
     FUZZ_CHECK(s.direction >= 0 && s.direction < 16);
-    FUZZ_CHECK(s.force >= kHuuryokuLimits.lower && s.force <= kHuuryokuLimits.upper);
     FUZZ_CHECK(s.weather >= 0 && s.weather <= kUnknownWeather);
-    FUZZ_CHECK(PressureOk(s.pressure));
+    if (!PositionOk(s.latitude, s.longitude) || !Within(s.force, kHuuryokuLimits) || !PressureOk(s.pressure))
+      FUZZ_CHECK(NamedBeyond(t, s.line));
   }
   for (std::size_t i = 0; i < t.items.size(); ++i) {
     const BulletinItem& item = t.items[i];
     FUZZ_CHECK(std::find(kFisheryKinds.begin(), kFisheryKinds.end(), item.kind) != kFisheryKinds.end());
-    FUZZ_CHECK(PositionOk(item.latitude, item.longitude));
-    FUZZ_CHECK(PressureOk(item.pressure));
+    FUZZ_CHECK(item.pressure >= 0);
+    if (!PositionOk(item.latitude, item.longitude) || !PressureOk(item.pressure))
+      FUZZ_CHECK(NamedBeyond(t, item.line, true));
     if (IsFront(item.kind)) FUZZ_CHECK(item.pressure == 0);
     if (!item.marker.empty()) {
       FUZZ_CHECK(IsMarker(item.marker) && IsFront(item.kind) && i >= 1);

@@ -2,9 +2,11 @@
 // soraz-render --text and --script write it.
 //
 // What must hold: every sentence written is one the reader of the bulletin
-// text understands whole, with nothing to say about it; the text names as
+// text understands whole, with nothing to say about it but the values
+// beyond the entry windows' limits; every ship is written or named; the text names as
 // many stations and ships as it reads back; and the spoken script is kana
 // and punctuation alone, for any values the file holds.
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -49,10 +51,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     stations += s.part == BulletinPart::Stations && s.entry >= 0;
     ships += s.part == BulletinPart::Ships && s.entry >= 0;
   }
-  FUZZ_CHECK(ships == file.ships.size());
+  const std::size_t ships_named = std::count_if(written.left_out.begin(), written.left_out.end(),
+                                                [](const std::string& s) { return s.starts_with("船舶の報告 "); });
+  FUZZ_CHECK(ships + ships_named == file.ships.size());
 
   const BulletinText read = ParseBulletinText(BulletinTextOf(written));
-  FUZZ_CHECK(read.review.empty());
+  // The reader names only the values beyond the entry windows' limits.
+  for (const ReviewEntry& e : read.review) FUZZ_CHECK(e.kind == ReviewKind::OutOfRange);
   FUZZ_CHECK(read.stations.size() == stations);
   FUZZ_CHECK(read.ships.size() == ships);
   FUZZ_CHECK(written.Empty() == read.Empty());

@@ -25,8 +25,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Watches the map area and notes, at each paint, how many items the map
-// then had: one note per file that reached the screen.
+// Watches the map area and notes, at each paint, how many items the map's
+// point list then had: one note per file that reached the screen.
 class PaintWatch : public QObject {
  public:
   PaintWatch(QWidget* picture, const ObservationStore& s) : s_(s) { picture->installEventFilter(this); }
@@ -34,7 +34,8 @@ class PaintWatch : public QObject {
 
  protected:
   bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Paint && (seen.empty() || seen.back() != s_.GyogyouSu)) seen.push_back(s_.GyogyouSu);
+    if (event->type() == QEvent::Paint && (seen.empty() || seen.back() != s_.ItemsInPointList()))
+      seen.push_back(s_.ItemsInPointList());
     return false;
   }
 
@@ -56,6 +57,9 @@ class ContWindow : public ::testing::Test {
   }
 
   Cont* c() { return w.cont(); }
+  void PutTwoShips() {
+    for (int k = 0; k < 2; ++k) ASSERT_EQ(w.model().PutShip(k, {30, 140, 1, 2, 3, 1004}, "row"), EditResult::Done);
+  }
   QDoubleSpinBox* Seconds() { return c()->findChild<QDoubleSpinBox*>("txtJikan"); }
   QListWidget* List() { return c()->findChild<QListWidget*>("lstFiles"); }
   void Click(const char* name) { c()->findChild<QPushButton*>(name)->click(); }
@@ -184,7 +188,7 @@ TEST_F(ContWindow, BackOnlyHidesAndTheListStaysForTheNextOpening) {
 }
 
 TEST_F(ContWindow, AnEmptyListHidesTheWindowAndDrawsNothing) {
-  s.SenpakuSu = 2;
+  PutTwoShips();
   const QImage before = w.canvas().Composed();
   Click("cmdHyouzi");
   EXPECT_FALSE(c()->isVisible());
@@ -198,8 +202,8 @@ TEST_F(ContWindow, TheDisplayShowsEveryFileInTurnAndEndsWithTheLast) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
   Add({IsobarFile("ONE.CNT", 100000, 1).c_str(), IsobarFile("TWO.CNT", 100400, 2).c_str(),
        IsobarFile("THREE.CNT", 100800, 3).c_str()});
-  s.SenpakuSu = 2;
-  s.TenkiData[5][4] = 1008;
+  PutTwoShips();
+  ASSERT_EQ(w.model().PutStation(5, {0, 3, 1, 1008, 10}, "row"), EditResult::Done);
   PaintWatch watch(w.picture(), s);
   Click("cmdHyouzi");
 
@@ -207,8 +211,13 @@ TEST_F(ContWindow, TheDisplayShowsEveryFileInTurnAndEndsWithTheLast) {
   EXPECT_EQ(watch.seen, (std::vector<int>{1, 2, 3}));
   EXPECT_TRUE(c()->isVisible());
   EXPECT_TRUE(ui.Messages().empty());
-  EXPECT_EQ(s.SenpakuSu, 0);
-  EXPECT_EQ(s.GyogyouSu, 3);
+  // The last file's point list: no ships, its three items; the entries stay.
+  EXPECT_EQ(s.ShipsInPointList(), 0);
+  EXPECT_EQ(s.ItemsInPointList(), 3);
+  EXPECT_EQ(s.SenpakuSu, 2);
+  EXPECT_EQ(s.GyogyouSu, 0);
+  EXPECT_EQ(w.model().ships().size(), 2u);
+  EXPECT_TRUE(w.model().FieldCurrent());
   EXPECT_EQ(s.TitenSu, 54);
   EXPECT_EQ(s.KiatuTenSu, 57);
   EXPECT_EQ(s.KiatuGrid[0][0], 100800);
@@ -240,7 +249,7 @@ TEST_F(ContWindow, EachFileStaysOnTheScreenAndEscStopsAfterTheCurrentOne) {
     auto shown = QObject::connect(c(), &Cont::FileShown, [&](int index) {
       // What the screen shows now, as the window system was given it.
       frames.push_back(w.picture()->grab().toImage());
-      items.push_back(s.GyogyouSu);
+      items.push_back(s.ItemsInPointList());
       // Posted, so that it arrives while the file stays.
       if (index == k.esc_after)
         QCoreApplication::postEvent(&w, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
@@ -275,7 +284,7 @@ TEST_F(ContWindow, ABrokenFileIsReportedAndSkippedAndTheOthersAreShown) {
     EXPECT_EQ(m.title, "等圧線連続表示のエラー");
     EXPECT_EQ(m.icon, MessageIcon::Warning);
   }
-  EXPECT_EQ(s.GyogyouSu, 3);
+  EXPECT_EQ(s.ItemsInPointList(), 3);
   EXPECT_EQ(s.KiatuGrid[0][0], 100800);
   EXPECT_TRUE(c()->isVisible());
 }
@@ -287,7 +296,7 @@ TEST_F(ContWindow, WhenTheLastFileIsBrokenTheOneBeforeStaysWhole) {
   Add({one.c_str(), bad.c_str()});
   Click("cmdHyouzi");
   ASSERT_EQ(ui.Messages().size(), 1u);
-  EXPECT_EQ(s.GyogyouSu, 1);
+  EXPECT_EQ(s.ItemsInPointList(), 1);
   EXPECT_EQ(s.KiatuTenSu, 55);
   EXPECT_EQ(s.KiatuGrid[25][25], 100000 + 30 * 25 + 20 * 25);
   EXPECT_EQ(s.TitenMei[54], "高気圧");

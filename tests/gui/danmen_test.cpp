@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QtTest/QTest>
+#include <functional>
 
 #include "app/TENKU10.h"
 #include "engine/map_geometry.h"
@@ -63,7 +65,9 @@ TEST_F(DanmenWindow, OpensFromItsDesignInEastWestModeWhateverWasSet) {
   EXPECT_EQ(d->size(), QSize(125, 247));
   EXPECT_EQ(d->palette().color(QPalette::Window), kWhite);
   EXPECT_EQ(w.ClickMode, "H");
-  EXPECT_EQ(Text1(), "地図の上をクリック");
+  // The map it set aside comes back with もどる, and the text says so.
+  const QString text1 = QString::fromUtf8("地図の上をクリック\n（地図は「もどる」\nで戻ります）");
+  EXPECT_EQ(Text1(), text1);
   EXPECT_TRUE(NothingDrawn(w.canvas().DrawingLayer()));
 
   struct Control {
@@ -71,7 +75,7 @@ TEST_F(DanmenWindow, OpensFromItsDesignInEastWestModeWhateverWasSet) {
     QString text;
     QRect rect;  // pixels: twips / 15
   } controls[] = {
-      {"Label1", "  雲の断面図", {0, 0, 124, 17}},    {"Text1", "地図の上をクリック", {0, 24, 124, 65}},
+      {"Label1", "  雲の断面図", {0, 0, 124, 17}},    {"Text1", text1, {0, 24, 124, 65}},
       {"cmdDYoko", "東西の断面図", {0, 88, 124, 39}}, {"cmdDTate", "南北の断面図", {0, 128, 124, 39}},
       {"cmdDcls", "図をもとへ", {0, 168, 124, 39}},   {"cmdEnd", "もどる", {0, 208, 124, 39}},
   };
@@ -117,25 +121,50 @@ TEST_F(DanmenWindow, ButtonsSetTheDirectionAndClearTheDrawingButNotTheImage) {
   EXPECT_EQ(Text1(), "地図の上をクリック");
 }
 
-TEST_F(DanmenWindow, ClosingEmptiesTheClickModeClearsAndUnloads) {
-  Open();
-  DrawMap(w.store(), w.canvas());
-  Button("cmdEnd")->click();
-  EXPECT_EQ(w.ClickMode, "");
-  EXPECT_TRUE(NothingDrawn(w.canvas().DrawingLayer()));
-  Unloaded();
-
-  // Closed by the window system after choosing north-south: the next
-  // opening starts east-west again.
+TEST_F(DanmenWindow, ClosingEmptiesTheClickModeErasesTheSectionAndUnloads) {
   Open();
   Button("cmdDTate")->click();
-  DrawMap(w.store(), w.canvas());
+  w.canvas().Line(10, 10, 300, 10, Rgb(0, 0, 128));  // a section
   w.danmen()->close();
   EXPECT_EQ(w.ClickMode, "");
   EXPECT_TRUE(NothingDrawn(w.canvas().DrawingLayer()));
   Unloaded();
+  // The next opening starts east-west again.
   Open();
   EXPECT_EQ(w.ClickMode, "H");
+}
+
+TEST_F(DanmenWindow, TheSectionSaysItReplacesTheMapAndTheMapComesBackHoweverItCloses) {
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  const struct {
+    const char* how;
+    std::function<void()> close;
+  } cases[] = {
+      {"もどる", [&] { Button("cmdEnd")->click(); }},
+      {"the window system", [&] { w.danmen()->close(); }},
+      {"Esc",
+       [&] {
+         w.danmen()->activateWindow();
+         QApplication::setActiveWindow(w.danmen());
+         ASSERT_TRUE(QTest::qWaitForWindowActive(w.danmen()));
+         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    w.Run("cntTizu");
+    const QImage map = w.canvas().DrawingLayer();
+    ASSERT_FALSE(NothingDrawn(map));
+    Open();
+    EXPECT_EQ(Text1(), "地図の上をクリック\n（地図は「もどる」\nで戻ります）");
+    EXPECT_TRUE(NothingDrawn(w.canvas().DrawingLayer()));
+    w.canvas().Line(10, 10, 300, 10, Rgb(0, 0, 128));  // a section
+    c.close();
+    EXPECT_EQ(w.ClickMode, "");
+    EXPECT_EQ(w.canvas().DrawingLayer(), map);
+    Unloaded();
+  }
 }
 
 TEST_F(DanmenWindow, PressesOnTheMapDrawTheSectionThroughThePressedPoint) {

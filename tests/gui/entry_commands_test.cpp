@@ -26,18 +26,23 @@ TEST(EntryCommands, TheWindowsAreLoadedHiddenAtStartUp) {
   EXPECT_EQ(w.gyogyou()->RowCount(), 0);
 }
 
-TEST(EntryCommands, OpeningAWindowInvalidatesTheFieldEvenWhenItIsOpen) {
+TEST(EntryCommands, OpeningAWindowEvenWhenItIsOpenKeepsTheFieldOfTheEntries) {
   ScriptedUi ui;
   Tenku10 w(ui);
+  for (int i = 0; i < 30; ++i) w.model().PutStation(i, StationReport{0, 0, 0, 1000 + i % 9, 0}, "row");
+  w.Run("cntTouatu2");
+  ASSERT_TRUE(w.model().FieldCurrent());
+  w.store().KiatuGrid[8][8] += 300;  // as a hand correction leaves it
+  const Grid field = w.store().KiatuGrid;
   const struct {
     const char* command;
     QWidget* window;
   } cases[] = {{"cntTenki", w.tenki()}, {"cntSenpaku", w.kaiyou()}, {"cntGyogyou", w.gyogyou()}};
   for (const auto& c : cases) {
     for (int twice = 0; twice < 2; ++twice) {
-      w.store().KiatuGrid[0][0] = 101300;
       w.Run(c.command);
-      EXPECT_FALSE(w.store().FieldComputed()) << c.command;
+      EXPECT_TRUE(w.model().FieldCurrent()) << c.command;
+      EXPECT_EQ(w.store().KiatuGrid, field) << c.command;
       EXPECT_TRUE(c.window->isVisible()) << c.command;
     }
   }

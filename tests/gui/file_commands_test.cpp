@@ -189,15 +189,19 @@ TEST_F(FileCommands, IsobarFilesAreSavedReadAndDrawn) {
 
   const Grid saved = s.KiatuGrid;
   s.KiatuGrid = {};
-  s.SenpakuSu = 3;
+  for (int k = 0; k < 3; ++k) ASSERT_EQ(w.model().PutShip(k, {30, 140, 1, 2, 3, 1004}, "row"), EditResult::Done);
   ui.asked.clear();
   ui.files = {ScriptedUi::Chosen(Path("FIELD.CNT"))};
   w.Run("cntTLoad");
   EXPECT_EQ(ui.asked[0].request.title, "等圧線データ読みこみ");
   EXPECT_EQ(ui.asked[0].request.back_colour, Rgb(192, 192, 255));
   EXPECT_EQ(s.KiatuGrid, saved);
-  EXPECT_EQ(s.SenpakuSu, 0);
-  EXPECT_EQ(s.GyogyouSu, 1);
+  // The file's point list has its centre after the stations and no ships;
+  // the ships entered stay entered.
+  EXPECT_EQ(s.ShipsInPointList(), 0);
+  EXPECT_EQ(s.ItemsInPointList(), 1);
+  EXPECT_EQ(s.SenpakuSu, 3);
+  EXPECT_EQ(w.model().ships().size(), 3u);
   EXPECT_EQ(s.TitenMei[s.TitenSu], "高気圧");
   // The isobars are drawn from the loaded grid: 1002 hPa runs at x = 80.
   EXPECT_EQ(QColor(w.canvas().Composed().pixel(80, 200)), QColor(0, 0, 255));

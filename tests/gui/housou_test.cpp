@@ -423,6 +423,37 @@ TEST_F(LongPlaybackTest, EverySpeedNearTheEndOfAnHour) {
     ExpectPlaysFrom(at, rate);
 }
 
+TEST_F(LongPlaybackTest, AFileLeftLoadedPlaysFromTheFirstPress) {
+  // Left loaded a while before the part the listener wants, as a file is
+  // opened before the broadcast or a recording waits at its end: the output
+  // holds nothing of the waiting. Silence as long as the wait shows the
+  // output was filled meanwhile; the sound itself starts in well under
+  // half of it even on a loaded machine.
+  constexpr int kLeftMs = 12000;
+  OpenLong(2);
+  QTest::qWait(kLeftMs);
+  QElapsedTimer since_press;
+  since_press.start();
+  window_->PlayPause();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return server_.Listen(300).rms > 0.15; }, 30000));
+  const qint64 silent = since_press.elapsed();
+  EXPECT_LT(silent, kLeftMs / 2) << "silent for " << silent << " ms after the press";
+  // Heard from the start of the file, and the position went with it.
+  EXPECT_LT(window_->PlaybackPosition(), silent + 1000);
+  ExpectPlaying(1.0, "left loaded");
+  // A pause as long: on again from where it stood, not ahead by the wait.
+  Pause();
+  const qint64 paused = window_->PlaybackPosition();
+  QTest::qWait(kLeftMs);
+  since_press.restart();
+  window_->PlayPause();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return server_.Listen(300).rms > 0.15; }, 30000));
+  EXPECT_LT(since_press.elapsed(), kLeftMs / 2) << "silent after the pause";
+  EXPECT_LT(window_->PlaybackPosition(), paused + since_press.elapsed() + 1000);
+  ExpectPlaying(1.0, "paused as long");
+  EXPECT_TRUE(Messages().empty());
+}
+
 TEST_F(LongPlaybackTest, StepsInAnyRhythmLeaveItPlayingWhereTheyPointed) {
   OpenLong(21);
   window_->PlayPause();

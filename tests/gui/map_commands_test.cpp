@@ -4,6 +4,7 @@
 
 #include "app/TENKU10.h"
 #include "engine/map_geometry.h"
+#include "engine/pressure_field.h"
 #include "engine/recording_canvas.h"
 #include "support/scripted_ui.h"
 
@@ -75,14 +76,26 @@ TEST_F(MapCommands, TwentyPressuresComputeOnceThenOnlyRedraw) {
   w.Run("cntTouatu2");
   EXPECT_EQ(s.KiatuGrid, computed);
   EXPECT_EQ(ui.wait_captions.size(), 1u);
-  // Opening an entry window from the menu, even one already open, makes the
-  // next command compute again.
+  // Opening an entry window from the menu, even one already open, changes
+  // no report: the field stays.
   w.Run("cntSenpaku");
   w.Run("cntSenpaku");
-  EXPECT_FALSE(s.FieldComputed());
+  EXPECT_TRUE(w.model().FieldCurrent());
   w.Run("cntTouatu2");
-  EXPECT_NE(s.KiatuGrid, computed);
-  EXPECT_EQ(ui.wait_captions.size(), 2u);
+  EXPECT_EQ(s.KiatuGrid, computed);
+  EXPECT_EQ(ui.wait_captions.size(), 1u);
+  // An entry does: the map, showing isobars, follows it with the field of
+  // the new entries, and the command then only draws it again.
+  w.model().PutStation(11, StationReport{0, 0, 0, 1030, 0}, "row");
+  EXPECT_TRUE(w.model().FieldCurrent());
+  const Grid followed = s.KiatuGrid;
+  EXPECT_NE(followed, computed);
+  ObservationStore fresh = s;
+  ComputePressureField(fresh);
+  EXPECT_EQ(followed, fresh.KiatuGrid);
+  w.Run("cntTouatu2");
+  EXPECT_EQ(s.KiatuGrid, followed);
+  EXPECT_EQ(ui.wait_captions.size(), 1u);
 }
 
 TEST_F(MapCommands, IsobarsAreDrawnOverTheMapAndTheSatelliteImage) {
@@ -217,13 +230,21 @@ TEST_F(MapCommands, ReliefNeedsAComputedFieldAndRemovesTheSatelliteImage) {
 
   GivePressures(s, 53);
   w.Run("cntTouatu2");
+  const QImage map = w.canvas().DrawingLayer();
   w.canvas().Line(620, 5, 630, 5, Rgb(255, 0, 0));
+  ui.asked.clear();
   w.Run("cntRittai");
   EXPECT_FALSE(w.canvas().HasBackgroundPicture());
   EXPECT_EQ(ui.wait_captions.back(), "ちょっと待ってね。（計算中）");
+  // It says what it replaces, and replaces it.
+  ASSERT_EQ(ui.Messages().size(), 1u);
+  EXPECT_EQ(ui.Messages()[0].text, "立体表示は、地図の代わりに描きます。\r\n地図は、次に地図の項目を選ぶと戻ります。");
   QImage shown = Picture();
-  EXPECT_EQ(QColor(shown.pixel(625, 5)), QColor(255, 0, 0));   // drawn over, not erased
-  EXPECT_EQ(QColor(shown.pixel(208, 73)), QColor(0, 0, 255));  // the base box's corner
+  EXPECT_EQ(QColor(shown.pixel(625, 5)), QColor(255, 255, 255));  // the isobars' picture erased
+  EXPECT_EQ(QColor(shown.pixel(208, 73)), QColor(0, 0, 255));     // the base box's corner
+  // The next map command brings the map back, without the view.
+  w.Run("cntTouatu2");
+  EXPECT_EQ(w.canvas().DrawingLayer(), map);
 }
 
 }  // namespace

@@ -200,9 +200,8 @@ TEST_F(RenderTest, TheIntervalChangesTheIsobars) {
 TEST_F(RenderTest, FindingsArePrintedOneTabSeparatedLinePerFindingAndNothingWhenAllFits) {
   Outcome clean = Render({"--inspect", kSamples + "TYPHOON.DAT"});
   EXPECT_EQ(clean.status, 0) << clean.err;
-  // Only the one line that names the reports with nothing to compare them with.
-  EXPECT_TRUE(clean.out.starts_with("点検せず\t")) << clean.out;
-  EXPECT_EQ(Count(clean.out, "\n"), 1) << clean.out;
+  // Every report there has neighbours to be compared with, and all fit.
+  EXPECT_EQ(clean.out, "");
   EXPECT_EQ(FilesInDir(), 0);
 
   // The winter sample with 大阪 read 10 hPa too high.

@@ -425,7 +425,8 @@ TEST_F(TeiseiOnTheMap, APressWithoutAComputedFieldAsksForOneAndChangesNothing) {
     ASSERT_EQ(ui.asked.size(), 1u);
     EXPECT_EQ(ui.asked[0].kind, Asked::Kind::Message);
     EXPECT_EQ(ui.asked[0].title, "注　意");
-    EXPECT_EQ(ui.asked[0].text, "「天気図」の「等圧線」で計算してから\r\n「立体表示」を選んでください。");
+    // It names what the user was doing, not the 3-D view.
+    EXPECT_EQ(ui.asked[0].text, "「天気図」の「等圧線」で計算してから\r\n修正してください。");
     EXPECT_EQ(s.KiatuGrid, before);
     EXPECT_EQ(w.canvas().Composed(), picture);
     EXPECT_EQ(w.teisei()->Text1(), text);

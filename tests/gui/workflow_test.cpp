@@ -17,6 +17,7 @@
 #include "app/TENKU10.h"
 #include "app/program_style.h"
 #include "app/qt_ui.h"
+#include "engine/map_commands.h"
 #include "engine/pressure_field.h"
 #include "engine/recording_canvas.h"
 #include "engine/symbols.h"
@@ -131,6 +132,12 @@ TEST_F(Workflow, EveryChangeOfTheObservationsMakesTheNextIsobarsComputeAfresh) {
     const Grid drawn = s.KiatuGrid;
 
     c.change();
+    // The map showing isobars follows the change at once, with the field
+    // of the entries as they are now (none when no pressure is left).
+    EXPECT_EQ(s.FieldComputed(), StationsReportingPressure(s) > 0);
+    if (s.FieldComputed()) {
+      EXPECT_EQ(s.KiatuGrid, FreshField());
+    }
     ui.answers.push_back(true);  // a cleared store asks before drawing from nothing
     w.Run("cntTouatu2");
     ui.answers.clear();
@@ -139,7 +146,8 @@ TEST_F(Workflow, EveryChangeOfTheObservationsMakesTheNextIsobarsComputeAfresh) {
       EXPECT_EQ(ui.Messages().back().text, "気圧が入力されていません");
       continue;
     }
-    EXPECT_EQ(Computations(), before + 1);
+    // The field is the entries', whether the map or the command computed it.
+    EXPECT_LE(Computations(), before + 1);
     EXPECT_EQ(s.KiatuGrid, FreshField());
     if (std::string(c.what).starts_with("大阪")) {
       EXPECT_NE(s.KiatuGrid, drawn);
@@ -164,6 +172,108 @@ TEST_F(Workflow, ACorrectionInTeiseiSurvivesTheNextIsobars) {
   EXPECT_EQ(Computations(), computed);
   EXPECT_EQ(s.KiatuGrid[10][6], was + 200);
   EXPECT_FALSE(w.ObservationsUnsaved());
+}
+
+TEST_F(Workflow, ACorrectionSurvivesAnEntryWindowOpenedAndClosedWithoutAnEntry) {
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  const struct {
+    const char* correction;  // a click in this mode, or the button itself
+    bool click;
+  } corrections[] = {{"cmdPlus", true}, {"cmdHeikin", false}};
+  for (const auto& corr : corrections) {
+    const std::pair<const char*, QWidget*> windows[] = {
+        {"cntTenki", w.tenki()}, {"cntSenpaku", w.kaiyou()}, {"cntGyogyou", w.gyogyou()}};
+    for (const auto& [window, opened] : windows) {
+      SCOPED_TRACE(std::string(corr.correction) + " then " + window);
+      ui.asked.clear();
+      s.InvalidatePressureField();
+      w.Run("cntTouatu2");
+      w.Run("cntSyusei");
+      ASSERT_NE(w.teisei(), nullptr);
+      Press(w.teisei(), corr.correction);
+      if (corr.click) QTest::mouseClick(w.picture(), Qt::LeftButton, {}, QPoint(160, 96));
+      const Grid corrected = s.KiatuGrid;
+      ASSERT_NE(corrected, FreshField());
+      const int computed = Computations();
+
+      w.Run(window);
+      ShowActive(opened);
+      Key(Qt::Key_Escape);
+      ASSERT_FALSE(opened->isVisible());
+      w.Run("cntTouatu2");
+      EXPECT_EQ(Computations(), computed);
+      EXPECT_EQ(s.KiatuGrid, corrected);
+      w.Run("cntRittai");
+      // Only the word that the view takes the map's place, no refusal.
+      ASSERT_EQ(ui.Messages().size(), 1u);
+      EXPECT_EQ(ui.Messages()[0].text.rfind("立体表示は、地図の代わりに", 0), 0u) << ui.Messages()[0].text;
+      EXPECT_EQ(s.KiatuGrid, corrected);
+    }
+  }
+}
+
+// The picture a map window that was only ever given `bulletin` shows after
+// the same layer commands.
+QImage MapOfOnly(const std::string& bulletin, const std::vector<const char*>& commands) {
+  ScriptedUi ui;
+  ui.answers.assign(commands.size(), true);
+  Tenku10 fresh(ui);
+  if (!bulletin.empty()) {
+    ui.files.push_back(ScriptedUi::Chosen(bulletin));
+    fresh.Run("cntLoad");
+  }
+  for (const char* c : commands) fresh.Run(c);
+  return fresh.canvas().DrawingLayer();
+}
+
+TEST_F(Workflow, TheMapFollowsEveryChangeOfTheEntriesUndoAndRedoIncluded) {
+  const std::string samples = std::string(SORAZ_SOURCE_DIR) + "/samples/";
+  const std::vector<const char*> layers = {"cntTizu", "cntTouatu2", "cntKigou", "cntHuuryoku", "cntZensen"};
+  // Two bulletins, each saved as the entries stand, to compare with.
+  QTemporaryDir dir;
+  const std::string before = dir.filePath("BEFORE.DAT").toStdString();
+  const std::string after = dir.filePath("AFTER.DAT").toStdString();
+  ui.answers.assign(layers.size(), true);
+  for (const char* c : layers) w.Run(c);
+  ui.files.push_back(ScriptedUi::Chosen(before));
+  w.Run("cntSave");
+  const struct {
+    const char* what;
+    std::function<void()> change;
+    const std::string* shows;  // the file the entries are now
+  } cases[] = {
+      {"大阪 typed",
+       [&] {
+         w.Run("cntTenki");
+         In<ComboList>(w.tenki(), "KansokuData")->Select(kOsaka);
+         In<NumericBox>(w.tenki(), "Kiatu")->setText("990");
+         Press(w.tenki(), "Tugi");
+       },
+       &after},
+      {"undone", [&] { w.Run("cntUndo"); }, &before},
+      {"redone", [&] { w.Run("cntRedo"); }, &after},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.change();
+    if (c.shows == &after && !std::filesystem::exists(after)) {
+      ui.files.push_back(ScriptedUi::Chosen(after));
+      w.Run("cntSave");
+    }
+    EXPECT_EQ(w.canvas().DrawingLayer(), MapOfOnly(*c.shows, layers));
+  }
+  // A second bulletin read over the drawn map, then drawn layer by layer:
+  // nothing of the first stays.
+  ui.save_answers.push_back(SaveAnswer::DontSave);
+  ui.files.push_back(ScriptedUi::Chosen(samples + "TYPHOON.DAT"));
+  w.Run("cntLoad");
+  ui.answers.assign(layers.size(), true);
+  for (const char* c : layers) {
+    SCOPED_TRACE(c);
+    w.Run(c);
+    EXPECT_EQ(w.canvas().DrawingLayer(), MapOfOnly(samples + "TYPHOON.DAT", layers));
+  }
 }
 
 TEST_F(Workflow, AStationThatSentNothingLooksTheSameBeforeASaveAndAfterARead) {

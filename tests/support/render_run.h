@@ -1,12 +1,12 @@
-// soraz-render run in the test's own process, with the picture module the
-// program would load for a PNG or a PDF.
+// soraz-render run in the test's own process, with the cairo picture the
+// program draws its PNG and PDF on.
 #pragma once
 
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "render/qt_picture.h"
+#include "render/cairo_picture.h"
 #include "render/render.h"
 
 namespace soraz {
@@ -19,7 +19,7 @@ struct Outcome {
 
 inline Outcome Render(std::vector<std::string> args) {
   std::ostringstream out, err;
-  int status = RenderMain(args, out, err, [](std::ostream&) { return MakeQtPicture(); });
+  int status = RenderMain(args, out, err, [](std::ostream&) { return MakeCairoPicture(); });
   return {status, err.str(), out.str()};
 }
 

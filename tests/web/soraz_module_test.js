@@ -52,6 +52,144 @@ test('Soraz.render writes what soraz-render --svg writes, in both styles', async
     }
 });
 
+// A beta plane set and a BMP written beside the work, as a listener's files.
+function pictures() {
+  const planes = ['B1', 'R1', 'G1', 'E1'].map((end, p) => {
+    const bytes = Buffer.alloc(80 * 399 + 50);
+    for (let i = 0; i < bytes.length; ++i) bytes[i] = (i * (p + 3) + Math.floor(i / 80)) % 256;
+    const file = path.join(work, (p % 2 ? 'sat.' : 'SAT.') + (p % 2 ? end.toLowerCase() : end));
+    fs.writeFileSync(file, bytes);
+    return { name: path.basename(file), bytes, file };
+  });
+  const sensor = Buffer.alloc(1 + 3 * 80000 + 100 * 798 + 100);
+  for (let i = 0; i < sensor.length; ++i) sensor[i] = (i * 7 + (i >> 9)) % 256;
+  fs.writeFileSync(path.join(work, 'forg.001'), sensor);
+  const bmp = path.join(work, 'SAT.BMP');
+  // What the desktop converts the beta set to is a BMP like any other.
+  return { planes, sensor, bmp };
+}
+
+test('every view of Soraz.render is the bytes soraz-render writes for the same input and options', async () => {
+  await Soraz.ready;
+  const { planes, sensor } = pictures();
+  const script = 'query 200 150\nplus L 200 150\nplus R 200 150 # again\nminus L 120 260\naverage\ninterval 3\n';
+  const scriptFile = path.join(work, 'correct.txt');
+  fs.writeFileSync(scriptFile, script);
+  const beta = {
+    name: planes[0].name,
+    bytes: planes[0].bytes,
+    parts: planes.slice(1).map(({ name, bytes }) => ({ name, bytes })),
+  };
+  const views = [
+    { what: 'the 3-D view', options: { view: '3d' }, args: (out) => ['--view3d', out] },
+    { what: 'a correction', options: { correct: script }, args: (out) => ['--correct', scriptFile, '--svg', out] },
+    {
+      what: 'a beta set under the map',
+      options: { image: beta },
+      args: (out) => ['--image', planes[0].file, '--svg', out],
+    },
+    {
+      what: 'a sensor file',
+      options: { image: { name: 'forg.001', bytes: sensor } },
+      args: (out) => ['--image', path.join(work, 'forg.001'), '--svg', out],
+    },
+    {
+      what: 'an east-west section',
+      options: { image: beta, section: 'h:200' },
+      args: (out) => ['--image', planes[0].file, '--section', 'h:200', '--svg', out],
+    },
+    {
+      what: 'a north-south section without a picture',
+      options: { section: 'v:77' },
+      args: (out) => ['--section', 'v:77', '--svg', out],
+    },
+    {
+      what: 'all at once',
+      options: { image: beta, correct: script, section: 'v:300', style: 'jma', interval: 4 },
+      args: (out) => [
+        '--image',
+        planes[0].file,
+        '--correct',
+        scriptFile,
+        '--section',
+        'v:300',
+        '--style',
+        'jma',
+        '--interval',
+        '4',
+        '--svg',
+        out,
+      ],
+    },
+  ];
+  const files = inputs();
+  for (const file of files)
+    for (const view of views) {
+      const out = path.join(work, 'view.svg');
+      const r = native(view.args(out).concat([file]));
+      assert.strictEqual(r.status, 0, `${view.what} ${path.basename(file)}: ${r.err}`);
+      const svg = await Soraz.render(fs.readFileSync(file), Object.assign({ name: path.basename(file) }, view.options));
+      assert.ok(svg === fs.readFileSync(out, 'utf8'), `${view.what} of ${path.basename(file)}`);
+    }
+  // The isobar file and the press answers are the renderer's too.
+  const file = path.join(samples, 'WINTER.DAT');
+  const cnt = path.join(work, 'corrected.CNT');
+  const r = native(['--correct', scriptFile, '--cnt', cnt, '--svg', path.join(work, 'c.svg'), file]);
+  assert.strictEqual(r.status, 0, r.err);
+  const got = await Soraz.renderFiles(fs.readFileSync(file), { name: 'WINTER.DAT', correct: script });
+  assert.deepStrictEqual(Buffer.from(got.cnt), fs.readFileSync(cnt));
+  assert.strictEqual(got.printed, r.out.toString());
+  assert.strictEqual(got.printed.split('\n').length, 5);
+  assert.ok(got.svg === fs.readFileSync(path.join(work, 'c.svg'), 'utf8'));
+});
+
+test("a wrong view, script, picture or section is refused with soraz-render's message", async () => {
+  await Soraz.ready;
+  const file = path.join(samples, 'SPRING.DAT');
+  const bytes = fs.readFileSync(file);
+  const short = Buffer.alloc(100);
+  fs.writeFileSync(path.join(work, 'SHORT.G1'), short);
+  const { planes } = pictures();
+  const cases = [
+    { options: { correct: 'query 1 2\nraise L 3 4\n' }, kind: 'input', says: 'correct:2: unknown step "raise"' },
+    { options: { section: 'h:425' }, kind: 'options', says: 'the section is h:Y' },
+    { options: { view: 'top' }, kind: 'options', says: 'unknown view "top"' },
+    {
+      options: { image: { name: 'NOT.BMP', bytes: 'not a picture' } },
+      kind: 'input',
+      says: 'NOT.BMP: BMPファイルではありません。',
+    },
+    {
+      options: {
+        image: {
+          name: 'SHORT.B1',
+          bytes: planes[0].bytes,
+          parts: [
+            { name: 'SHORT.R1', bytes: planes[1].bytes },
+            { name: 'SHORT.G1', bytes: short },
+            { name: 'SHORT.E1', bytes: planes[3].bytes },
+          ],
+        },
+      },
+      kind: 'input',
+      says: 'SHORT.G1: ファイルが短すぎます',
+    },
+    { options: { image: { name: 'ALONE.B1', bytes: planes[0].bytes } }, kind: 'input', says: 'ALONE.R1' },
+  ];
+  for (const c of cases)
+    await assert.rejects(Soraz.render(bytes, Object.assign({ name: 'SPRING.DAT' }, c.options)), (e) => {
+      assert.strictEqual(e.kind, c.kind, e.message);
+      assert.ok(e.message.includes(c.says), e.message);
+      assert.ok(!e.message.includes('/soraz'), e.message);
+      return true;
+    });
+  // A staged picture does not outlive its drawing.
+  await assert.rejects(
+    Soraz.render(bytes, { name: 'SPRING.DAT', image: { name: 'SHORT.B1', bytes: planes[0].bytes } }),
+    (e) => e.message.includes('SHORT.R1'),
+  );
+});
+
 test('Soraz.render refuses what soraz-render refuses, with its message', async () => {
   await Soraz.ready;
   const cut = fs.readFileSync(path.join(samples, 'WINTER.DAT')).subarray(0, 300);
@@ -178,10 +316,13 @@ test('a full table refuses the entry with the desktop message and changes nothin
     false,
   );
   assert.deepStrictEqual(s.state(), before);
+  // Saved, so that the reads below replace nothing unsaved and ask nothing.
+  s.saveDat();
+  const saved = s.state();
   const bad = s.read('ＸＹＺ', 'nothing.txt');
   assert.strictEqual(bad.ok, false);
   assert.match(bad.message, /「nothing\.txt」には、気象通報の文として読めるところがありませんでした。/);
-  assert.deepStrictEqual(s.state(), before);
+  assert.deepStrictEqual(s.state(), saved);
   const huge = new Uint8Array(Soraz.maxFileBytes + 1).fill(0x20);
   const tooLarge = s.read(huge, 'HUGE.DAT');
   assert.strictEqual(tooLarge.ok, false);
@@ -198,8 +339,58 @@ test('a full table refuses the entry with the desktop message and changes nothin
     assert.strictEqual(r.ok, false, name);
     assert.ok(r.message.startsWith(`「${name}」を読みこめませんでした。\r\n`), r.message);
   }
-  assert.deepStrictEqual(s.state(), before);
+  assert.deepStrictEqual(s.state(), saved);
   s.dispose();
+});
+
+test('reading over unsaved entries asks first, and the answer goes on with the read', async () => {
+  await Soraz.ready;
+  const winter = fs.readFileSync(path.join(samples, 'WINTER.DAT'));
+  const typhoonText = fs.readFileSync(path.join(samples, 'SPRING.TXT'));
+  const cases = [
+    { answer: 'cancel', read: false, saved: false },
+    { answer: 'dontsave', read: true, saved: false },
+    { answer: 'save', read: true, saved: true },
+  ];
+  for (const c of cases) {
+    for (const [bytes, name] of [
+      [winter, 'WINTER.DAT'],
+      [typhoonText, 'SPRING.TXT'],
+    ]) {
+      const s = Soraz.newSession();
+      assert.strictEqual(
+        s.putStation(1, { direction: 0, force: '5', weather: 2, pressure: '1021', temperature: '16' }).ok,
+        true,
+      );
+      const before = s.state();
+      const asked = s.read(bytes, name);
+      assert.strictEqual(asked.ok, false, name);
+      assert.deepStrictEqual(asked.question, {
+        text: '観測データが変更されています。\r\n保存しますか？',
+        title: 'Soraz',
+      });
+      assert.deepStrictEqual(s.state(), before, 'nothing read before the answer');
+      const r = s.answer(c.answer);
+      assert.strictEqual(r.ok, c.read, `${c.answer} ${name}`);
+      assert.strictEqual(r.cancelled === true, !c.read);
+      assert.strictEqual(r.savedDat instanceof Uint8Array, c.saved);
+      if (c.saved) {
+        // The file saved is the entries before the read.
+        const back = Soraz.newSession();
+        assert.strictEqual(back.read(r.savedDat, 'BACK.DAT').ok, true);
+        assert.strictEqual(back.state().stations[1].pressure, 1021);
+        back.dispose();
+      }
+      if (!c.read) assert.deepStrictEqual(s.state(), before);
+      if (c.read && name.endsWith('.TXT')) {
+        // The station typed and not in the text stays, and the review says so.
+        assert.match(r.reviewText, /^各地の天気：入力してあった 1 地点/);
+        assert.match(r.summary, /^\d+ の文から入力しました/);
+      }
+      assert.throws(() => s.answer('dontsave'), /no read waits/);
+      s.dispose();
+    }
+  }
 });
 
 test('a snapshot brings back the entries, their rows, the field and whether they were saved', async () => {

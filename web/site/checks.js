@@ -9,7 +9,9 @@ export function createChecks(app) {
   let findings = [];
   let at = -1;
 
-  function showFindings() {
+  // The list judged again; `keep` leaves the place and the focus where they
+  // are (a change of the entries while the list is open).
+  function showFindings(keep = false) {
     const list = $('lstTenken');
     findings = session.findings();
     const doubtful = findings.filter((f) => f.kind !== 'notJudged').length;
@@ -33,9 +35,15 @@ export function createChecks(app) {
       }),
     );
     $('Tenken').hidden = false;
-    at = findings.length ? 0 : -1;
+    at = keep ? Math.min(at, findings.length - 1) : findings.length ? 0 : -1;
+    if (at < 0 && findings.length) at = 0;
     markFinding();
-    list.focus();
+    if (!keep) list.focus();
+  }
+
+  // After every change of the entries the open list follows them.
+  function refresh() {
+    if (!$('Tenken').hidden) showFindings(true);
   }
 
   function markFinding() {
@@ -71,7 +79,7 @@ export function createChecks(app) {
   }
 
   function setup() {
-    $('cntTenken').addEventListener('click', showFindings);
+    $('cntTenken').addEventListener('click', () => showFindings());
     const list = $('lstTenken');
     list.addEventListener('keydown', (e) => {
       const n = findings.length;
@@ -100,5 +108,5 @@ export function createChecks(app) {
     });
   }
 
-  return { setup, transcription };
+  return { setup, transcription, refresh };
 }

@@ -64,7 +64,7 @@ export function createEntryWindows(app) {
       bar.append(b);
     }
     const setumei = el('button', { type: 'button', id: 'Setumei', text: '説明', tabindex: '-1', title: 'Alt+H' });
-    setumei.addEventListener('click', () => showHelp(layout.help[0], layout.help[1]));
+    setumei.addEventListener('click', () => showHelp(Soraz.help[name].title, Soraz.help[name].text));
     w.controls.Setumei = setumei;
     const modoru = el('button', { type: 'button', id: 'Modoru', text: 'もどる', tabindex: '-1', title: 'Alt+M, Esc' });
     modoru.addEventListener('click', () => $(layout.tab).focus());
@@ -91,7 +91,6 @@ export function createEntryWindows(app) {
       type: 'text',
       placeholder: '観測日時',
       'aria-label': '観測日時',
-      tabindex: '-1',
     });
     kansokubi.addEventListener('input', () => {
       for (const other of Object.values(windows)) {
@@ -119,7 +118,7 @@ export function createEntryWindows(app) {
       tabindex: '-1',
     });
     search.addEventListener('input', () => {
-      const i = findStation(search.value);
+      const i = session.findStation(search.value);
       if (i >= 0) selectRow(w, i, false);
     });
     search.addEventListener('keydown', (e) => {
@@ -217,14 +216,15 @@ export function createEntryWindows(app) {
     });
   }
 
-  function fold(s) {
-    return s.normalize('NFKC').replace(/\s+/g, '').toLowerCase();
-  }
-
-  function findStation(text) {
-    const t = fold(text);
-    if (!t) return -1;
-    return Soraz.codes.stations.findIndex((n) => fold(n).startsWith(t));
+  // The row shown chosen is where データ入力 writes: its report, as the
+  // session says, goes into the inputs.
+  function showReport(w, i) {
+    for (const input of session.shown(w.name, i)) {
+      const c = w.controls[input.control];
+      if (!c) continue;
+      if (input.list) c.selectedIndex = input.value;
+      else c.value = String(input.value);
+    }
   }
 
   function selectRow(w, i, scroll) {
@@ -238,6 +238,7 @@ export function createEntryWindows(app) {
     } else {
       rows.removeAttribute('aria-activedescendant');
     }
+    showReport(w, Math.max(i, 0));
   }
 
   function fillRows(w, state) {
@@ -270,9 +271,22 @@ export function createEntryWindows(app) {
 
   function windowKey(w, e) {
     if (e.key === 'Tab' && !e.ctrlKey && !e.altKey) {
-      // The tab cycle of the desktop window: the last control leads back to
-      // the first, and the buttons outside it are reached with Alt.
+      // The tab cycle of the desktop window, the buttons outside it reached
+      // with Alt. Before its first control stands 観測日時, and before that
+      // the window's tab: Shift+Tab leaves the window, Tab comes back in.
+      const kansokubi = w.controls.kansokubi;
+      if (document.activeElement === kansokubi) {
+        e.preventDefault();
+        if (e.shiftKey) $(w.layout.tab).focus();
+        else w.cycle[0].focus();
+        return;
+      }
       const at = w.cycle.indexOf(document.activeElement);
+      if (at === 0 && e.shiftKey) {
+        e.preventDefault();
+        kansokubi.focus();
+        return;
+      }
       if (at >= 0) {
         e.preventDefault();
         const next = w.cycle[(at + (e.shiftKey ? w.cycle.length - 1 : 1)) % w.cycle.length];

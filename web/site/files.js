@@ -2,7 +2,7 @@
 // text chosen, pasted or dropped on the page, read by the session; the
 // entries saved as the desktop saves them.
 import { $, download, extension, kMaxFileBytes } from './dom.js';
-import { notice, setStatus } from './messages.js';
+import { askToSave, notice, setStatus } from './messages.js';
 
 const kTitles = {
   dat: '観測データ読みこみのエラー',
@@ -49,11 +49,27 @@ export function createFiles(app) {
     readBytes(bytes, file.name);
   }
 
-  function readBytes(bytes, name) {
+  // The entries saved as the desktop's save writes them, offered as a
+  // download under the name they were read from.
+  // Into the file the page was opened with, where the browser lets it write.
+  async function offerDat(bytes) {
+    const name = /\.dat$/i.test(app.datName) ? app.datName : 'TENKIZU.DAT';
+    if (handle && handle.name === name && (await saveBack(bytes))) setStatus(`「${name}」に保存しました。`);
+    else download(bytes, name, 'application/octet-stream');
+  }
+
+  async function readBytes(bytes, name) {
     const ext = extension(name);
     // What the file replaces is kept first (an isobar file replaces no entries).
     if (ext !== 'cnt') app.archive.fileNow();
-    const r = session.read(bytes, name);
+    let r = session.read(bytes, name);
+    if (r.question) {
+      // Unsaved entries would be replaced: the session asks, and its answer
+      // goes on with the read (after the save) or drops it.
+      r = session.answer(await askToSave(r.question.text));
+      if (r.cancelled) return false;
+      if (r.savedDat) offerDat(r.savedDat);
+    }
     if (!r.ok) {
       notice(`${kTitles[ext] || '読みこみのエラー'}\n${r.message}`, 'error');
       return false;
@@ -66,8 +82,9 @@ export function createFiles(app) {
     return true;
   }
 
-  // The desktop's review window: the summary line, then every sentence quoted
-  // beside its line number with what was done with it.
+  // The desktop's review window: what of the entries was kept or replaced,
+  // the summary line, then every sentence quoted beside its line number
+  // with what was done with it.
   function showReview(r) {
     $('KakuninText').textContent = r.reviewText || '';
     $('Kakunin').hidden = false;
@@ -176,11 +193,8 @@ export function createFiles(app) {
     $('cntTLoad').addEventListener('click', () => chooseFile('read', '.CNT,.cnt'));
     $('cntBunLoad').addEventListener('click', () => chooseFile('read', '.TXT,.txt,text/plain'));
     $('cntSyougou').addEventListener('click', () => chooseFile('check', '.TXT,.txt,.DAT,.dat,text/plain'));
-    $('cntSave').addEventListener('click', async () => {
-      const name = /\.dat$/i.test(app.datName) ? app.datName : 'TENKIZU.DAT';
-      const bytes = session.saveDat();
-      if (handle && handle.name === name && (await saveBack(bytes))) setStatus(`「${name}」に保存しました。`);
-      else download(bytes, name, 'application/octet-stream');
+    $('cntSave').addEventListener('click', () => {
+      offerDat(session.saveDat());
       app.storage.persist();
       app.archive.fileNow();
     });

@@ -1,8 +1,8 @@
 // The three entry windows of the desktop as a table: their controls in the
 // tab cycle order, with the windows' object names as ids, the starting
-// values, what データ入力 and each button asks of the session, and the
-// help. Only the window shown is in the document, so each id names one
-// control.
+// values and what データ入力 and each button asks of the session (the help
+// is the module's, Soraz.help). Only the window shown is in the document, so
+// each id names one control.
 
 export const kWindows = {
   Tenki1: {
@@ -31,26 +31,6 @@ export const kWindows = {
     // The list of stations: a name typed finds its row, Enter goes on to
     // the report.
     search: true,
-    help: [
-      ' 「各地の天気」の説明 ',
-      [
-        'マウスや指を使うとき',
-        '　　風向、天気を選び、風力、気圧、気温を入れるか［－］［＋］で変えて',
-        '　　「データ入力」を押すと入力されます。',
-        '',
-        'キーボードから入力するとき',
-        '　　［ＴＡＢ］キーを押すと次の項目に移ります。',
-        '　　(SHIFT+TABで前の項目に戻ります)',
-        '　　風向、天気はカーソルキーで選んで［ＴＡＢ］',
-        '　　風力、気圧、気温は数値を入力して［ＴＡＢ］',
-        '　　「データ入力」のところで「リターン」キーを押すと入力。',
-        '　　なれるとキーボードからのほうが速いです。',
-        '',
-        '入力してある行で「データ入力」を押すと変更されます。',
-        'データがないときには地名を選んでとばして下さい。',
-        '地点の一覧で地名の最初の文字を打つか、「地点名」に入れるとその地点を選びます。',
-      ],
-    ],
   },
   Kaiyou1: {
     caption: '船舶からの報告データの入力',
@@ -77,25 +57,6 @@ export const kWindows = {
     list: 'ships',
     report: 'ship',
     menu: 'cntSenpaku',
-    help: [
-      ' 「船舶、海洋ブイからの報告」の説明 ',
-      [
-        'マウスや指を使うとき',
-        '　　数値を入れるか［－］［＋］で変えて「データ入力」を押すと入力されます。',
-        '',
-        'キーボードから入力するとき',
-        '　　［ＴＡＢ］キーを押すと次の項目に移ります。',
-        '　　(SHIFT+TABで前の項目に戻ります）',
-        '　　北緯、東経、気圧は数値を入力して［ＴＡＢ］',
-        '　　風向、天気はカーソルキーで選んで［ＴＡＢ］',
-        '　　「データ入力」のところで「リターン」キーを押すと入力。',
-        '　　なれるとキーボードからのほうが速いです。',
-        '',
-        '「削除」で現在カーソルがある行が消えます。',
-        '入力してある行で「データ入力」を押すと変更できます。',
-        '最後の行のデータは変更できません。削除して入力してください。',
-      ],
-    ],
   },
   Gyogyou: {
     caption: '漁業気象データの入力',
@@ -122,24 +83,5 @@ export const kWindows = {
     list: 'fishery',
     report: 'fishery',
     menu: 'cntGyogyou',
-    help: [
-      '漁業気象の説明 ',
-      [
-        'マウスや指を使うとき',
-        '　　数値を入れるか［－］［＋］で変えて「データ入力」を押すと入力されます。',
-        '',
-        'キーボードから入力するとき',
-        '　　［ＴＡＢ］キーを押すと次の項目に移ります。',
-        '　　(SHIFT+TABで前の項目に戻ります)',
-        '　　北緯、東経、気圧は数値を入力して［ＴＡＢ］',
-        '　　高気圧や低気圧はカーソルキーで選んで［ＴＡＢ］',
-        '　　「データ入力」のところで「リターン」キーを押すと入力。',
-        '　　なれるとキーボードからのほうが速いです。',
-        '',
-        '「中心から」は低気圧から出る前線の入力に使います。',
-        '「そこから」は前線がべつの前線に変化するときに使います。',
-        '　　　　どちらもあとで前線のデータに変換されます。',
-      ],
-    ],
   },
 };

@@ -35,6 +35,7 @@ function createApp(Soraz) {
   // After every change: the map, the storage and the undo buttons.
   app.afterChange = (state = app.session.state()) => {
     app.map.redraw();
+    if (app.checks) app.checks.refresh();
     app.storage.persist(state);
     updateUndo(state);
   };
@@ -171,6 +172,8 @@ async function start() {
   app.archive.setup();
   await app.archive.start();
   const restored = app.storage.restore();
+  // The map first: the rest of the start needs it not.
+  app.map.redraw();
   await app.storage.start();
   app.entries.show(restored && kWindows[restored.window] ? restored.window : Object.keys(kWindows)[0], false);
   app.refreshAll();

@@ -42,8 +42,26 @@ export function ask(text) {
   });
 }
 
+// The help: its lines, or the module's text (lines ending in CR LF).
 export function showHelp(title, lines) {
   $('SetumeiTitle').textContent = title;
-  $('SetumeiText').textContent = lines.join('\n');
+  $('SetumeiText').textContent = Array.isArray(lines) ? lines.join('\n') : lines.replace(/\r\n/g, '\n');
   $('SetumeiBox').showModal();
+}
+
+// The question before unsaved entries are replaced, with the desktop's three
+// answers: 'save', 'dontsave' or 'cancel' once the dialog has closed.
+export function askToSave(text) {
+  const d = $('SaveQuestion');
+  $('SaveQuestionText').textContent = text.replace(/\r\n/g, '\n');
+  return new Promise((resolve) => {
+    d.addEventListener(
+      'close',
+      () => resolve(['save', 'dontsave'].includes(d.returnValue) ? d.returnValue : 'cancel'),
+      { once: true },
+    );
+    d.returnValue = '';
+    d.showModal();
+    $('SaveQuestionSave').focus();
+  });
 }

@@ -6,11 +6,11 @@
 
 const fs = require('node:fs');
 const fsp = require('node:fs/promises');
-const http = require('node:http');
 const os = require('node:os');
 const path = require('node:path');
 const { execFileSync } = require('node:child_process');
 const puppeteer = require('puppeteer-core');
+const { createSiteServer } = require('../serve-site.js');
 
 const kRoot = path.resolve(__dirname, '..', '..');
 const kSite = path.resolve(process.env.SORAZ_WEB_SITE || path.join(kRoot, 'build-web', 'site'));
@@ -32,46 +32,18 @@ function mkdtemp(prefix) {
   return dir;
 }
 
-const kTypes = {
-  '.html': 'text/html; charset=utf-8',
-  '.js': 'text/javascript; charset=utf-8',
-  '.css': 'text/css; charset=utf-8',
-  '.wasm': 'application/wasm',
-  '.png': 'image/png',
-  '.svg': 'image/svg+xml',
-  '.webmanifest': 'application/manifest+json',
-  '.json': 'application/json',
-};
-
-// A static server over `dir`; `stop()` closes it and every open connection,
-// so a page that asks afterwards meets a refused connection.
+// The site as the project's own server sends it (compressed copies, cache
+// lifetimes); `stop()` closes it and every open connection, so a page that
+// asks afterwards meets a refused connection.
 async function serve(dir = kSite) {
   if (!fs.existsSync(path.join(dir, 'index.html'))) {
     throw new Error(`no site in ${dir}: run "make web" first`);
   }
   const sockets = new Set();
-  const server = http.createServer(async (req, res) => {
-    const url = new URL(req.url, 'http://127.0.0.1');
-    let file = path.normalize(path.join(dir, decodeURIComponent(url.pathname)));
-    if (!file.startsWith(dir)) {
-      res.writeHead(403).end();
-      return;
-    }
-    try {
-      if ((await fsp.stat(file)).isDirectory()) file = path.join(file, 'index.html');
-      const body = await fsp.readFile(file);
-      res.writeHead(200, {
-        'Content-Type': kTypes[path.extname(file)] || 'application/octet-stream',
-        'Cache-Control': 'no-cache',
-      });
-      res.end(body);
-    } catch {
-      res.writeHead(404).end();
-    }
-  });
-  server.on('connection', (s) => {
-    sockets.add(s);
-    s.on('close', () => sockets.delete(s));
+  const server = createSiteServer(dir);
+  server.on('connection', (sock) => {
+    sockets.add(sock);
+    sock.on('close', () => sockets.delete(sock));
   });
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
   const { port } = server.address();
@@ -79,7 +51,7 @@ async function serve(dir = kSite) {
     url: `http://127.0.0.1:${port}/`,
     stop: () =>
       new Promise((resolve) => {
-        for (const s of sockets) s.destroy();
+        for (const sock of sockets) sock.destroy();
         server.close(() => resolve());
       }),
   };

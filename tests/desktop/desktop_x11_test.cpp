@@ -119,6 +119,7 @@ TEST_F(Desktop, EveryWindowIsOwnedByTheMapStaysAboveItAndGoesWithIt) {
       {"cntBunLoad", "気象通報の文の読みこみ", kSamples + "SPRING.TXT"},
       {"cntSyougou", "照合する発表の読みこみ", kSamples + "WINTER.TXT"},
       {"cntHousou"},
+      {"cntKiroku"},
   };
   std::vector<WindowId> owned;
   for (const Case& c : cases) {

@@ -138,6 +138,55 @@ test('the archive in the page', async (t) => {
     assert.deepEqual(page.errors, []);
   });
 
+  await t.test('the days played on the map in turn, oldest first, Esc stopping after the day shown', async () => {
+    const entries = await entriesDat(page);
+    await page.$eval('#KirokuJikan', (e) => {
+      e.value = '0.05';
+    });
+    const play = async () => {
+      await page.evaluate(() => delete document.getElementById('Picture1').dataset.playShown);
+      await page.click('#KirokuPlay');
+      await page.waitForFunction(() => document.getElementById('Picture1').dataset.playShown);
+      await page.waitForFunction(() => !document.getElementById('Picture1').dataset.playing);
+      return JSON.parse(await page.$eval('#Picture1', (e) => e.dataset.playShown));
+    };
+    assert.deepEqual(
+      await play(),
+      kEvenings.map((e) => e.name),
+    );
+    // The last day is on the map, drawn as the renderer draws its file.
+    const last = path.join(dir, 'last.svg');
+    s.render(['--svg', last, path.join(s.kSamples, kEvenings[2].sample)]);
+    const asShown = await page.evaluate(
+      (svg) => {
+        const d = document.createElement('div');
+        d.innerHTML = svg;
+        return d.innerHTML;
+      },
+      fs.readFileSync(last, 'utf8'),
+    );
+    assert.equal(await s.mapSvg(page), asShown);
+    // Two chosen: from the older to the newer.
+    await page.click(`#lstKiroku li[data-name="${kEvenings[2].name}"]`);
+    await page.keyboard.down('Control');
+    await page.click(`#lstKiroku li[data-name="${kEvenings[1].name}"]`);
+    await page.keyboard.up('Control');
+    assert.deepEqual(await play(), [kEvenings[1].name, kEvenings[2].name]);
+    // Esc while the first day stays: only that one.
+    await page.click(`#lstKiroku li[data-name="${kEvenings[0].name}"]`);
+    await page.$eval('#KirokuJikan', (e) => {
+      e.value = '30';
+    });
+    await page.evaluate(() => delete document.getElementById('Picture1').dataset.playShown);
+    await page.click('#KirokuPlay');
+    await page.waitForFunction(() => document.getElementById('Picture1').dataset.playShown);
+    await page.keyboard.press('Escape');
+    await page.waitForFunction(() => !document.getElementById('Picture1').dataset.playing);
+    assert.deepEqual(JSON.parse(await page.$eval('#Picture1', (e) => e.dataset.playShown)), [kEvenings[0].name]);
+    // The bulletin at hand stays as it was.
+    assert.deepEqual(await entriesDat(page), entries);
+  });
+
   await t.test('exported as the desktop reads it and imported back elsewhere', async () => {
     const d = await s.downloaded(page, () => page.click('#KirokuExport'));
     zip = d.bytes;

@@ -1,9 +1,11 @@
 #include "app/file_steps.h"
 
+#include "store/entry_desk.h"
+
 namespace soraz {
 
 void ReportUnreadable(Ui& ui, const std::string& path, const std::string& problem, const std::string& title) {
-  ui.Message(JoinLines({Quoted(path) + "を読みこめませんでした。", problem}), title, MessageIcon::Warning);
+  ui.Message(NotReadMessage(path, problem), title, MessageIcon::Warning);
 }
 
 bool SaveChosenFile(Ui& ui, const std::string& path, const std::string& bytes, const std::string& error_title) {

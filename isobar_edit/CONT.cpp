@@ -13,6 +13,7 @@
 
 #include "engine/correction.h"
 #include "isobar_edit/tool_window.h"
+#include "store/entry_desk.h"
 #include "store/file_io.h"
 #include "store/isobar_file.h"
 
@@ -158,8 +159,8 @@ bool Cont::ShowFile(const std::string& path) {
                     : std::variant<IsobarFileData, FileError>(std::get<FileError>(bytes));
   if (auto* e = std::get_if<FileError>(&parsed)) {
     // Nothing of this file is used; the files after it are still shown.
-    ui_.Message(JoinLines({Quoted(path) + "を読みこめませんでした。", e->message, "このファイルはとばします。"}),
-                "等圧線連続表示のエラー", MessageIcon::Warning);
+    ui_.Message(NotReadMessage(path, e->message) + "\r\nこのファイルはとばします。", "等圧線連続表示のエラー",
+                MessageIcon::Warning);
     return false;
   }
   // The file's point list has no ships: its items follow the stations.

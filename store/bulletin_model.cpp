@@ -181,8 +181,10 @@ void BulletinModel::Clear() {
 
 void BulletinModel::ReadFile(const ObservationFileData& data) {
   Remember();
-  ApplyObservationFile(store_, data);
-  const ObservationStore& s = store_;
+  // The file format fills a store of its own; the entries come into this one
+  // only through the model's writes.
+  ObservationStore s = store_;
+  ApplyObservationFile(s, data);
   lists_.stations.clear();
   for (int i = 0; i < Bounded(s.TitenSu); ++i)
     lists_.stations.push_back({s.TitenMei[i], StationOfStore(s, i), StationRowAfterRead(s, i)});
@@ -194,6 +196,9 @@ void BulletinModel::ReadFile(const ObservationFileData& data) {
     lists_.items.back().row = FisheryRowAfterRead(s, k);
   }
   WriteAll();
+  // A point list made before is no longer the entries': it ends at the
+  // stations until it is made again.
+  store_.KiatuTenSu = s.KiatuTenSu;
   Changed();
   MarkSaved();
 }
@@ -201,8 +206,8 @@ void BulletinModel::ReadFile(const ObservationFileData& data) {
 bool BulletinModel::ReadText(const BulletinText& text) {
   if (!BulletinFits(store_, text)) return false;
   Remember();
-  const BulletinRows rows = ApplyBulletinText(store_, text);
-  const ObservationStore& s = store_;
+  ObservationStore s = store_;
+  const BulletinRows rows = ApplyBulletinText(s, text);
   for (const auto& [i, row] : rows.stations) {
     if (i < 0 || i >= static_cast<int>(lists_.stations.size())) continue;
     lists_.stations[i].report = StationOfStore(s, i);

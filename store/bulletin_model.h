@@ -154,9 +154,11 @@ class BulletinModel {
   void RebuildShipRows();
   void RebuildItemRows();
 
-  // ---- Writers that went around the model -----------------------------
-  // The store's arrays were written directly (an old caller, a test): its
-  // reports become the model's, with rows rebuilt. Not an undo step.
+  // ---- A store filled before there was a model ----------------------------
+  // An entry window made over a bare store (the windows' own tests) has a
+  // model of its own, which takes what that store holds at each load: its
+  // reports become the model's, with rows rebuilt. Not an undo step. The
+  // program's one model is never written around.
   void AdoptStore();
   // A station, ship or item written into the store's arrays directly, taken
   // into the lists with this row: station i, or the ship or item after the

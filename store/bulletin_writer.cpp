@@ -183,30 +183,35 @@ class Writer {
         out_.left_out.push_back(std::string(name.text) + "の報告は文にできません：" + uncarried);
         continue;
       }
-      const bool long_form = row % kLongFormEvery == 0;
-      Wind(s, r.direction, r.force);
-      s.Comma();
-      const SpokenName& w = Weather(r.weather);
-      if (long_form || r.weather >= kUnknownWeather || r.weather < 0) s.Say("天気", "てんき");
-      s.Say(w.text, w.kana);
-      // The summit's pressure is no sea-level pressure; it is not read out.
-      if (r.pressure > 0 && kStations[row].name != kSummit) {
-        const int32_t hpa = r.pressure;
-        s.Comma();
-        if (long_form) s.Say("気圧", "きあつ").Comma();
-        // Once a pressure was read in full, the announcer gives those from
-        // 1010 to 1099 hPa by their last two digits.
-        if (!long_form && full_pressure_said && hpa >= 1010 && hpa <= 1099)
-          s.Pressure(hpa - 1000);
-        else
-          s.Pressure(hpa);
-        full_pressure_said = true;
-      }
-      s.Comma();
-      if (long_form) s.Say("気温", "きおん");
-      Temperature(s, r.temperature);
+      Reported(s, r, row, full_pressure_said);
       Add(s.End(part, row));
     }
+  }
+
+  // The values of a station's report; every ninth in the long form.
+  static void Reported(Sentence& s, const StationReading& r, int row, bool& full_pressure_said) {
+    const bool long_form = row % kLongFormEvery == 0;
+    Wind(s, r.direction, r.force);
+    s.Comma();
+    const SpokenName& w = Weather(r.weather);
+    if (long_form || r.weather >= kUnknownWeather || r.weather < 0) s.Say("天気", "てんき");
+    s.Say(w.text, w.kana);
+    // The summit's pressure is no sea-level pressure; it is not read out.
+    if (r.pressure > 0 && kStations[row].name != kSummit) {
+      const int32_t hpa = r.pressure;
+      s.Comma();
+      if (long_form) s.Say("気圧", "きあつ").Comma();
+      // Once a pressure was read in full, the announcer gives those from
+      // 1010 to 1099 hPa by their last two digits.
+      if (!long_form && full_pressure_said && hpa >= 1010 && hpa <= 1099)
+        s.Pressure(hpa - 1000);
+      else
+        s.Pressure(hpa);
+      full_pressure_said = true;
+    }
+    s.Comma();
+    if (long_form) s.Say("気温", "きおん");
+    Temperature(s, r.temperature);
   }
 
   void Ships(const std::vector<ShipReading>& ships) {
@@ -277,15 +282,7 @@ class Writer {
     while (end < items.size() && items[end].kind == r.kind &&
            (r.kind != kIsobarPoint || items[end].pressure == r.pressure))
       ++end;
-    // A front's points hold no pressure, and every point must be one the
-    // text can say.
-    for (std::size_t k = i; k < end; ++k)
-      if (!PlaceSayable(items[k].latitude, items[k].longitude) ||
-          (r.kind == kIsobarPoint ? r.pressure > kLargestSaid : items[k].pressure != 0)) {
-        out_.left_out.push_back(r.kind + "は文にできません：" + PlaceText(PlaceOf(items[k])) + "、気圧 " +
-                                std::to_string(items[k].pressure));
-        return end;
-      }
+    if (RunUncarried(items, i, end)) return end;
     std::vector<Point> points;
     for (std::size_t k = i; k < end; ++k) points.push_back(PlaceOf(items[k]));
     if (r.kind == kIsobarPoint)
@@ -293,6 +290,21 @@ class Writer {
     else
       Front(r.kind, kKindKana[kind], points);
     return end;
+  }
+
+  // Whether the run of a front's or an isobar's points [i, end) has one the
+  // text cannot say (named then): a front's points hold no pressure.
+  bool RunUncarried(const std::vector<FisheryReading>& items, std::size_t i, std::size_t end) {
+    for (std::size_t k = i; k < end; ++k) {
+      const FisheryReading& p = items[k];
+      if (PlaceSayable(p.latitude, p.longitude) &&
+          (p.kind == kIsobarPoint ? p.pressure <= kLargestSaid : p.pressure == 0))
+        continue;
+      out_.left_out.push_back(p.kind + "は文にできません：" + PlaceText(PlaceOf(p)) + "、気圧 " +
+                              std::to_string(p.pressure));
+      return true;
+    }
+    return false;
   }
 
   void Centre(const FisheryReading& r, std::string_view kana) {

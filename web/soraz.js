@@ -253,6 +253,10 @@
       if (typeof r.savedDat === 'string') r.savedDat = fromHex(r.savedDat);
       return r;
     }
+    // Whether a read waits for the answer to its question.
+    readWaiting() {
+      return core._soraz_read_waiting(this.id) === 1;
+    }
     // What choosing row `row` of a window's list puts into its inputs:
     // [{control, value, list}], a list's value being the code to choose.
     shown(window, row) {

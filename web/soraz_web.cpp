@@ -543,6 +543,12 @@ EMSCRIPTEN_KEEPALIVE const char* soraz_answer(int id, const char* answer) {
   return Give(ReadJson(s->Answer(given)));
 }
 
+// 1 when a read waits for the answer to its question, 0 not, -1 no session.
+EMSCRIPTEN_KEEPALIVE int soraz_read_waiting(int id) {
+  BulletinSession* s = SessionOf(id);
+  return s ? s->ReadWaiting() : -1;
+}
+
 // What choosing row `row` of a window's list puts into its inputs.
 EMSCRIPTEN_KEEPALIVE const char* soraz_shown(int id, const char* window, int row) {
   BulletinSession* s = SessionOf(id);

@@ -74,6 +74,14 @@ std::string Lower(std::string_view s) {
   return out;
 }
 
+// The value of a digit of a numeric reference, or -1 for none.
+int DigitValue(char d, bool hex) {
+  if (d >= '0' && d <= '9') return d - '0';
+  if (hex && d >= 'a' && d <= 'f') return d - 'a' + 10;
+  if (hex && d >= 'A' && d <= 'F') return d - 'A' + 10;
+  return -1;
+}
+
 // The code point of a numeric reference's body ("#12290", "#x3002"), or
 // nothing when it is none.
 std::optional<char32_t> NumericReference(std::string_view body) {
@@ -83,13 +91,7 @@ std::optional<char32_t> NumericReference(std::string_view body) {
   if (digits.empty()) return std::nullopt;
   char32_t cp = 0;
   for (char d : digits) {
-    int v = -1;
-    if (d >= '0' && d <= '9')
-      v = d - '0';
-    else if (hex && d >= 'a' && d <= 'f')
-      v = d - 'a' + 10;
-    else if (hex && d >= 'A' && d <= 'F')
-      v = d - 'A' + 10;
+    const int v = DigitValue(d, hex);
     if (v < 0) return std::nullopt;
     cp = cp * (hex ? 16 : 10) + static_cast<char32_t>(v);
     if (cp > 0x10FFFF) return std::nullopt;

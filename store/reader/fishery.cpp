@@ -84,13 +84,7 @@ std::string FisheryReader::Interpret(const std::vector<Token>& tokens) {
            t.kind == Tok::AgainFromThere;
   });
   const std::vector<Token> tail(split, tokens.end());
-  Head head;
-  for (auto t = tokens.begin(); t != split; ++t) {
-    if (t->kind == Tok::Centre) head.centres.push_back(&*t);
-    if (t->kind == Tok::Position) head.positions.push_back(&*t);
-    if (t->kind == Tok::Pressure) head.pressures.push_back(&*t);
-    if (t->kind == Tok::CentralPressure) head.central_pressure = true;
-  }
+  const Head head = HeadOf(tokens.begin(), split);
   // "低気圧の中心から…": the centre of an earlier sentence, named again.
   const bool reference = !tail.empty() && tail.front().kind == Tok::FromCentre && head.positions.empty();
   std::vector<Point> lead;
@@ -106,6 +100,18 @@ std::string FisheryReader::Interpret(const std::vector<Token>& tokens) {
     return "何の気圧かわかりません";
   }
   return problem.empty() ? FrontsOf(tail, std::move(lead)) : problem;
+}
+
+FisheryReader::Head FisheryReader::HeadOf(std::vector<Token>::const_iterator begin,
+                                          std::vector<Token>::const_iterator end) {
+  Head head;
+  for (auto t = begin; t != end; ++t) {
+    if (t->kind == Tok::Centre) head.centres.push_back(&*t);
+    if (t->kind == Tok::Position) head.positions.push_back(&*t);
+    if (t->kind == Tok::Pressure) head.pressures.push_back(&*t);
+    if (t->kind == Tok::CentralPressure) head.central_pressure = true;
+  }
+  return head;
 }
 
 std::string FisheryReader::Centres(const Head& head) {

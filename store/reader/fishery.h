@@ -58,6 +58,7 @@ class FisheryReader {
 
   // Each turns tokens into items; the problem in words, empty when it did.
   std::string Interpret(const std::vector<Token>& tokens);
+  static Head HeadOf(std::vector<Token>::const_iterator begin, std::vector<Token>::const_iterator end);
   std::string Centres(const Head& head);
   std::string CentralPressure(const Head& head);
   std::string FrontsOf(const std::vector<Token>& tail, std::vector<Point> lead);

@@ -210,6 +210,12 @@ class Parser {
                      true);
       return false;
     }
+    // A report without its temperature would show 0 ℃ on the map.
+    if (station && !f.temperature.said) {
+      review_.Review(ReviewKind::Unknown,
+                     who + "の気温がありません（気温は空けておけないので、この報告は入力しません）", true);
+      return false;
+    }
     if (f.direction.Unknown() && f.force.value.value_or(0) > 0) {
       review_.Review(ReviewKind::Unknown,
                      who + "の風向は不明です（風力のある風の風向は空けておけないので、この報告は入力しません）", true);

@@ -94,7 +94,7 @@ int32_t SentenceReview::Checked(const std::string& what, int32_t v, const Numeri
   if (!WithinLimits(v, limits))
     Review(
         ReviewKind::OutOfRange,
-        what + "の " + std::to_string(v) + " は入力欄の範囲（" + RangeText(limits) + "）の外ですが、そのまま入力します",
+        what + " " + std::to_string(v) + " は入力欄の範囲（" + RangeText(limits) + "）の外ですが、そのまま入力します",
         true);
   return v;
 }

@@ -91,7 +91,7 @@ TEST(BulletinText, ValuesBeyondTheLimitsAreNamedWithTheirSentence) {
     return e.kind == ReviewKind::OutOfRange && e.text.find("「輪島では") != std::string::npos;
   });
   EXPECT_EQ(beyond, 3) << ReviewLines(t.review);
-  for (const char* value : {"風力の 15 ", "気圧の 870 ", "気温の 45 "})
+  for (const char* value : {"輪島の風力 15 ", "輪島の気圧 870 ", "輪島の気温 45 "})
     EXPECT_NE(ReviewLines(t.review).find(value), std::string::npos) << value;
 }
 
@@ -107,6 +107,7 @@ const UnknownCase kUnknownCases[] = {
     {"秋田では、西の風、風力3、曇り、気圧不明、3度。", true, "秋田の気圧は不明です"},
     {"秋田では、西の風、風力3、曇り、気圧、不明、3度。", true, "秋田の気圧は不明です"},
     {"秋田では、西の風、風力3、曇り、12ヘクトパスカル、気温不明。", false, "秋田の気温は不明です"},
+    {"秋田では、西の風、風力3、曇り、12ヘクトパスカル。", false, "秋田の気温がありません"},
     {"秋田では、風向不明、風力3、曇り、12ヘクトパスカル、3度。", false, "秋田の風向は不明です"},
     {"北緯30度、東経135度では、北の風、風力3、晴れ、気圧不明。", true, "船の気圧は不明です"},
     {"北緯30度、東経135度では、風向不明、風力3、晴れ、1012ヘクトパスカル。", false, "船の風向は不明です"},

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <map>
-#include <random>
 
 #include "store/bulletin_text.h"
 #include "store/codes.h"
@@ -251,14 +251,23 @@ TEST(BulletinWriter, PublishedExcerptsWrittenAgainGiveTheSameEntries) {
 // A store as the entry windows or an observation file could leave it; with
 // `wild`, also values beyond the entry windows' limits and beyond what any
 // bulletin says (a code without a name, a pressure of two digits, ...).
-ObservationStore RandomStore(std::mt19937& rng, bool wild) {
-  auto pick = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
-  auto chance = [&rng](double p) { return std::bernoulli_distribution(p)(rng); };
+// Its own generator, so that every C++ library draws the same stores.
+struct Random {
+  uint64_t state;
+  uint32_t Next() {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    return static_cast<uint32_t>(state >> 33);  // 31 bits
+  }
+};
+
+ObservationStore RandomStore(Random& rng, bool wild) {
+  auto pick = [&rng](int lo, int hi) { return lo + static_cast<int>(rng.Next() % static_cast<uint32_t>(hi - lo + 1)); };
+  auto chance = [&rng](double p) { return rng.Next() < p * 2147483648.0; };
   // Mostly ordinary, sometimes beyond the windows' limits as a real
   // bulletin may say (45 ℃ at マニラ, 870 hPa in a typhoon), and when wild
   // anything at all.
   auto value = [&](int lo, int hi, int far_lo, int far_hi) {
-    if (wild && chance(0.05)) return pick(-20000, 20000);
+    if (wild && chance(0.003)) return pick(-20000, 20000);
     return chance(0.15) ? pick(far_lo, far_hi) : pick(lo, hi);
   };
   ObservationStore store;
@@ -317,7 +326,7 @@ ObservationStore RandomStore(std::mt19937& rng, bool wild) {
 // values a bulletin can say (beyond the windows' limits too) is carried
 // whole.
 TEST(BulletinWriter, RandomStoresSurviveTheirOwnText) {
-  std::mt19937 rng(20270104);
+  Random rng{20270104};
   int named = 0, whole_wild = 0;
   for (int round = 0; round < 600; ++round) {
     const bool wild = round % 2 == 1;

@@ -4,7 +4,10 @@
 //
 // What must hold: a snapshot is taken whole or not at all; one taken keeps
 // the store's counts within its tables, draws, saves an observation file
-// that reads back, and gives the same snapshot again.
+// that reads back, and gives the same snapshot again. The same bytes then
+// read as a text over the restored entries ask first when those were never
+// saved, and the answer goes on with the read, the counts still within the
+// tables.
 #include <cstdint>
 #include <string>
 
@@ -31,5 +34,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::unique_ptr<BulletinSession> again = BulletinSession::Restore(snapshot, why);
   FUZZ_CHECK(again != nullptr);
   FUZZ_CHECK(again->Snapshot() == snapshot);
+
+  const bool unsaved = again->Unsaved() && !again->Model().Empty();
+  ReadResult read = again->Read(AsText(data, size), "x.txt");
+  FUZZ_CHECK(read.question.has_value() == (unsaved && size <= kMaxPageBytes));
+  if (read.question) {
+    FUZZ_CHECK(again->Snapshot() == snapshot);
+    read = again->Answer(QuestionAnswer::DontSave);
+    FUZZ_CHECK(!read.question && !read.cancelled);
+  }
+  FUZZ_CHECK(read.ok || !read.message.empty());
+  CheckCountsInTables(again->Store());
   return 0;
 }

@@ -140,13 +140,15 @@ class Desktop {
 
   void Expect(const QJsonObject& e) {
     const BulletinModel& m = w_.model();
-    if (e.contains("selected")) EXPECT_EQ(Rows()->Selected(), e.value("selected").toInt()) << "selected";
+    if (e.contains("selected")) {
+      EXPECT_EQ(Rows()->Selected(), e.value("selected").toInt()) << "selected";
+    }
     if (e.contains("inputs")) {
       const QJsonObject inputs = e.value("inputs").toObject();
       for (auto it = inputs.begin(); it != inputs.end(); ++it) {
-        if (it.value().isDouble())
+        if (it.value().isDouble()) {
           EXPECT_EQ(window_->findChild<ComboList*>(it.key())->Selected(), it.value().toInt()) << it.key().toStdString();
-        else
+        } else
           EXPECT_EQ(window_->findChild<NumericBox*>(it.key())->text(), it.value().toString()) << it.key().toStdString();
       }
     }
@@ -161,12 +163,17 @@ class Desktop {
                                                           {"pressure", r.pressure},
                                                           {"temperature", r.temperature}};
         for (const auto& [field, value] : fields)
-          if (want.contains(field))
+          if (want.contains(field)) {
             EXPECT_EQ(value, want.value(field).toInt()) << "station " << it.key().toStdString() << " " << field;
+          }
       }
     }
-    if (e.contains("ships")) EXPECT_EQ(static_cast<int>(m.ships().size()), e.value("ships").toInt()) << "ships";
-    if (e.contains("items")) EXPECT_EQ(static_cast<int>(m.items().size()), e.value("items").toInt()) << "items";
+    if (e.contains("ships")) {
+      EXPECT_EQ(static_cast<int>(m.ships().size()), e.value("ships").toInt()) << "ships";
+    }
+    if (e.contains("items")) {
+      EXPECT_EQ(static_cast<int>(m.items().size()), e.value("items").toInt()) << "items";
+    }
     if (e.contains("kinds")) {
       std::vector<std::string> kinds, want;
       for (const FisheryLine& l : m.items()) kinds.push_back(l.kind);
@@ -179,8 +186,12 @@ class Desktop {
         EXPECT_TRUE(Rows()->Item(it.key().toInt()).contains(it.value().toString()))
             << "row " << it.key().toStdString() << ": " << Rows()->Item(it.key().toInt()).toStdString();
     }
-    if (e.contains("asked")) EXPECT_EQ(asked_, e.value("asked").toBool()) << "asked";
-    if (e.contains("unsaved")) EXPECT_EQ(m.Unsaved(), e.value("unsaved").toBool()) << "unsaved";
+    if (e.contains("asked")) {
+      EXPECT_EQ(asked_, e.value("asked").toBool()) << "asked";
+    }
+    if (e.contains("unsaved")) {
+      EXPECT_EQ(m.Unsaved(), e.value("unsaved").toBool()) << "unsaved";
+    }
     if (e.contains("message")) {
       const auto messages = ui_.Messages();
       ASSERT_FALSE(messages.empty()) << "no message";

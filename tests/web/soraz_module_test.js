@@ -370,6 +370,7 @@ test('reading over unsaved entries asks first, and the answer goes on with the r
         title: 'Soraz',
       });
       assert.deepStrictEqual(s.state(), before, 'nothing read before the answer');
+      assert.strictEqual(s.readWaiting(), true);
       const r = s.answer(c.answer);
       assert.strictEqual(r.ok, c.read, `${c.answer} ${name}`);
       assert.strictEqual(r.cancelled === true, !c.read);
@@ -387,6 +388,7 @@ test('reading over unsaved entries asks first, and the answer goes on with the r
         assert.match(r.reviewText, /^各地の天気：入力してあった 1 地点/);
         assert.match(r.summary, /^\d+ の文から入力しました/);
       }
+      assert.strictEqual(s.readWaiting(), false);
       assert.throws(() => s.answer('dontsave'), /no read waits/);
       s.dispose();
     }

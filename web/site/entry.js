@@ -227,7 +227,9 @@ export function createEntryWindows(app) {
     }
   }
 
-  function selectRow(w, i, scroll) {
+  // `report`: the inputs show the row's report (not when the window is
+  // only shown again, which keeps what was typed in it).
+  function selectRow(w, i, scroll, report = true) {
     const rows = w.controls.KansokuData;
     w.selected = i;
     for (const li of rows.children) li.setAttribute('aria-selected', String(Number(li.dataset.i) === i));
@@ -238,10 +240,10 @@ export function createEntryWindows(app) {
     } else {
       rows.removeAttribute('aria-activedescendant');
     }
-    showReport(w, Math.max(i, 0));
+    if (report) showReport(w, Math.max(i, 0));
   }
 
-  function fillRows(w, state) {
+  function fillRows(w, state, report = true) {
     const rows = w.controls.KansokuData;
     const items = state[w.layout.list];
     const lis = items.map((r, i) =>
@@ -250,7 +252,7 @@ export function createEntryWindows(app) {
     for (const li of lis) li.dataset.i = li.getAttribute('data-i');
     rows.replaceChildren(...lis);
     if (w.selected >= items.length) w.selected = items.length - 1;
-    selectRow(w, w.selected, true);
+    selectRow(w, w.selected, true, report);
   }
 
   function show(name, focus = true) {
@@ -263,7 +265,7 @@ export function createEntryWindows(app) {
       $(kWindows[n].tab).setAttribute('aria-selected', String(n === name));
       $(kWindows[n].tab).tabIndex = n === name ? 0 : -1;
     }
-    fillRows(active, session.state());
+    fillRows(active, session.state(), false);
     entryMessage('');
     if (focus) active.cycle[0].focus();
     app.storage.persist();

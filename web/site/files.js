@@ -66,7 +66,11 @@ export function createFiles(app) {
     if (r.question) {
       // Unsaved entries would be replaced: the session asks, and its answer
       // goes on with the read (after the save) or drops it.
-      r = session.answer(await askToSave(r.question.text));
+      const answer = await askToSave(r.question.text);
+      // Another read started meanwhile (a file dropped) took the question's
+      // place: this one is over.
+      if (!session.readWaiting()) return false;
+      r = session.answer(answer);
       if (r.cancelled) return false;
       if (r.savedDat) offerDat(r.savedDat);
     }

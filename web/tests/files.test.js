@@ -189,6 +189,20 @@ test('files in the page', async (t) => {
     assert.equal(await page.evaluate(() => document.activeElement.id), 'KansokuData');
     assert.equal(await page.$eval('#entrywindow .entry', (e) => e.id), 'Tenki1');
     assert.equal(await page.$eval('#KansokuData li[aria-selected="true"]', (e) => e.dataset.i), '1');
+
+    // The row chosen shows its report; the slip mended by keyboard keeps the
+    // rest of it, and the open list follows the correction.
+    assert.equal(await page.$eval('#Kiatu', (e) => e.value), '1041');
+    await page.keyboard.press('Tab');
+    for (let i = 0; i < 3; i++) await page.keyboard.press('Tab');
+    await page.keyboard.type('21');
+    await page.keyboard.press('Tab');
+    await page.keyboard.press('Tab');
+    await page.keyboard.press('Enter');
+    const naha = await page.evaluate(() => Soraz.session.state().stations[1]);
+    assert.deepEqual([naha.direction, naha.force, naha.weather, naha.pressure, naha.temperature], [0, 5, 2, 1021, 16]);
+    const after = await page.$$eval('#lstTenken > li[role="option"]', (l) => l.map((li) => li.textContent));
+    assert.ok(!after.some((l) => l.includes('那覇') && l.includes('1041')), after.join('\n'));
   });
 
   await t.test('the map as SVG and as PNG at 1x and 2x', async () => {

@@ -20,6 +20,7 @@
 #include <map>
 
 #include "app/TENKU10.h"
+#include "app/archive_settings.h"
 #include "entry/TENKI.h"
 #include "store/archive.h"
 #include "store/file_io.h"
@@ -351,6 +352,30 @@ TEST_F(Archive, AnEveningKeepsItsScoreMapAndIsobars) {
   Select({0});
   Click("cmdHiraku");
   EXPECT_TRUE(w().model().FieldCurrent());
+}
+
+// The folder is chosen once and remembered: the next start lists what is
+// kept there; a choice cancelled changes nothing.
+TEST_F(Archive, TheFolderChosenIsRemembered) {
+  const std::string other = dir_.path().toStdString() + "/other";
+  ASSERT_TRUE(fs::create_directories(other));
+  ASSERT_FALSE(soraz::FileEvening(
+      other, "2026/12-29-16",
+      {std::get<std::string>(ReadWholeFile(std::string(SORAZ_SOURCE_DIR) + "/samples/WINTER.DAT"))}));
+  w().Run("cntKiroku");
+  EXPECT_EQ(List()->count(), 0);
+  ui_.folders = {};  // cancelled
+  Click("cmdFolder");
+  EXPECT_EQ(w().ArchiveFolder(), folder_);
+  ui_.folders = {other};
+  Click("cmdFolder");
+  EXPECT_EQ(w().ArchiveFolder(), other);
+  EXPECT_EQ(List()->count(), 1);
+  EXPECT_EQ(RememberedArchiveFolder(), other);
+  // Without a choice remembered, the user's documents.
+  RememberArchiveFolder("");
+  EXPECT_EQ(RememberedArchiveFolder(),
+            (QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + "/Soraz").toStdString());
 }
 
 }  // namespace

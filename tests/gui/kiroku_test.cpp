@@ -359,9 +359,9 @@ TEST_F(Archive, AnEveningKeepsItsScoreMapAndIsobars) {
 TEST_F(Archive, TheFolderChosenIsRemembered) {
   const std::string other = dir_.path().toStdString() + "/other";
   ASSERT_TRUE(fs::create_directories(other));
-  ASSERT_FALSE(soraz::FileEvening(
-      other, "2026/12-29-16",
-      {std::get<std::string>(ReadWholeFile(std::string(SORAZ_SOURCE_DIR) + "/samples/WINTER.DAT"))}));
+  EveningFiles kept;
+  kept.entries = std::get<std::string>(ReadWholeFile(std::string(SORAZ_SOURCE_DIR) + "/samples/WINTER.DAT"));
+  ASSERT_FALSE(soraz::FileEvening(other, "2026/12-29-16", kept));
   w().Run("cntKiroku");
   EXPECT_EQ(List()->count(), 0);
   ui_.folders = {};  // cancelled

@@ -15,6 +15,7 @@ import { createChecks } from './checks.js';
 import { createListening } from './listening.js';
 import { setupPractice } from './practice.js';
 import { createArchive } from './archive.js';
+import { createViews } from './views.js';
 
 const kHelp = [
   '「データ入力」の「各地の天気」「船舶の報告」「漁業気象」に、放送を聞きながら入力します。',
@@ -82,6 +83,7 @@ function createApp(Soraz) {
   app.checks = createChecks(app);
   app.listening = createListening(app);
   app.archive = createArchive(app);
+  app.views = createViews(app);
   return app;
 }
 
@@ -171,6 +173,7 @@ async function start() {
   app.listening.setup();
   app.archive.setup();
   await app.archive.start();
+  app.views.setup();
   const restored = app.storage.restore();
   // The map first: the rest of the start needs it not.
   app.map.redraw();

@@ -32,8 +32,14 @@ function pngOf(svg, scale) {
 
 export function createOutput(app) {
   const { session } = app;
-  // The map itself, without the blank strip of the map box beside it.
-  const exportSvg = () => session.mapAreaSvg(app.map.drawOptions());
+  // A view of its own (a correction, a cross-section, a satellite picture)
+  // as shown; the entries' map itself without the blank strip of the map
+  // box beside it.
+  const exportSvg = () => {
+    const o = app.map.drawOptions();
+    const shown = app.map.shownSvg;
+    return shown && shown !== session.svg(o) ? shown : session.mapAreaSvg(o);
+  };
 
   async function copyMap() {
     const svg = exportSvg();

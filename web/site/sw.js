@@ -22,6 +22,7 @@ const kFiles = [
   'listening.js',
   'practice.js',
   'archive.js',
+  'views.js',
   'soraz.js',
   'soraz-core.js',
   'soraz-core.wasm',

@@ -122,6 +122,7 @@ TEST_F(Desktop, EveryWindowIsOwnedByTheMapStaysAboveItAndGoesWithIt) {
       {"cntSyougou", "照合する発表の読みこみ", kSamples + "WINTER.TXT"},
       {"cntHousou"},
       {"cntRensyuu", nullptr, {}, "練習"},
+      {"cntKiroku"},
   };
   std::vector<WindowId> owned;
   for (const Case& c : cases) {

@@ -80,7 +80,7 @@ TEST(MainWindow, MenuTreeHasEveryItemInOrder) {
        {"cntLoad=気象観測データ読みこみ", "cntSave=気象観測データ保存", "cntDel=気象観測データ削除", "cntS1=-",
         "cntTLoad=等圧線データ読みこみ", "cntTSave=等圧線データ保存", "cntTDel=等圧線データ削除", "cntSBun=-",
         "cntBunLoad=気象通報の文の読みこみ", "cntS6=-", "cntZuSave=天気図を画像で保存", "cntCopy=天気図をコピー",
-        "cntPrint=印刷", "cntPrintBlank=白紙の天気図用紙を印刷"}},
+        "cntPrint=印刷", "cntPrintBlank=白紙の天気図用紙を印刷", "cntSKiroku=-", "cntKiroku=記録"}},
       {"cntInput",
        {"cntTenki=各地の天気", "cntSenpaku=船舶の報告", "cntGyogyou=漁業気象", "cntS7=-", "cntSyougou=照合",
         "cntTenken=データの点検", "cntTenkenMae=点検してから描く", "cntS8=-", "cntHousou=放送の録音と再生",

@@ -27,18 +27,20 @@ std::variant<BmpPixels, std::string> DecodeBmpPixels(std::string_view b) {
   const uint32_t offset = Little(b, 10, 4);
   const uint32_t info = Little(b, 14, 4);
   int64_t width, height;
-  uint32_t bits, compression = 0, colours_used = 0;
+  uint32_t bits, planes, compression = 0, colours_used = 0;
   std::size_t palette_at, palette_entry;
   if (info == 12) {
     width = Little(b, 18, 2);
     height = Little(b, 20, 2);
+    planes = Little(b, 22, 2);
     bits = Little(b, 24, 2);
     palette_at = 14 + 12;
     palette_entry = 3;
-  } else if (info >= 40) {
+  } else if (info == 40 || info == 108 || info == 124) {  // Windows 3, 4 and 5
     if (b.size() < 54) return std::string(kCutShort);
     width = static_cast<int32_t>(Little(b, 18, 4));
     height = static_cast<int32_t>(Little(b, 22, 4));
+    planes = Little(b, 26, 2);
     bits = Little(b, 28, 2);
     compression = Little(b, 30, 4);
     colours_used = Little(b, 46, 4);
@@ -49,6 +51,8 @@ std::variant<BmpPixels, std::string> DecodeBmpPixels(std::string_view b) {
   }
   // Rows from the top (a negative height) the desktop's toolkit does not
   // read either.
+  // A BMP has one plane; the toolkit reads no other number.
+  if (planes != 1) return std::string(kBroken);
   if (width <= 0 || height <= 0 || width * height > kMostPixels) return std::string(kBroken);
   if (compression != 0 || (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32))
     return std::string(kBroken);
@@ -67,6 +71,9 @@ std::variant<BmpPixels, std::string> DecodeBmpPixels(std::string_view b) {
           Rgb(static_cast<uint8_t>(b[at + 2]), static_cast<uint8_t>(b[at + 1]), static_cast<uint8_t>(b[at])));
     }
   }
+  // Pixels that begin inside the headers or the palette are a broken file,
+  // however a reader might take them.
+  if (offset < palette_at + palette.size() * palette_entry) return std::string(kBroken);
   const std::size_t row_bytes = static_cast<std::size_t>((width * bits + 31) / 32 * 4);
   if (static_cast<double>(offset) + static_cast<double>(row_bytes) * static_cast<double>(height) >
       static_cast<double>(b.size()))

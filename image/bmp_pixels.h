@@ -4,7 +4,7 @@
 //
 // The kinds the satellite pictures come in are read: uncompressed rows of 1,
 // 4, 8, 16 (5-5-5), 24 or 32 bits per pixel, bottom-up, with the information
-// header of Windows (40 bytes or longer) or of OS/2 (12 bytes).
+// header of Windows (40, 108 or 124 bytes) or of OS/2 (12 bytes).
 // Anything else is refused with a message rather than shown wrongly.
 #pragma once
 

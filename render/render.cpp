@@ -191,8 +191,7 @@ int RenderMain(const std::vector<std::string>& args, std::ostream& out, std::ost
   NullCanvas nothing;
   std::vector<Canvas*> canvases;
   if (picture) canvases.push_back(&picture->Surface());
-  // The 3-D view is drawn over the map of the SVG.
-  if (!o.svg.empty() || !o.view3d.empty()) canvases.push_back(&svg);
+  if (!o.svg.empty()) canvases.push_back(&svg);
   if (canvases.empty()) canvases.push_back(&nothing);
   for (Canvas* c : canvases) c->SetBackColour(store.IroSettei[1]);
   TeeCanvas canvas(canvases);
@@ -209,12 +208,13 @@ int RenderMain(const std::vector<std::string>& args, std::ostream& out, std::ost
   if (o.section == 'h') DrawEastWestSection(canvas, o.section_at);
   if (o.section == 'v') DrawNorthSouthSection(canvas, o.section_at);
 
-  // As the window shows it: the satellite picture goes, the view is drawn
-  // over what the map shows.
+  // As the window shows it: the satellite picture goes, and the view takes
+  // the map's place.
   std::optional<SvgCanvas> view3d;
   if (!o.view3d.empty()) {
-    view3d = svg;
-    view3d->RemoveBackgroundPicture();
+    view3d.emplace();
+    view3d->SetBackColour(store.IroSettei[1]);
+    view3d->SetForeColour(store.IroSettei[2]);
     Draw3DView(store, *view3d);
   }
 

@@ -171,7 +171,7 @@ constexpr std::array kRows = {
               Archive},
     OptionRow{"--out", "DIR2", "where --archive puts each evening's SVG and PNG and an index.html", true, Out},
     OptionRow{"--jobs", "N", "with --archive, how many maps are drawn at once (default: one a processor)", false, Jobs},
-    OptionRow{"--view3d", "FILE", "the 3-D view of the field over the map, as SVG", true, View3d},
+    OptionRow{"--view3d", "FILE", "the 3-D view of the field in place of the map, as SVG", true, View3d},
     OptionRow{"--correct", "SCRIPT",
               "the hand correction before the outputs, a step a line: query X Y, plus L|R X Y, minus L|R X Y, "
               "average, interval HPA, redraw",

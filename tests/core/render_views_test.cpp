@@ -219,7 +219,8 @@ TEST_F(RenderViews, TheSectionIsAPressInItsModeOverThePicture) {
   for (const Case& c : {Case{"h:200", 'h', 200}, Case{"v:77", 'v', 77}, Case{"h:0", 'h', 0}, Case{"v:634", 'v', 634},
                         Case{"h:424", 'h', 424}}) {
     SCOPED_TRACE(c.option);
-    const RunResult r = Render({"--image", picture, "--section", c.option, "--svg", Path("s.svg"), kSamples + "WINTER.DAT"});
+    const RunResult r =
+        Render({"--image", picture, "--section", c.option, "--svg", Path("s.svg"), kSamples + "WINTER.DAT"});
     ASSERT_EQ(r.status, 0) << r.err;
     Start expected("WINTER.DAT");
     expected.svg.SetBackgroundPicture(std::get<BmpPixels>(DecodeBmpPixels(bmp)), bmp);
@@ -253,15 +254,18 @@ TEST_F(RenderViews, TheSectionMustBeAPressOnThePicture) {
   }
 }
 
-TEST_F(RenderViews, The3DViewIsDrawnOverTheMapWithoutThePicture) {
+TEST_F(RenderViews, The3DViewTakesTheMapsPlaceWithoutThePicture) {
   const std::string bmp = EightBitBmp(30, 20);
   const RunResult r = Render(
       {"--image", Write("P.BMP", bmp), "--view3d", Path("v.svg"), "--svg", Path("m.svg"), kSamples + "WINTER.DAT"});
   ASSERT_EQ(r.status, 0) << r.err;
-  Start expected("WINTER.DAT");
-  Draw3DView(expected.store, expected.svg);
+  Start field("WINTER.DAT");
+  SvgCanvas expected;
+  expected.SetBackColour(field.store.IroSettei[1]);
+  Draw3DView(field.store, expected);
   const std::string view = Bytes(Path("v.svg"));
-  EXPECT_EQ(view, expected.Document());
+  EXPECT_EQ(view, expected.Document(kPictureWidth, kPictureHeight, field.store.IroSettei[1]));
+  EXPECT_EQ(view.find("<circle"), std::string::npos);  // no weather symbol of the map
   EXPECT_EQ(view.find("<image"), std::string::npos);
   // The map itself keeps its picture.
   EXPECT_NE(Bytes(Path("m.svg")).find("<image"), std::string::npos);

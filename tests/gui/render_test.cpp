@@ -12,9 +12,13 @@
 #include <set>
 #include <sstream>
 
+#include "engine/cross_section.h"
+#include "engine/svg_canvas.h"
+#include "image/bmp_pixels.h"
 #include "store/file_io.h"
 #include "store/isobar_file.h"
 #include "store/observation_file.h"
+#include "support/bmp_fixtures.h"
 #include "support/render_run.h"
 
 namespace soraz {
@@ -64,6 +68,58 @@ TEST_F(RenderTest, DrawsASampleBulletinAsPngSvgAndIsobarFile) {
   ASSERT_EQ(again.status, 0) << again.err;
   EXPECT_GT(Count(Bytes(Path("c.svg")), "<line "), 100);
   EXPECT_EQ(Count(Bytes(Path("c.svg")), "<circle "), 0);
+}
+
+// The satellite picture lies under the drawing of the PNG pixel for pixel:
+// where the map without it shows the back colour, the picture shows; where
+// it draws, the drawing; the section's bars come from the picture's pixels.
+TEST_F(RenderTest, ThePngShowsTheSatellitePictureUnderTheDrawing) {
+  const std::string bmp = EightBitBmp(400, 400);
+  std::ofstream(Path("P.BMP"), std::ios::binary) << bmp;
+  const BmpPixels pixels = std::get<BmpPixels>(DecodeBmpPixels(bmp));
+  for (const std::vector<std::string>& extra :
+       {std::vector<std::string>{"--layers", "map"}, std::vector<std::string>{"--section", "v:300"}}) {
+    SCOPED_TRACE(extra[0]);
+    std::vector<std::string> plain = {"--png", Path("plain.png")},
+                             over = {"--png", Path("over.png"), "--svg", Path("over.svg"), "--image", Path("P.BMP")};
+    for (auto* args : {&plain, &over}) {
+      args->insert(args->end(), extra.begin(), extra.end());
+      args->push_back(kSamples + "WINTER.DAT");
+      Outcome r = Render(*args);
+      ASSERT_EQ(r.status, 0) << r.err;
+    }
+    const QImage without(QString::fromStdString(Path("plain.png")));
+    const QImage with(QString::fromStdString(Path("over.png")));
+    ASSERT_EQ(with.size(), QSize(635, 425));
+    int picture_shown = 0, wrong = 0;
+    for (int y = 0; y < 425; ++y)
+      for (int x = 0; x < 635; ++x) {
+        const QRgb p = without.pixel(x, y);
+        QRgb want = p;
+        if (p == qRgb(255, 255, 255) && x < 400 && y < 400) {
+          const Colour c = pixels.At(x, y);
+          want = qRgb(RedOf(c), GreenOf(c), BlueOf(c));
+          ++picture_shown;
+        }
+        if (extra[0] == "--section") continue;  // its bars differ by the picture
+        if (with.pixel(x, y) != want && wrong++ < 3) ADD_FAILURE() << x << ", " << y;
+      }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_GT(picture_shown, 100000);
+    if (extra[0] == "--section") {
+      // The bars: from x - 5 leftwards, brightness / 8 long, in white; the
+      // SVG of the same run says how long each is.
+      const std::string svg = Bytes(Path("over.svg"));
+      for (int y : {40, 123, 380}) {
+        SCOPED_TRACE(y);
+        const int length = Brightness(pixels.At(300, y)) / 8;
+        EXPECT_NE(svg.find("<line x1=\"295\" y1=\"" + std::to_string(y) + "\" x2=\"" +
+                           SvgNumber(295 - Brightness(pixels.At(300, y)) / 8.0) + "\""),
+                  std::string::npos);
+        EXPECT_EQ(with.pixel(295 - length / 2, y), qRgb(255, 255, 255));
+      }
+    }
+  }
 }
 
 TEST_F(RenderTest, LayersChooseWhatIsDrawn) {

@@ -159,7 +159,7 @@ TEST_F(RenderViewsInTheWindows, TheScriptsStepsAreTheCorrectionWindowsButtonsAnd
   EXPECT_EQ(printed.find("11\t"), std::string::npos);
 }
 
-TEST_F(RenderViewsInTheWindows, The3DViewIsTheMenuCommandsOverTheMap) {
+TEST_F(RenderViewsInTheWindows, The3DViewIsTheMenuCommandsInPlaceOfTheMap) {
   const std::string bmp = Write("P.bmp", EightBitBmp(50, 30));
   const std::string rendered = Renderer({"--image", bmp, "--view3d", Path("v.svg"), kSamples + "WINTER.DAT"});
   DrawSample("WINTER.DAT");
@@ -205,10 +205,10 @@ TEST(CoreBmpReader, EveryPixelIsTheToolkits) {
   };
   // Headers of Windows (40 bytes) or OS/2 (12 bytes), rows bottom-up or
   // top-down, padded to 4 bytes; pixel (x, y) from a pattern of its own.
-  auto bmp = [&](int width, int height, int bits, bool os2, bool top_down, int palette) {
+  auto bmp = [&](int width, int height, int bits, bool os2, bool top_down, int palette, int info = 40) {
     const int row = (width * bits + 31) / 32 * 4;
     const int entry = os2 ? 3 : 4;
-    const uint32_t offset = 14 + (os2 ? 12 : 40) + palette * entry;
+    const uint32_t offset = 14 + (os2 ? 12 : info) + palette * entry;
     std::string out = "BM";
     put(out, offset + row * height, 4);
     put(out, 0, 4);
@@ -220,12 +220,13 @@ TEST(CoreBmpReader, EveryPixelIsTheToolkits) {
       put(out, 1, 2);
       put(out, bits, 2);
     } else {
-      put(out, 40, 4);
+      put(out, info, 4);
       put(out, width, 4);
       put(out, static_cast<uint32_t>(top_down ? -height : height), 4);
       put(out, 1, 2);
       put(out, bits, 2);
       for (uint32_t v : {0u, 0u, 0u, 0u, static_cast<uint32_t>(bits <= 8 ? palette : 0), 0u}) put(out, v, 4);
+      out.append(static_cast<std::size_t>(info - 40), '\0');
     }
     for (int k = 0; k < palette; ++k) {
       put(out, (37 * k % 256) | (255 - 11 * k % 256) << 8 | (5 * k % 256) << 16, 3);
@@ -249,6 +250,8 @@ TEST(CoreBmpReader, EveryPixelIsTheToolkits) {
       {"8 bits", bmp(19, 13, 8, false, false, 256)},
       {"16 bits", bmp(17, 5, 16, false, false, 0)},
       {"24 bits", bmp(15, 6, 24, false, false, 0)},
+      {"8 bits, Windows 5 header", bmp(19, 13, 8, false, false, 256, 124)},
+      {"24 bits, Windows 4 header", bmp(15, 6, 24, false, false, 0, 108)},
       {"32 bits", bmp(14, 6, 32, false, false, 0)},
       {"OS/2 8 bits", bmp(23, 4, 8, true, false, 256)},
       {"OS/2 24 bits", bmp(9, 4, 24, true, false, 0)},

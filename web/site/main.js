@@ -14,6 +14,7 @@ import { createOutput } from './output.js';
 import { createChecks } from './checks.js';
 import { createListening } from './listening.js';
 import { setupPractice } from './practice.js';
+import { createViews } from './views.js';
 
 const kHelp = [
   '「データ入力」の「各地の天気」「船舶の報告」「漁業気象」に、放送を聞きながら入力します。',
@@ -62,6 +63,7 @@ function createApp(Soraz) {
   app.output = createOutput(app);
   app.checks = createChecks(app);
   app.listening = createListening(app);
+  app.views = createViews(app);
   return app;
 }
 
@@ -152,6 +154,7 @@ async function start() {
   app.output.setup();
   app.checks.setup();
   app.listening.setup();
+  app.views.setup();
   const restored = app.storage.restore();
   // The map first: the rest of the start needs it not.
   app.map.redraw();

@@ -24,6 +24,9 @@ export function createMapView(app) {
   const { Soraz, session } = app;
   const view = { style: 'classic', interval: 2, zoom: 1, cx: MAP_W / 2, cy: MAP_H / 2 };
   let drawn = 0;
+  // The SVG text the map shows now: what the picture exports save, as the
+  // desktop saves what its map area shows.
+  let shown = '';
 
   function layers() {
     return Soraz.layers.filter((n) => !kLayerBoxes[n] || $(kLayerBoxes[n]).checked);
@@ -36,12 +39,14 @@ export function createMapView(app) {
   function redraw() {
     let svg;
     try {
-      svg = session.svg(drawOptions());
+      // The desktop's other views draw themselves; otherwise the entries' map.
+      svg = (app.views && app.views.svg(drawOptions())) || session.svg(drawOptions());
     } catch (e) {
       notice('天気図を描けませんでした。' + e.message, 'error');
       return;
     }
     $('mapcontent').innerHTML = svg;
+    shown = svg;
     drawn++;
     $('Picture1').dataset.drawn = String(drawn);
     applyZoom();
@@ -217,6 +222,9 @@ export function createMapView(app) {
     drawOptions,
     get interval() {
       return view.interval;
+    },
+    get shownSvg() {
+      return shown;
     },
   };
 }

@@ -32,7 +32,7 @@ function pngOf(svg, scale) {
 
 export function createOutput(app) {
   const { session } = app;
-  const exportSvg = () => session.svg(app.map.drawOptions());
+  const exportSvg = () => app.map.shownSvg || session.svg(app.map.drawOptions());
 
   async function copyMap() {
     const svg = exportSvg();

@@ -188,10 +188,11 @@ test('the take-down in the page', async (t) => {
       await page.click('#cntSave');
     };
     // Saved with the keyboard too: Esc to the window's tab, back to the
-    // menu bar, "ファイル", "気象観測データ保存".
+    // menu bar (説明する？, 気象衛星画像, 天気図, データ入力), "ファイル",
+    // "気象観測データ保存".
     const byKeys = async () => {
       await typed.keyboard.press('Escape');
-      for (let i = 0; i < 4; i++)
+      for (let i = 0; i < 5; i++)
         (await typed.keyboard.down('Shift'), await typed.keyboard.press('Tab'), await typed.keyboard.up('Shift'));
       assert.equal(await typed.evaluate(() => document.activeElement.textContent), 'ファイル');
       await typed.keyboard.press('Enter');

@@ -237,6 +237,7 @@ TEST_F(Workflow, TheMapFollowsEveryChangeOfTheEntriesUndoAndRedoIncluded) {
   QTemporaryDir dir;
   const std::string before = dir.filePath("BEFORE.DAT").toStdString();
   const std::string after = dir.filePath("AFTER.DAT").toStdString();
+  const std::string none;  // no entries at all
   ui.answers.assign(layers.size(), true);
   for (const char* c : layers) w.Run(c);
   ui.files.push_back(ScriptedUi::Chosen(before));
@@ -256,6 +257,10 @@ TEST_F(Workflow, TheMapFollowsEveryChangeOfTheEntriesUndoAndRedoIncluded) {
        &after},
       {"undone", [&] { w.Run("cntUndo"); }, &before},
       {"redone", [&] { w.Run("cntRedo"); }, &after},
+      // Emptied, the map has no isobars to show, yet they are still shown:
+      // taking the clearing back brings them with the entries.
+      {"cleared", [&] { w.Run("cntNew2"); }, &none},
+      {"clearing undone", [&] { w.Run("cntUndo"); }, &after},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -134,6 +134,9 @@ function setupMenus(app) {
   $('cntRedo').addEventListener('click', () => undo(true));
   document.addEventListener('keydown', (e) => {
     if (!(e.ctrlKey || e.metaKey) || e.altKey) return;
+    // A question holds the page, as a box holds the desktop: the entries
+    // may not change under it.
+    if (document.querySelector('dialog[open]')) return;
     const t = e.target;
     const inText = t && (t.tagName === 'TEXTAREA' || (t.tagName === 'INPUT' && !app.Soraz.limits[t.id]));
     if (inText) return;

@@ -70,7 +70,8 @@ struct Estimate {
   double spread = 0;
   // The plane's slope per 100 pixels, and its standard error along the slope.
   double east = 0, south = 0, slope_error = 0;
-  bool far = false;  // neighbours beyond the value's own kind of place
+  bool far = false;     // neighbours beyond the value's own kind of place
+  bool sloped = false;  // a plane's slope holds, if not its value
 };
 
 std::string Fixed1(double v) {
@@ -200,12 +201,18 @@ double SquaredDistanceToSegment(double x, double y, const Segment& s) {
 // whose nearest include this one, which are judged again when it is set
 // aside.
 struct Reach {
-  static constexpr int kKept = L::kMaxNeighbours + 4;
+  static constexpr int kKept = L::kMaxNeighbours + 2;
   struct Near {
     std::array<int, kKept> at;
     std::array<float, kKept> d2;
+    // The weight of each in an estimate: inverse distance squared, softened
+    // by one grid step so that two reports at one place do not divide by
+    // zero.
+    std::array<float, kKept> weight;
     int count = 0;
   };
+  // Every report's place, in hundreds of pixels.
+  std::vector<float> px, py;
   std::vector<Near> near;
   // held_by(i) = holders[first[i] .. first[i + 1]).
   std::vector<int> first, holders;
@@ -264,7 +271,14 @@ struct Reach {
       for (int k = 0; k < count; ++k) {
         nr.d2[k] = FloatOf(uint32_t(keys[k] >> 32));
         nr.at[k] = int(uint32_t(keys[k]));
+        nr.weight[k] = 1 / (nr.d2[k] + 16.0f * 16.0f);
       }
+    }
+    px.resize(n);
+    py.resize(n);
+    for (int i = 0; i < n; ++i) {
+      px[i] = float(reports[i].x / 100);
+      py[i] = float(reports[i].y / 100);
     }
     for (int i = 0; i < n; ++i)
       for (int k = 0; k < near[i].count; ++k) ++first[near[i].at[k] + 1];
@@ -292,76 +306,79 @@ struct Values {
 // The scatter about the fit is pooled with a prior scatter, so that four
 // neighbours that happen to lie on a plane do not make a limit of nothing.
 template <typename Comparable>
-Estimate EstimateFor(const std::vector<Report>& reports, const Reach& reach, const Values& v, size_t self,
-                     Comparable comparable, double prior_scatter, double plane_reach = L::kPlaneReach) {
+Estimate EstimateFor(const std::vector<Report>&, const Reach& reach, const Values& v, size_t self,
+                     Comparable comparable, double prior_scatter) {
   Estimate e;
   const Reach::Near& near = reach.near[self];
-  std::array<double, L::kMaxNeighbours> xs, ys, zs, ws;
-  double weights = 0;
+  // Weighted sums in one pass; the values are taken from the first one's,
+  // so that the squares of pressures near 1000 lose no digits.
+  double weights = 0, squares = 0, sx = 0, sy = 0, sz = 0, sxx = 0, syy = 0, sxy = 0, sxz = 0, syz = 0, szz = 0;
+  double origin = 0;
   for (int k = 0; k < near.count; ++k) {
     const int j = near.at[k];
-    const double d2 = near.d2[k];
-    if (!v.usable[j] || !comparable(int(self), j, d2)) continue;
-    const double z = v.value[j];
-    xs[e.count] = (reports[j].x - reports[self].x) / 100;
-    ys[e.count] = (reports[j].y - reports[self].y) / 100;
-    zs[e.count] = z;
-    ws[e.count] = 1 / (d2 + 16.0 * 16.0);
-    weights += ws[e.count];
-    e.low = e.count ? std::min(e.low, z) : z;
-    e.high = e.count ? std::max(e.high, z) : z;
+    if (!v.usable[j] || !comparable(int(self), j, double(near.d2[k]))) continue;
+    const double value = v.value[j];
+    if (e.count == 0) origin = value;
+    const double w = near.weight[k], x = reach.px[j] - reach.px[self], y = reach.py[j] - reach.py[self];
+    const double z = value - origin;
+    weights += w;
+    squares += w * w;
+    sx += w * x;
+    sy += w * y;
+    sz += w * z;
+    sxx += w * x * x;
+    syy += w * y * y;
+    sxy += w * x * y;
+    sxz += w * x * z;
+    syz += w * y * z;
+    szz += w * z * z;
+    e.low = e.count ? std::min(e.low, value) : value;
+    e.high = e.count ? std::max(e.high, value) : value;
     if (++e.count == L::kMaxNeighbours) break;
   }
   if (e.count < L::kMinNeighbours) return e;
   const int n = e.count;
-  // Weighted moments, the weights summing to one.
-  double mx = 0, my = 0, mz = 0, effective = 0;
-  for (int k = 0; k < n; ++k) {
-    const double w = ws[k] / weights;
-    mx += w * xs[k];
-    my += w * ys[k];
-    mz += w * zs[k];
-    effective += w * w;
-  }
-  effective = 1 / effective;  // the neighbours' worth in equally weighted ones
-  double sxx = 0, syy = 0, sxy = 0, sxz = 0, syz = 0;
-  for (int k = 0; k < n; ++k) {
-    const double w = ws[k] / weights, dx = xs[k] - mx, dy = ys[k] - my, dz = zs[k] - mz;
-    sxx += w * dx * dx;
-    syy += w * dy * dy;
-    sxy += w * dx * dy;
-    sxz += w * dx * dz;
-    syz += w * dy * dz;
-  }
+  // Weighted moments about the weighted middle, the weights summing to one.
+  const double to_one = 1 / weights;
+  const double effective = weights * weights / squares;  // the neighbours' worth in equally weighted ones
+  const double mx = sx * to_one, my = sy * to_one, mz0 = sz * to_one;
+  sxx = sxx * to_one - mx * mx;
+  syy = syy * to_one - my * my;
+  sxy = sxy * to_one - mx * my;
+  sxz = sxz * to_one - mx * mz0;
+  syz = syz * to_one - my * mz0;
+  szz = szz * to_one - mz0 * mz0;
+  const double mz = mz0 + origin;
   const double det = sxx * syy - sxy * sxy, trace = sxx + syy;
   // The narrower spread of the neighbours' places against the wider: a
   // plane needs them spread both ways, and a residual left over.
-  e.plane = n > 3 && trace > 0 && det > L::kPlaneSpread * trace * trace;
+  const bool fits = n > 3 && trace > 0 && det > L::kPlaneSpread * trace * trace;
   // The report's distance from the neighbours' middle in units of their
-  // spread: beyond kPlaneReach the plane would be extrapolated, and an
-  // extrapolated slope is no estimate at the edge of the network.
-  if (e.plane && (syy * mx * mx + sxx * my * my - 2 * sxy * mx * my) / det > plane_reach) e.plane = false;
-  double a = 0, b = 0, c = mz;
-  if (e.plane) {
+  // spread: beyond kPlaneReach the plane's value would be extrapolated, and
+  // an extrapolated value is no estimate at the edge of the network; its
+  // slope is kept for the wind a little further (kWindPlaneReach).
+  const double outside = fits ? (syy * mx * mx + sxx * my * my - 2 * sxy * mx * my) / det : 0;
+  e.plane = fits && outside <= L::kPlaneReach;
+  e.sloped = fits && outside <= L::kWindPlaneReach;
+  double a = 0, b = 0;
+  if (e.sloped) {
     a = (syy * sxz - sxy * syz) / det;
     b = (sxx * syz - sxy * sxz) / det;
-    c = mz - a * mx - b * my;  // the plane at the report
   }
-  double residual = 0;
-  for (int k = 0; k < n; ++k) {
-    const double r = zs[k] - (c + a * xs[k] + b * ys[k]);
-    residual += ws[k] / weights * r * r;
-  }
-  const double free = n - (e.plane ? 3 : 1);
-  const double scatter2 =
-      (residual * effective + L::kPriorWeight * prior_scatter * prior_scatter) / (free + L::kPriorWeight);
+  const double c = mz - a * mx - b * my;  // the plane at the report
+  const double prior = L::kPriorWeight * prior_scatter * prior_scatter;
+  // The scatter about the plane (what the slopes leave of the values'
+  // spread), and about the mean where no plane holds.
+  const double mean_residual = std::max(0.0, szz);
+  const double plane_residual = std::max(0.0, szz - a * sxz - b * syz);
+  const double plane_scatter2 = (plane_residual * effective + prior) / (n - 3 + L::kPriorWeight);
+  const double scatter2 = e.plane ? plane_scatter2 : (mean_residual * effective + prior) / (n - 1 + L::kPriorWeight);
   // The fit's own variance at the report, in units of the scatter: 1 / n
   // for a mean, more where the report lies off the neighbours' middle.
-  double at_report = 1;
-  if (e.plane) at_report += (syy * mx * mx + sxx * my * my - 2 * sxy * mx * my) / det;
-  e.value = c;
+  const double at_report = 1 + (e.plane ? outside : 0);
+  e.value = e.plane ? c : mz;
   e.spread = std::sqrt(scatter2 * (1 + at_report / effective));
-  if (e.plane) {
+  if (e.sloped) {
     e.east = a;
     e.south = b;
     const double g = std::sqrt(a * a + b * b);
@@ -370,7 +387,7 @@ Estimate EstimateFor(const std::vector<Report>& reports, const Reach& reach, con
       // The slope's variance along itself: the inverse of the spread's
       // moments in that direction, per effective neighbour.
       const double along = (syy * ux * ux + sxx * uy * uy - 2 * sxy * ux * uy) / det;
-      e.slope_error = std::sqrt(scatter2 * along / effective);
+      e.slope_error = std::sqrt(plane_scatter2 * along / effective);
     }
   }
   return e;
@@ -489,18 +506,19 @@ Finding DescribeTemperature(const Report& r, const Verdict& v) {
 // is set aside (or given the value it most likely meant), the reports around
 // it are judged again without it, so one slip does not drag its neighbours
 // into the list.
-// `v` ends with the values the reports vouch with: the ones found wrong set
-// aside or given the value they most likely meant.
+// `v` ends with the values the reports vouch with (the ones found wrong set
+// aside or given the value they most likely meant), `last` with the
+// estimate each judged report was last held against.
 template <typename Judge, typename Describe, typename EstimateOf>
 void JudgeInTurn(const std::vector<Report>& reports, const Reach& reach, Values& v, const std::vector<bool>& judged,
                  Judge judge, Describe describe, EstimateOf estimate, std::vector<std::optional<Finding>>& found,
-                 std::vector<bool>& alone) {
+                 std::vector<bool>& alone, std::vector<Estimate>& last) {
   const size_t n = reports.size();
   std::vector<std::optional<Verdict>> verdict(n);
   std::vector<bool> done(n, false);
   for (size_t i = 0; i < n; ++i) {
     if (!judged[i]) continue;
-    const Estimate e = estimate(v, i);
+    const Estimate& e = last[i] = estimate(v, i);
     verdict[i] = judge(reports[i], e);
     alone[i] = !verdict[i] && e.count < L::kMinNeighbours;
   }
@@ -517,7 +535,8 @@ void JudgeInTurn(const std::vector<Report>& reports, const Reach& reach, Values&
       v.value[worst] = w.meant;
     found[worst] = describe(reports[worst], w);
     for (int h = reach.first[worst]; h < reach.first[worst + 1]; ++h)
-      if (const int j = reach.holders[h]; judged[j] && !done[j]) verdict[j] = judge(reports[j], estimate(v, size_t(j)));
+      if (const int j = reach.holders[h]; judged[j] && !done[j])
+        verdict[j] = judge(reports[j], last[j] = estimate(v, size_t(j)));
   }
 }
 
@@ -581,7 +600,7 @@ struct WindExpectation {
 };
 
 std::optional<WindExpectation> IsobarWind(const Report& r, const Estimate& e) {
-  if (!e.plane) return std::nullopt;
+  if (!e.sloped) return std::nullopt;
   // The map's y runs south; north is towards the projection pole.
   double nx = 263 - r.x, ny = -237 - r.y;
   const double len = std::sqrt(nx * nx + ny * ny);
@@ -610,6 +629,12 @@ std::optional<double> NeighbourWind(const std::vector<Report>& reports, const Re
                                     const std::vector<Segment>& fronts, size_t self) {
   constexpr double kReach2 = L::kWindNeighbourRadius * L::kWindNeighbourRadius;
   const Reach::Near& near = reach.near[self];
+  // The unit vector of each of the 16 directions a wind is given in.
+  static const std::array<std::array<double, 2>, 16> unit = [] {
+    std::array<std::array<double, 2>, 16> u{};
+    for (int d = 0; d < 16; ++d) u[d] = {PortableSin(-22.5 * d * kPi / 180), PortableCos(-22.5 * d * kPi / 180)};
+    return u;
+  }();
   double se = 0, sn = 0, weights = 0;
   int count = 0;
   for (int k = 0; k < near.count && near.d2[k] <= kReach2; ++k) {
@@ -618,9 +643,8 @@ std::optional<double> NeighbourWind(const std::vector<Report>& reports, const Re
     // Across a front blows another air mass's wind.
     if (AcrossFront(fronts, reports[self], o)) continue;
     const double w = o.force / (near.d2[k] + 16.0 * 16.0);
-    const double from = -22.5 * o.direction * kPi / 180;
-    se += w * PortableSin(from);
-    sn += w * PortableCos(from);
+    se += w * unit[o.direction][0];
+    sn += w * unit[o.direction][1];
     weights += w;
     ++count;
   }
@@ -708,8 +732,12 @@ std::vector<Finding> BuddyCheck(const ObservationStore& store) {
   const auto pressure_estimate = [&](const Values& v, size_t i) {
     return EstimateFor(reports, reach, v, i, any, L::kPressureScatter);
   };
+  // The last estimate of each judged value: every report around a value
+  // that changed is estimated again, so it stands on the values as they
+  // end, except for the reports found wrong themselves.
+  std::vector<Estimate> pressure_last(n), temperature_last(n);
   JudgeInTurn(reports, reach, pressures, judge_pressure, JudgePressure, DescribePressure, pressure_estimate, pressure,
-              alone);
+              alone, pressure_last);
   // Neighbours of the same climate where there are enough of them; else any
   // within reach, with the wider limit that a mix of climates needs.
   static const double reach2 = L::kTemperatureRadius * L::kTemperatureRadius;
@@ -724,7 +752,7 @@ std::vector<Finding> BuddyCheck(const ObservationStore& store) {
     return e;
   };
   JudgeInTurn(reports, reach, temperatures, judge_temperature, JudgeTemperature, DescribeTemperature,
-              temperature_estimate, temperature, alone_temperature);
+              temperature_estimate, temperature, alone_temperature, temperature_last);
   // The cheap questions first: most reports have no wind to judge.
   for (size_t i = 0; i < n; ++i) {
     const Report& r = reports[i];
@@ -732,7 +760,7 @@ std::vector<Finding> BuddyCheck(const ObservationStore& store) {
       continue;
     std::optional<WindExpectation> isobars;
     if (!(alone[i] && judge_pressure[i]) && Surrounded(reports, reach, pressures, i))
-      isobars = IsobarWind(r, EstimateFor(reports, reach, pressures, i, any, L::kPressureScatter, L::kWindPlaneReach));
+      isobars = IsobarWind(r, judge_pressure[i] && !pressure[i] ? pressure_last[i] : pressure_estimate(pressures, i));
     wind[i] = CheckWind(r, isobars, NeighbourWind(reports, reach, fronts, i));
   }
 

@@ -699,11 +699,12 @@ EMSCRIPTEN_KEEPALIVE const char* soraz_svg(int id, const char* style, double int
 
 // The same drawing cut to the map itself, for a picture given to someone:
 // no blank strip of the window's map box beside it.
-EMSCRIPTEN_KEEPALIVE const char* soraz_map_area_svg(int id, const char* style, double interval, const char* layers) {
+EMSCRIPTEN_KEEPALIVE const char* soraz_map_area_svg(int id, const char* style, double interval, const char* layers,
+                                                    const char* colours) {
   BulletinSession* s = SessionOf(id);
   if (!s) return NoSession();
   std::string message;
-  auto o = ReadMapOptions(style, interval, layers, message);
+  auto o = ReadMapOptions(style, interval, layers, colours, message);
   if (!o) return Give(Error(message));
   SvgCanvas svg;
   const ObservationStore store = DrawMap(*s, *o, svg);

@@ -76,6 +76,7 @@ export function createChecks(app) {
     $('SyougouText').textContent =
       r.text + (review.length ? '\n発表の文で使わなかったところ\n' + review.join('\n') + '\n' : '');
     $('Syougou').hidden = false;
+    if (r.scoreFile) app.archive.keepScore(r.scoreFile);
     $('Syougou').dataset.right = String(r.right);
     $('Syougou').dataset.published = String(r.published);
     $('SyougouText').focus({ preventScroll: true });

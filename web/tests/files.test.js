@@ -252,16 +252,23 @@ test('files in the page', async (t) => {
         await page.click('#cntZuSave');
         await page.click(id);
       });
+    // The renderer's drawing, cut to the map itself: the field's grid, 401
+    // pixels square, without the blank strip of the map box beside it.
+    const full = fs.readFileSync(expected, 'utf8');
+    const mapOnly = full
+      .replace('width="635" height="425" viewBox="0 0 635 425"', 'width="401" height="401" viewBox="0 0 401 401"')
+      .replace('<rect x="0" y="0" width="635" height="425"', '<rect x="0" y="0" width="401" height="401"');
+    assert.notEqual(mapOnly, full);
     const svg = await pick('#ZuSvg');
-    assert.equal(svg.bytes.toString('utf8'), fs.readFileSync(expected, 'utf8'));
+    assert.equal(svg.bytes.toString('utf8'), mapOnly);
     for (const [id, scale] of [
       ['#ZuPng1', 1],
       ['#ZuPng2', 2],
     ]) {
       const png = (await pick(id)).bytes;
       assert.equal(png.subarray(1, 4).toString('latin1'), 'PNG');
-      assert.equal(png.readUInt32BE(16), 635 * scale);
-      assert.equal(png.readUInt32BE(20), 425 * scale);
+      assert.equal(png.readUInt32BE(16), 401 * scale);
+      assert.equal(png.readUInt32BE(20), 401 * scale);
     }
 
     // 天気図をコピー: the picture at 2x for pasting, the SVG as its text.
@@ -292,8 +299,8 @@ test('files in the page', async (t) => {
         text: await (await item.getType('text/plain')).text(),
       };
     });
-    assert.deepEqual([copied.w, copied.h], [1270, 850]);
-    assert.equal(copied.text, fs.readFileSync(expected, 'utf8'));
+    assert.deepEqual([copied.w, copied.h], [802, 802]);
+    assert.equal(copied.text, mapOnly);
     await context.close();
   });
 });

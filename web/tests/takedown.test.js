@@ -305,6 +305,39 @@ test('the take-down in the page', async (t) => {
     assert.equal(await page.evaluate(() => document.activeElement.id), 'Huukou');
   });
 
+  await t.test('an open question holds Ctrl+Z and Ctrl+Y until it is answered', async () => {
+    const page = await s.openPage(browser, server.url, { context: await browser.createBrowserContext() });
+    await s.openFile(page, kSample);
+    await page.waitForFunction(() => Soraz.session.state().stations.some((x) => x.reported));
+    const read = await s.state(page);
+    const map = await s.mapSvg(page);
+    const chord = async (key) => {
+      await page.keyboard.down('Control');
+      await page.keyboard.press(key);
+      await page.keyboard.up('Control');
+    };
+    await page.click('#cntInput summary');
+    await page.click('#cntNew');
+    await page.waitForSelector('#Kakunin2[open]');
+    for (const key of ['z', 'y']) {
+      await chord(key);
+      assert.deepEqual((await s.state(page)).stations, read.stations, `Ctrl+${key} under the question`);
+      assert.equal(await s.mapSvg(page), map);
+      assert.notEqual(await page.$('#Kakunin2[open]'), null);
+    }
+    const answered = s.dialogClosed(page, '#Kakunin2');
+    await page.click('#Kakunin2Cancel');
+    await answered;
+    assert.deepEqual((await s.state(page)).stations, read.stations);
+    // Answered, the keys work again: the file's reading is taken back.
+    await chord('z');
+    assert.equal(
+      (await s.state(page)).stations.some((x) => x.reported),
+      false,
+    );
+    await page.browserContext().close();
+  });
+
   await t.test('Ctrl+Z takes the last entry back and Ctrl+Y puts it again', async () => {
     const page = await s.openPage(browser, server.url, { context: await browser.createBrowserContext() });
     const empty = await s.mapSvg(page);

@@ -756,10 +756,11 @@ std::vector<Finding> BuddyCheck(const ObservationStore& store) {
   // The cheap questions first: most reports have no wind to judge.
   for (size_t i = 0; i < n; ++i) {
     const Report& r = reports[i];
-    if (r.direction < 0 || r.direction > 15 || r.force < L::kWindMinForce || r.mountain || NearFront(fronts, r))
-      continue;
+    if (r.direction < 0 || r.direction > 15 || r.force < L::kWindMinForce || r.mountain) continue;
+    // By a front the isobars turn within a grid step and no plane holds
+    // them; the winds on the report's own side of it still tell.
     std::optional<WindExpectation> isobars;
-    if (!(alone[i] && judge_pressure[i]) && Surrounded(reports, reach, pressures, i))
+    if (!NearFront(fronts, r) && !(alone[i] && judge_pressure[i]) && Surrounded(reports, reach, pressures, i))
       isobars = IsobarWind(r, judge_pressure[i] && !pressure[i] ? pressure_last[i] : pressure_estimate(pressures, i));
     wind[i] = CheckWind(r, isobars, NeighbourWind(reports, reach, fronts, i));
   }

@@ -126,8 +126,9 @@ struct BuddyCheckLimits {
   static constexpr double kWindNeighbourAngle = 112.5;
   static constexpr double kWindNeighbourOnlyAngle = 120;
   // The wind turns at a front within a few tens of kilometres, while the
-  // field, one value per grid step, turns over a step or more: no wind
-  // within a grid step of a front of the fishery bulletin is judged.
+  // field, one value per grid step, turns over a step or more: a wind
+  // within a grid step of a front of the fishery bulletin is held against
+  // the winds on its own side of it only, not against the isobars.
   static constexpr double kWindFrontDistance = 16;
   // A summit's temperature says nothing about the lowlands around it, nor
   // theirs about it; its wind blows above the surface isobars.

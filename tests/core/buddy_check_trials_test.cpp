@@ -158,11 +158,11 @@ struct Draws {
 // A new finding in at most 1 copy in 100. The slips found: what the check
 // reaches on these bulletins today, a floor that a change of the check may
 // raise but not lower; the aim is 9 in 10. A slip of 10 hPa where the
-// winter low steepens the field or at the network's edge, and a wind
-// within a grid step of a front (not judged) still fall short of it.
+// winter low steepens the field or at the network's edge still falls
+// short of it.
 constexpr int kNewFindingsPerMille = 10;
 constexpr int kPressureSlipsFoundPercent = 76;
-constexpr int kTurnedWindsFoundPercent = 83;
+constexpr int kTurnedWindsFoundPercent = 95;
 
 TEST(BuddyCheckTrials, AnEveningsSmallDifferencesRaiseNoNewFinding) {
   constexpr int kCopies = 200;

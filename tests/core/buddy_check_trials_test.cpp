@@ -161,8 +161,9 @@ struct Draws {
 // winter low steepens the field or at the network's edge still falls
 // short of it.
 constexpr int kNewFindingsPerMille = 10;
-constexpr int kPressureSlipsFoundPercent = 76;
+constexpr int kPressureSlipsFoundPercent = 77;
 constexpr int kTurnedWindsFoundPercent = 95;
+constexpr int kFlippedTemperaturesFoundPercent = 93;
 
 TEST(BuddyCheckTrials, AnEveningsSmallDifferencesRaiseNoNewFinding) {
   constexpr int kCopies = 200;
@@ -267,7 +268,7 @@ TEST(BuddyCheckTrials, PlantedSlipsAreFoundWhereTheyWereMade) {
        [](std::array<int32_t, 6>& v) { v[field::kTemperature] = -v[field::kTemperature]; },
        {FindingKind::Temperature},
        false,
-       90},
+       kFlippedTemperaturesFoundPercent},
       {"snow at 25 degrees",
        [](const Bulletin&, Row r) { return r.kind == ReportKind::Station; },
        [](std::array<int32_t, 6>& v) {

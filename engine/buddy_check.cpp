@@ -206,9 +206,9 @@ struct Reach {
   struct Near {
     std::array<int, kKept> at;
     std::array<float, kKept> d2;
-    // The weight of each in an estimate: inverse distance squared, softened
-    // by one grid step so that two reports at one place do not divide by
-    // zero.
+    // The weight of each in an estimate: the inverse cube of the distance
+    // (BuddyCheckLimits::kWeightPower), softened by one grid step so that
+    // two reports at one place do not divide by zero.
     std::array<float, kKept> weight;
     int count = 0;
   };
@@ -272,7 +272,11 @@ struct Reach {
       for (int k = 0; k < count; ++k) {
         nr.d2[k] = FloatOf(uint32_t(keys[k] >> 32));
         nr.at[k] = int(uint32_t(keys[k]));
-        nr.weight[k] = 1 / (nr.d2[k] + 16.0f * 16.0f);
+        // The cube through a square root, which every machine rounds
+        // alike (unlike pow).
+        static_assert(L::kWeightPower == 3, "the weight is computed as a cube");
+        const float q = nr.d2[k] + 16.0f * 16.0f;
+        nr.weight[k] = 1 / (q * std::sqrt(q));
       }
     }
     px.resize(n);
@@ -300,8 +304,8 @@ struct Values {
 };
 
 // The nearest usable neighbours, the report itself left out, weighted by
-// inverse distance (softened by one grid step, so that two reports at one
-// place do not divide by zero). Where they stand around the report a plane
+// the inverse cube of the distance (softened by one grid step, so that two
+// reports at one place do not divide by zero). Where they stand around the report a plane
 // through them carries the slope of the field to it; along one side only, or
 // too few for a plane with a residual to learn from, their mean stands in.
 // The scatter about the fit is pooled with a prior scatter, so that four

@@ -161,9 +161,9 @@ struct Draws {
 // winter low steepens the field or at the network's edge still falls
 // short of it.
 constexpr int kNewFindingsPerMille = 10;
-constexpr int kPressureSlipsFoundPercent = 77;
+constexpr int kPressureSlipsFoundPercent = 80;
 constexpr int kTurnedWindsFoundPercent = 95;
-constexpr int kFlippedTemperaturesFoundPercent = 93;
+constexpr int kFlippedTemperaturesFoundPercent = 94;
 
 TEST(BuddyCheckTrials, AnEveningsSmallDifferencesRaiseNoNewFinding) {
   constexpr int kCopies = 200;

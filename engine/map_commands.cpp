@@ -35,6 +35,9 @@ void DrawLayers(ObservationStore& store, Canvas& canvas, unsigned layers) {
   if (layers & kIsobarLayer) {
     if (!store.FieldComputed() && StationsReportingPressure(store) > 0) ComputePressureField(store);
     if (store.FieldComputed()) DrawIsobarsAtInterval(store, canvas);
+    // Entries with no pressure have no isobars, yet the map still shows
+    // them: the next entries (or an undo of the clearing) bring them back.
+    canvas.MarkDrawn(kIsobarLayer);
   }
   if (layers & (kWeatherLayer | kWindLayer | kFrontLayer)) EnsurePointList(store);
   if (layers & kWeatherLayer) DrawWeatherSymbols(store, canvas);

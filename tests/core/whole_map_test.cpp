@@ -150,5 +150,30 @@ TEST(WholeMap, AStyleChangeDrawsAgainEveryLayerShownAndNoOther) {
   EXPECT_EQ(canvas.primitives.size(), erased);
 }
 
+TEST(WholeMap, IsobarsShownStayShownWhileTheEntriesHaveNoPressure) {
+  const unsigned cases[] = {kIsobarLayer, kOutlineLayer | kIsobarLayer,
+                            kOutlineLayer | kIsobarLayer | kWeatherLayer | kWindLayer | kFrontLayer};
+  for (const unsigned layers : cases) {
+    SCOPED_TRACE(layers);
+    ObservationStore s;
+    fixtures::LoadFullBulletin(s);
+    RecordingCanvas canvas;
+    DrawLayers(s, canvas, layers);
+    // Every entry cleared: the map follows, with nothing to draw isobars
+    // from.
+    s = ObservationStore{};
+    ASSERT_TRUE(RedrawDrawnLayers(s, canvas));
+    EXPECT_EQ(canvas.DrawnLayers(), layers);
+    // The entries back (an undo): the isobars come back with them.
+    fixtures::LoadFullBulletin(s);
+    ASSERT_TRUE(RedrawDrawnLayers(s, canvas));
+    ObservationStore fresh;
+    fixtures::LoadFullBulletin(fresh);
+    RecordingCanvas want;
+    DrawLayers(fresh, want, layers);
+    EXPECT_EQ(AfterClear(canvas.primitives), AfterClear(want.primitives));
+  }
+}
+
 }  // namespace
 }  // namespace soraz

@@ -281,11 +281,19 @@ test('the take-down in the page', async (t) => {
     await page.focus('#KansokuData');
     // A key with a character (a kana keyboard's, or the first of an input
     // method's) goes on in the name box and selects as the name grows.
-    const cdp = await page.createCDPSession();
-    for (const type of ['keyDown', 'keyUp'])
-      await cdp.send('Input.dispatchKeyEvent', { type, key: '鹿', text: type === 'keyDown' ? '鹿' : undefined });
-    assert.equal(await page.evaluate(() => document.activeElement.id), 'TitenKensaku');
-    assert.equal(await selected(), names.indexOf('鹿児島'));
+    // (A key of a character no keyboard of the test has is Chromium's to
+    // send, over CDP; in Firefox the name box is reached by the focus.)
+    if (s.kEngine === 'chromium') {
+      const cdp = await page.createCDPSession();
+      for (const type of ['keyDown', 'keyUp'])
+        await cdp.send('Input.dispatchKeyEvent', { type, key: '鹿', text: type === 'keyDown' ? '鹿' : undefined });
+      assert.equal(await page.evaluate(() => document.activeElement.id), 'TitenKensaku');
+      assert.equal(await selected(), names.indexOf('鹿児島'));
+    } else {
+      await page.focus('#TitenKensaku');
+      await page.keyboard.type('鹿');
+      assert.equal(await selected(), names.indexOf('鹿児島'));
+    }
     // The table keeps half-width kana; a full-width name finds it.
     await page.$eval('#TitenKensaku', (e) => (e.value = ''));
     await page.keyboard.type('ハバロ');
@@ -295,6 +303,39 @@ test('the take-down in the page', async (t) => {
     );
     await page.keyboard.press('Enter');
     assert.equal(await page.evaluate(() => document.activeElement.id), 'Huukou');
+  });
+
+  await t.test('an open question holds Ctrl+Z and Ctrl+Y until it is answered', async () => {
+    const page = await s.openPage(browser, server.url, { context: await browser.createBrowserContext() });
+    await s.openFile(page, kSample);
+    await page.waitForFunction(() => Soraz.session.state().stations.some((x) => x.reported));
+    const read = await s.state(page);
+    const map = await s.mapSvg(page);
+    const chord = async (key) => {
+      await page.keyboard.down('Control');
+      await page.keyboard.press(key);
+      await page.keyboard.up('Control');
+    };
+    await page.click('#cntInput summary');
+    await page.click('#cntNew');
+    await page.waitForSelector('#Kakunin2[open]');
+    for (const key of ['z', 'y']) {
+      await chord(key);
+      assert.deepEqual((await s.state(page)).stations, read.stations, `Ctrl+${key} under the question`);
+      assert.equal(await s.mapSvg(page), map);
+      assert.notEqual(await page.$('#Kakunin2[open]'), null);
+    }
+    const answered = s.dialogClosed(page, '#Kakunin2');
+    await page.click('#Kakunin2Cancel');
+    await answered;
+    assert.deepEqual((await s.state(page)).stations, read.stations);
+    // Answered, the keys work again: the file's reading is taken back.
+    await chord('z');
+    assert.equal(
+      (await s.state(page)).stations.some((x) => x.reported),
+      false,
+    );
+    await page.browserContext().close();
   });
 
   await t.test('Ctrl+Z takes the last entry back and Ctrl+Y puts it again', async () => {

@@ -73,6 +73,7 @@ Tenku10::Tenku10(Ui& ui, QWidget* parent) : QMainWindow(parent), ui_(ui) {
   }
   model_.Listen([this] { EntriesChanged(); });
   EntriesChanged();
+  SetUpArchive();
 }
 
 void Tenku10::EntriesChanged() {
@@ -146,6 +147,15 @@ void Tenku10::BuildMenu() {
     sizes->addAction(a);
   }
   Action(QStringLiteral("cntOokisa100"))->setChecked(true);
+  // One key from any window of the program to each entry window: a change
+  // of window cost Esc, Alt, a cursor key, another and Return. The menus
+  // show the keys beside the items.
+  for (auto [name, key] :
+       {std::pair{"cntTenki", Qt::Key_F2}, std::pair{"cntSenpaku", Qt::Key_F3}, std::pair{"cntGyogyou", Qt::Key_F4}}) {
+    QAction* a = Action(QString::fromLatin1(name));
+    a->setShortcut(QKeySequence(key));
+    a->setShortcutContext(Qt::ApplicationShortcut);
+  }
   for (auto [name, keys] : {std::pair{"cntUndo", QKeySequence::Undo}, std::pair{"cntRedo", QKeySequence::Redo}}) {
     QAction* a = Action(QString::fromLatin1(name));
     // Ctrl+Y besides the platform's own redo keys.
@@ -231,7 +241,15 @@ void Tenku10::ShowColourWindow() {
   colour_window_->activateWindow();
 }
 
-void Tenku10::ClearAllObservations() { commands::ClearAllObservations(Scope()); }
+void Tenku10::ClearAllObservations() {
+  // A new bulletin: the one at hand is kept first.
+  if (!FileEvening() &&
+      !ui_.Question("記録に保存できませんでした。それでもデータを消しますか？", kProgramName, MessageIcon::Warning))
+    return;
+  commands::ClearAllObservations(Scope());
+  filed_as_.clear();
+  began_.reset();
+}
 
 void Tenku10::CheckReports() {
   if (!tenken_) {
@@ -275,7 +293,10 @@ void Tenku10::ShowMenuHelp() {
   }
 }
 
-void Tenku10::End() { QApplication::exit(0); }
+void Tenku10::End() {
+  FileEvening();
+  QApplication::exit(0);
+}
 
 bool Tenku10::NothingUnsavedIsLost() { return commands::NothingUnsavedIsLost(Scope()); }
 
@@ -291,6 +312,7 @@ void Tenku10::closeEvent(QCloseEvent* event) {
   // The entry and tool windows are top-level windows of their own; closing
   // the map window ends the whole program, as choosing "終了ｏｋ？" does.
   if (cont_) cont_->StopDisplay();
+  FileEvening();
   event->accept();
   QApplication::exit(0);
 }

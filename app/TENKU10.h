@@ -7,12 +7,14 @@
 #include <QPointer>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/entry_commands.h"
 #include "app/menu_table.h"
 #include "app/picture_box.h"
 #include "engine/buddy_check.h"
+#include "store/archive.h"
 #include "store/bulletin_model.h"
 #include "store/observation_store.h"
 #include "ui/ui.h"
@@ -34,6 +36,7 @@ class ReportWindow;
 class Housou;
 class Rensyuu;
 class SpeechEngine;
+class Kiroku;
 
 class Tenku10 : public QMainWindow {
   Q_OBJECT
@@ -110,6 +113,21 @@ class Tenku10 : public QMainWindow {
   void ToggleOfficialStyle();    // cntKisyoutyou
   void OpenBroadcast();          // cntHousou
   void OpenPractice();           // cntRensyuu
+  void ShowArchive();            // cntKiroku
+
+  // The archive folder every evening is filed into; empty: none, nothing is
+  // filed (a window built without the program's settings, as in tests).
+  const std::string& ArchiveFolder() const { return archive_folder_; }
+  void SetArchiveFolder(const std::string& folder) { archive_folder_ = folder; }
+  // Files the bulletin at hand into the archive under its observation date
+  // (the entry windows' 観測日時, else when the take-down began); true when
+  // filed, or when there is nothing to file. Says itself what went wrong.
+  bool FileEvening();
+  // Makes the kept evening `name` the bulletin at hand, after the question
+  // about unsaved entries; true when it did.
+  bool OpenEvening(const std::string& name);
+  // The archive window once opened.
+  Kiroku* kiroku() const { return kiroku_; }
   // 1, 1.5, 2, or 0 for fitted to the window.
   void SetViewSize(double scale);
   void ViewAt100();   // cntOokisa100
@@ -193,6 +211,17 @@ class Tenku10 : public QMainWindow {
   Housou* housou_ = nullptr;
   Rensyuu* rensyuu_ = nullptr;
   QHash<QString, QAction*> actions_;
+
+  // The archive: where, under which name the bulletin at hand was filed,
+  // when its take-down began, and the score of its last comparison with
+  // the change of the entries it was made for.
+  void SetUpArchive();
+  std::string NotedDate() const;
+  std::string archive_folder_;
+  std::string filed_as_;
+  std::optional<EveningKey> began_;
+  std::optional<std::pair<uint64_t, std::string>> score_;
+  Kiroku* kiroku_ = nullptr;
 };
 
 }  // namespace soraz

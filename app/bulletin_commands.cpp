@@ -10,6 +10,7 @@
 #include "entry/GYOGYOU.h"
 #include "entry/KAIYOU.h"
 #include "entry/TENKI.h"
+#include "store/archive.h"
 #include "store/bulletin_text.h"
 #include "store/entry_rows.h"
 #include "store/file_io.h"
@@ -30,10 +31,15 @@ ReportWindow* Tenku10::bulletinReview() const { return bulletin_review_; }
 ReportWindow* Tenku10::checkWindow() const { return check_window_; }
 
 void Tenku10::LoadBulletinText() {
+  FileEvening();
   const auto read = commands::LoadBulletinText(Scope(), [this](const std::string& review) {
     if (!bulletin_review_) bulletin_review_ = new ReportWindow(kReviewDesign, ui_, this);
     bulletin_review_->ShowReport(review);
   });
+  if (read) {
+    filed_as_.clear();
+    began_.reset();
+  }
   // The next entry goes after the last report, as after typing.
   if (read && read->ships) kaiyou_->SelectLastRow();
   if (read && read->items) gyogyou_->SelectLastRow();
@@ -47,8 +53,11 @@ void Tenku10::CheckTranscription() {
                                  [&review](std::string_view bytes) { return PublishedEntries(bytes, &review); });
   if (!read) return;
   const CheckEntries& published = read->parsed;
-  std::string report = CheckReport(soraz::CheckTranscription(EntriesOfStore(StoreOfEntries(model_)), published));
+  const CheckEntries typed = EntriesOfStore(StoreOfEntries(model_));
+  std::string report = CheckReport(soraz::CheckTranscription(typed, published));
   if (!review.empty()) report += "\n発表の文で使わなかったところ\n" + ReviewLines(review);
+  // Kept with the evening while the entries stay as they were marked.
+  score_.emplace(model_.Change(), ScoreFileText(ScoreOf(typed, published), report));
   if (!check_window_) check_window_ = new ReportWindow(kCheckDesign, ui_, this);
   check_window_->ShowReport(report);
 }

@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QClipboard>
 #include <QDateTime>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QPrinter>
 
@@ -30,9 +31,14 @@ constexpr const char* kPrintErrorTitle = "印刷のエラー";
 
 enum class MapFormat { Png, Svg, Pdf };
 
-// The format of the option selected when the dialog closed, and its
-// extension.
+// The format of the file: the extension the user typed (map2.svg is an SVG
+// whatever option was left selected), else the option selected when the
+// dialog closed.
 MapFormat FormatOf(const FileChoice& choice) {
+  const QString typed = QFileInfo(QString::fromStdString(choice.FileMei)).suffix().toLower();
+  if (typed == QLatin1String("svg")) return MapFormat::Svg;
+  if (typed == QLatin1String("pdf")) return MapFormat::Pdf;
+  if (typed == QLatin1String("png")) return MapFormat::Png;
   if (choice.ImageKind[1]) return MapFormat::Svg;
   if (choice.ImageKind[2]) return MapFormat::Pdf;
   return MapFormat::Png;

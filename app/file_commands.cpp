@@ -34,10 +34,16 @@ void Tenku10::DeleteFilesLoop(const std::string& title, const std::string& patte
   }
 }
 
-void Tenku10::SaveObservations() { commands::SaveObservations(Scope()); }
+void Tenku10::SaveObservations() {
+  if (commands::SaveObservations(Scope())) FileEvening();
+}
 
 void Tenku10::LoadObservations() {
+  // The file replaces the bulletin at hand: that one is kept first.
+  FileEvening();
   if (!commands::LoadObservations(Scope())) return;
+  filed_as_.clear();
+  began_.reset();
   // The next ship and item go after the last, as after typing them.
   kaiyou_->ClearSelection();
   gyogyou_->ClearSelection();

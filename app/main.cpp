@@ -1,6 +1,7 @@
 #include <QApplication>
 
 #include "app/TENKU10.h"
+#include "app/archive_settings.h"
 #include "app/program_style.h"
 #include "app/qt_ui.h"
 
@@ -10,6 +11,7 @@ int main(int argc, char** argv) {
   soraz::InstallJapaneseTranslations(app);
   soraz::QtUi ui;
   soraz::Tenku10 window(ui);
+  window.SetArchiveFolder(soraz::RememberedArchiveFolder());
   ui.SetParent(&window);
   window.Welcome();
   window.show();

@@ -23,6 +23,7 @@ namespace soraz {
   X(CopyMap) \
   X(PrintMap) \
   X(PrintBlankForm) \
+  X(ShowArchive) \
   X(OpenStationWindow) \
   X(OpenShipWindow) \
   X(OpenFisheryWindow) \
@@ -91,6 +92,8 @@ inline constexpr MenuEntry kMenuTable[] = {
     {"cntCopy", "天気図をコピー", 1, Command::CopyMap},
     {"cntPrint", "印刷", 1, Command::PrintMap},
     {"cntPrintBlank", "白紙の天気図用紙を印刷", 1, Command::PrintBlankForm},
+    {"cntSKiroku", "-", 1, Command::None},
+    {"cntKiroku", "記録", 1, Command::ShowArchive},
     {"cntInput", "データ入力", 0, Command::None},
     {"cntTenki", "各地の天気", 1, Command::OpenStationWindow},
     {"cntSenpaku", "船舶の報告", 1, Command::OpenShipWindow},

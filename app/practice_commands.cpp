@@ -23,6 +23,8 @@ void Tenku10::OpenPractice() {
     };
     rensyuu_ =
         new Rensyuu(std::move(host), make_speech_engine ? make_speech_engine() : MakeQtSpeechEngine(), ui_, this);
+    // Above the map and minimised with it, as every window of the map.
+    MakeOwned(rensyuu_);
   }
   PlaceBesideOnce(rensyuu_, this, Beside::Right);
   rensyuu_->show();

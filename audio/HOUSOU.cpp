@@ -101,6 +101,9 @@ Housou::Housou(Ui& ui, QWidget* parent, HousouHooks hooks)
   });
   connect(playback_, &PlaybackSession::loadedChanged, this, [this](const QString& path) {
     lblFile->setText(QFileInfo(path).fileName());
+    // The player starts every file at 1.0; the box shows it.
+    const QSignalBlocker quiet(cmbSpeed);
+    cmbSpeed->setCurrentIndex(1);
     ShowPosition(0);
   });
   connect(playback_, &PlaybackSession::playingChanged, this,
@@ -157,47 +160,47 @@ void Housou::BuildControls() {
   r->addWidget(cmdFolder, 1, 0);
   r->addWidget(lblFolder, 1, 1, 1, 4);
 
-  cmdRokuon = new QPushButton(QStringLiteral("録音"), rec);
-  cmdRokuon->setObjectName(QStringLiteral("cmdRokuon"));
-  connect(cmdRokuon, &QPushButton::clicked, this, [this] { StartRecording(); });
-  cmdTeisi = new QPushButton(QStringLiteral("停止"), rec);
-  cmdTeisi->setObjectName(QStringLiteral("cmdTeisi"));
-  cmdTeisi->setEnabled(false);
-  connect(cmdTeisi, &QPushButton::clicked, this, &Housou::StopRecording);
+  cmdRecord = new QPushButton(QStringLiteral("録音"), rec);
+  cmdRecord->setObjectName(QStringLiteral("cmdRecord"));
+  connect(cmdRecord, &QPushButton::clicked, this, [this] { StartRecording(); });
+  cmdStop = new QPushButton(QStringLiteral("停止"), rec);
+  cmdStop->setObjectName(QStringLiteral("cmdStop"));
+  cmdStop->setEnabled(false);
+  connect(cmdStop, &QPushButton::clicked, this, &Housou::StopRecording);
   barLevel = new QProgressBar(rec);
   barLevel->setObjectName(QStringLiteral("barLevel"));
   barLevel->setRange(0, 100);
   barLevel->setTextVisible(false);
-  lblJikan = new QLabel(QStringLiteral("00:00"), rec);
-  lblJikan->setObjectName(QStringLiteral("lblJikan"));
-  r->addWidget(cmdRokuon, 2, 0);
-  r->addWidget(cmdTeisi, 2, 1);
+  lblElapsed = new QLabel(QStringLiteral("00:00"), rec);
+  lblElapsed->setObjectName(QStringLiteral("lblElapsed"));
+  r->addWidget(cmdRecord, 2, 0);
+  r->addWidget(cmdStop, 2, 1);
   r->addWidget(barLevel, 2, 2, 1, 2);
-  r->addWidget(lblJikan, 2, 4);
+  r->addWidget(lblElapsed, 2, 4);
 
   tmeStart = new StartTimeEdit(QTime(16, 0), rec);
   tmeStart->setObjectName(QStringLiteral("tmeStart"));
   tmeStart->setDisplayFormat(QStringLiteral("HH:mm"));
-  spnNagasa = new QSpinBox(rec);
-  spnNagasa->setObjectName(QStringLiteral("spnNagasa"));
-  spnNagasa->setRange(1, 600);
-  spnNagasa->setValue(21);
-  spnNagasa->setSuffix(QStringLiteral(" 分"));
-  cmdYoyaku = new QPushButton(QStringLiteral("予約"), rec);
-  cmdYoyaku->setObjectName(QStringLiteral("cmdYoyaku"));
-  connect(cmdYoyaku, &QPushButton::clicked, this, [this] {
+  spnMinutes = new QSpinBox(rec);
+  spnMinutes->setObjectName(QStringLiteral("spnMinutes"));
+  spnMinutes->setRange(1, 600);
+  spnMinutes->setValue(21);
+  spnMinutes->setSuffix(QStringLiteral(" 分"));
+  cmdTimer = new QPushButton(QStringLiteral("予約"), rec);
+  cmdTimer->setObjectName(QStringLiteral("cmdTimer"));
+  connect(cmdTimer, &QPushButton::clicked, this, [this] {
     if (recording_->Armed())
       DisarmTimer();
     else
       ArmTimer();
   });
-  lblYoyaku = new QLabel(rec);
-  lblYoyaku->setObjectName(QStringLiteral("lblYoyaku"));
+  lblTimer = new QLabel(rec);
+  lblTimer->setObjectName(QStringLiteral("lblTimer"));
   r->addWidget(new QLabel(QStringLiteral("予約"), rec), 3, 0);
   r->addWidget(tmeStart, 3, 1);
-  r->addWidget(spnNagasa, 3, 2);
-  r->addWidget(cmdYoyaku, 3, 3);
-  r->addWidget(lblYoyaku, 4, 0, 1, 5);
+  r->addWidget(spnMinutes, 3, 2);
+  r->addWidget(cmdTimer, 3, 3);
+  r->addWidget(lblTimer, 4, 0, 1, 5);
   layout->addWidget(rec);
 
   auto* play = new QGroupBox(QStringLiteral("再生"), this);
@@ -278,9 +281,14 @@ void Housou::RefreshDevices() { recording_->RefreshSources(); }
 
 void Housou::ShowDevices() {
   const QSignalBlocker quiet(cmbDevice);
+  const QString chosen = recording_->Input();
+  static const QString kAway = QStringLiteral("（見つかりません）");
+  QString caption = cmbDevice->findData(chosen) >= 0 ? cmbDevice->itemText(cmbDevice->findData(chosen)) : chosen;
+  if (caption.endsWith(kAway)) caption.chop(kAway.size());
   cmbDevice->clear();
   for (const SoundSource& s : recording_->Sources()) cmbDevice->addItem(Q(s.description), Q(s.name));
-  cmbDevice->setCurrentIndex(std::max(0, cmbDevice->findData(recording_->Input())));
+  if (!chosen.isEmpty() && cmbDevice->findData(chosen) < 0) cmbDevice->addItem(caption + kAway, chosen);
+  cmbDevice->setCurrentIndex(std::max(0, cmbDevice->findData(chosen)));
   if (recording_->Sources().empty()) {
     cmbDevice->addItem(QStringLiteral("（入力がありません）"));
     cmbDevice->setEnabled(false);
@@ -322,8 +330,8 @@ bool Housou::StartRecording() {
 
 void Housou::OnRecordingStarted(const QString& path) {
   recording_marks_.clear();
-  cmdRokuon->setEnabled(false);
-  cmdTeisi->setEnabled(true);
+  cmdRecord->setEnabled(false);
+  cmdStop->setEnabled(true);
   cmbDevice->setEnabled(false);
   SetStatus(QStringLiteral("%1に録音しています。").arg(Q(Quoted(path.toStdString()))));
 }
@@ -331,8 +339,8 @@ void Housou::OnRecordingStarted(const QString& path) {
 void Housou::StopRecording() { recording_->Stop(); }
 
 void Housou::OnRecordingFinished(const QString& path, const QString& text, bool tell) {
-  cmdRokuon->setEnabled(true);
-  cmdTeisi->setEnabled(false);
+  cmdRecord->setEnabled(true);
+  cmdStop->setEnabled(false);
   cmbDevice->setEnabled(!recording_->Sources().empty());
   if (tell)
     Tell(text);
@@ -344,7 +352,7 @@ void Housou::OnRecordingFinished(const QString& path, const QString& text, bool 
 }
 
 bool Housou::ArmTimer() {
-  if (const auto problem = recording_->Arm(tmeStart->time(), spnNagasa->value())) {
+  if (const auto problem = recording_->Arm(tmeStart->time(), spnMinutes->value())) {
     Tell(*problem);
     return false;
   }
@@ -355,25 +363,25 @@ void Housou::DisarmTimer() { recording_->Disarm(); }
 
 void Housou::ShowTimer() {
   const bool armed = recording_->Armed();
-  cmdYoyaku->setText(armed ? QStringLiteral("予約の取消") : QStringLiteral("予約"));
+  cmdTimer->setText(armed ? QStringLiteral("予約の取消") : QStringLiteral("予約"));
   tmeStart->setEnabled(!armed);
-  spnNagasa->setEnabled(!armed);
+  spnMinutes->setEnabled(!armed);
   if (!armed) {
-    lblYoyaku->setText(QStringLiteral("予約はありません。"));
+    lblTimer->setText(QStringLiteral("予約はありません。"));
   } else if (recording_->TimerRunning()) {
-    lblYoyaku->setText(
+    lblTimer->setText(
         QStringLiteral("予約の録音中です（%1 まで）。").arg(recording_->TimerEnd().toString(QStringLiteral("HH:mm"))));
   } else {
-    lblYoyaku->setText(QStringLiteral("%1 から %2 分録音します。")
-                           .arg(recording_->TimerStart().toString(QStringLiteral("M月d日 HH:mm")))
-                           .arg(recording_->TimerStart().secsTo(recording_->TimerEnd()) / 60));
+    lblTimer->setText(QStringLiteral("%1 から %2 分録音します。")
+                          .arg(recording_->TimerStart().toString(QStringLiteral("M月d日 HH:mm")))
+                          .arg(recording_->TimerStart().secsTo(recording_->TimerEnd()) / 60));
   }
 }
 
 void Housou::Tick() {
   const float level = recording_->Tick();
   barLevel->setValue(static_cast<int>(level * 100 + 0.5f));
-  if (recording_->Recording()) lblJikan->setText(Q(ClockText(recording_->ElapsedMs())));
+  if (recording_->Recording()) lblElapsed->setText(Q(ClockText(recording_->ElapsedMs())));
 }
 
 void Housou::cmdOpen_Click() {
@@ -460,9 +468,14 @@ void Housou::Act(BroadcastAction action) {
 }
 
 void Housou::closeEvent(QCloseEvent* event) {
-  // A recording goes on while the window is away.
+  // A recording goes on while the window is away; the listener closing it
+  // may think it stops.
   event->ignore();
   hide();
+  if (recording_->Recording())
+    ui_.Message(QStringLiteral("録音は続いています。止めるには、この窓をもう一度開いて「停止」を押してください。")
+                    .toStdString(),
+                kTitle);
 }
 
 }  // namespace soraz

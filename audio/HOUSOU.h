@@ -46,7 +46,7 @@ class Housou : public QWidget {
   // False (and the user told why) when the recording cannot start.
   bool StartRecording();
   void StopRecording();
-  // The timer recording at tmeStart for spnNagasa minutes; false (and the
+  // The timer recording at tmeStart for spnMinutes minutes; false (and the
   // user told why) when it could never start.
   bool ArmTimer();
   void DisarmTimer();
@@ -106,14 +106,14 @@ class Housou : public QWidget {
 
   QComboBox* cmbDevice = nullptr;
   QLabel* lblFolder = nullptr;
-  QPushButton* cmdRokuon = nullptr;
-  QPushButton* cmdTeisi = nullptr;
+  QPushButton* cmdRecord = nullptr;
+  QPushButton* cmdStop = nullptr;
   QProgressBar* barLevel = nullptr;
-  QLabel* lblJikan = nullptr;
+  QLabel* lblElapsed = nullptr;
   QTimeEdit* tmeStart = nullptr;
-  QSpinBox* spnNagasa = nullptr;
-  QPushButton* cmdYoyaku = nullptr;
-  QLabel* lblYoyaku = nullptr;
+  QSpinBox* spnMinutes = nullptr;
+  QPushButton* cmdTimer = nullptr;
+  QLabel* lblTimer = nullptr;
   QLabel* lblFile = nullptr;
   QPushButton* cmdPlay = nullptr;
   QComboBox* cmbSpeed = nullptr;

@@ -18,8 +18,9 @@ constexpr BroadcastKey kKeys[] = {
 
 std::span<const BroadcastKey> BroadcastKeys() { return kKeys; }
 
-BroadcastKeyFilter::BroadcastKeyFilter(std::function<void(BroadcastAction)> act, QObject* parent, bool takes_marks)
-    : QObject(parent), act_(std::move(act)), takes_marks_(takes_marks) {
+BroadcastKeyFilter::BroadcastKeyFilter(std::function<void(BroadcastAction)> act, QObject* parent, bool takes_marks,
+                                       std::function<bool()> claims)
+    : QObject(parent), act_(std::move(act)), takes_marks_(takes_marks), claims_(std::move(claims)) {
   QCoreApplication::instance()->installEventFilter(this);
 }
 
@@ -32,6 +33,7 @@ bool BroadcastKeyFilter::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
   auto* key = static_cast<QKeyEvent*>(event);
   if (key->modifiers() & ~Qt::KeypadModifier) return false;
+  if (claims_ && !claims_()) return false;
   for (const BroadcastKey& k : kKeys) {
     if (key->key() != k.key) continue;
     if (k.action == BroadcastAction::Mark && !takes_marks_) return false;

@@ -28,8 +28,10 @@ std::span<const BroadcastKey> BroadcastKeys();
 // the broadcast window's.
 class BroadcastKeyFilter : public QObject {
  public:
+  // With `claims`, the keys are taken only while it holds; otherwise they
+  // go on to the filter installed before (the broadcast window's).
   explicit BroadcastKeyFilter(std::function<void(BroadcastAction)> act, QObject* parent = nullptr,
-                              bool takes_marks = true);
+                              bool takes_marks = true, std::function<bool()> claims = {});
   ~BroadcastKeyFilter() override;
 
  protected:
@@ -38,6 +40,7 @@ class BroadcastKeyFilter : public QObject {
  private:
   std::function<void(BroadcastAction)> act_;
   bool takes_marks_;
+  std::function<bool()> claims_;
 };
 
 }  // namespace soraz

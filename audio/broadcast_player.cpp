@@ -69,14 +69,22 @@ void BroadcastPlayer::Load(const QString& path) {
   duration_ms_ = 0;
   last_position_ms_ = 0;
   at_end_ = false;
-  // A speed chosen before the file was loaded applies once it has settled.
-  seek_waiting_ = rate_ != 1.0;
+  // Each file starts at its own speed: a slower one chosen for a hard
+  // passage of yesterday's recording is not what the next file is for.
+  rate_ = 1.0;
+  seek_waiting_ = false;
   settling_ = true;
   settle_guard_.start();
-  if (gst_element_set_state(pipeline_, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE) {
-    Unload();
-    emit failed(QStringLiteral("再生を始められません"), false);
-  }
+  if (gst_element_set_state(pipeline_, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE) FailedAtOnce();
+}
+
+void BroadcastPlayer::FailedAtOnce() {
+  // The element that refused has put its error on the bus: it tells the
+  // output (no sound server) from the file.
+  DrainBus();
+  if (!pipeline_) return;
+  Unload();
+  emit failed(QStringLiteral("再生を始められません"), false);
 }
 
 void BroadcastPlayer::Unload() {
@@ -120,10 +128,7 @@ void BroadcastPlayer::Play() {
   seek_waiting_ = target_ms_ != 0 || rate_ != 1.0;
   settling_ = true;
   settle_guard_.start();
-  if (gst_element_set_state(pipeline_, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE) {
-    Unload();
-    emit failed(QStringLiteral("再生を始められません"), true);
-  }
+  if (gst_element_set_state(pipeline_, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE) FailedAtOnce();
 }
 
 void BroadcastPlayer::Pause() {

@@ -26,7 +26,8 @@ class BroadcastPlayer : public QObject {
   explicit BroadcastPlayer(QObject* parent = nullptr);
   ~BroadcastPlayer() override;
 
-  // Loads `path`, paused at its start; what goes wrong comes as `failed`.
+  // Loads `path`, paused at its start at speed 1; what goes wrong comes as
+  // `failed`.
   void Load(const QString& path);
   void Unload();
   bool Loaded() const { return pipeline_ != nullptr; }
@@ -60,6 +61,8 @@ class BroadcastPlayer : public QObject {
   void Settled();
   void SettledAndPlaying();
   void SendSeek();
+  // A state change refused at once: unloaded and told.
+  void FailedAtOnce();
   // Down to ready, the output stream closed, the position kept as target.
   void Park();
   void Poll();

@@ -36,7 +36,10 @@ void RecordingSession::RefreshSources() {
   const bool there =
       std::any_of(sources_.begin(), sources_.end(), [&](const SoundSource& s) { return Q(s.name) == input_; });
   if (!Recording()) {
-    if (!there) input_ = sources_.empty() ? QString() : Q(sources_.front().name);
+    // An input chosen stays chosen while it is away (unplugged, the server
+    // restarting): another one taken in its place would record what the
+    // listener never chose, the loudspeakers' monitor for one.
+    if (!there && input_.isEmpty() && !sources_.empty()) input_ = Q(sources_.front().name);
     ChooseInput(input_);
   }
   emit sourcesChanged();
@@ -127,8 +130,8 @@ void RecordingSession::OnRecorderFinished(const QString& path, const QString& pr
                         ? QStringLiteral("入力がなくなりました。")
                         : QStringLiteral("（%1）").arg(problem.isEmpty() ? QStringLiteral("音が届きません") : problem));
   } else if (reason == StopReason::DiskFull) {
+    // The broadcast goes on unrecorded: the listener must hear of it now.
     text = QStringLiteral("ディスクの空きがなくなったので録音を止めました。%1").arg(kept);
-    tell = false;
   } else if (input_gone) {
     text = QStringLiteral("入力がなくなりました（%1）。録音を止めて、%2").arg(recording_caption_, kept);
   } else if (!problem.isEmpty()) {

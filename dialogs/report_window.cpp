@@ -1,9 +1,11 @@
 #include "dialogs/report_window.h"
 
+#include <QApplication>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -95,8 +97,31 @@ void ReportWindow::keyPressEvent(QKeyEvent* event) {
   }
 }
 
+namespace {
+
+// The file dialog and the question hand the front back to the map window
+// when they close; the report window takes it back with the focus where it
+// was, so the next Alt+S reaches its button.
+class FocusComesBack {
+ public:
+  explicit FocusComesBack(QWidget* window) : window_(window), focus_(QApplication::focusWidget()) {}
+  ~FocusComesBack() {
+    if (!window_ || !window_->isVisible()) return;
+    window_->raise();
+    window_->activateWindow();
+    if (focus_ && focus_->window() == window_) focus_->setFocus(Qt::OtherFocusReason);
+  }
+
+ private:
+  QPointer<QWidget> window_;
+  QPointer<QWidget> focus_;
+};
+
+}  // namespace
+
 bool ReportWindow::Save() {
   if (!design_.save_title) return false;
+  const FocusComesBack back(this);
   FileChoice choice = ui_.ChooseFile({design_.save_title, "*.TXT", kSaveDialogColour, false, 0});
   if (choice.Cancelled()) return false;
   std::optional<std::string> path = FixExtension(choice.FileMei, ".TXT");

@@ -5,6 +5,7 @@
 
 #include "engine/point_list.h"
 #include "store/codes.h"
+#include "store/observation_entry.h"
 
 namespace soraz {
 
@@ -30,6 +31,8 @@ constexpr int kBlankFisheryRows = 8;
 
 // A blank form's station mark: half the weather symbol's circle, in ink.
 constexpr double kStationMarkRadius = 2.5;
+// The height of a station's name beside it, in map pixels.
+constexpr double kStationNameSize = 6;
 
 // The station table's older names and what the broadcast calls them today;
 // its half-width names in full width.
@@ -199,8 +202,9 @@ std::vector<ReportSection> ReportSections(const ObservationStore& store, bool bl
   ReportSection stations{"各地の天気",
                          {"地点", "風向", "風力", "天気", "気圧", "気温"},
                          // The longest printed names, ウラジオストク and
-                         // ダリネゴルスク, are seven characters.
-                         {7, 3, 2, 3.5, 2.5, 2.5},
+                         // ダリネゴルスク, are seven characters; a direction
+                         // of three (北北西) needs its padding beside it.
+                         {7, 3.5, 2, 3.5, 2.5, 2},
                          {L, L, R, L, R, R},
                          {}};
   for (int i = 0; i < parts.stations && i < kCapacity; ++i) {
@@ -214,14 +218,17 @@ std::vector<ReportSection> ReportSections(const ObservationStore& store, bool bl
       continue;
     }
     const bool calm = d[2] == 0;
+    // As the file: the summit's pressure is none to print.
+    const bool pressure = ReportsSeaLevelPressure(store.TitenMei[i]);
     stations.rows.push_back({name, calm ? std::string() : std::string(DirectionName(d[1])), Number(d[2]),
-                             std::string(WeatherName(d[3])), PositiveOrEmpty(d[4]), Number(d[5])});
+                             std::string(WeatherName(d[3])), pressure ? PositiveOrEmpty(d[4]) : std::string(),
+                             Number(d[5])});
   }
   out.push_back(std::move(stations));
 
   ReportSection ships{"船舶の報告",
                       {"緯度", "経度", "風向", "風力", "天気", "気圧"},
-                      {2.2, 2.5, 3, 2, 3.5, 2.5},
+                      {2.2, 2.5, 3.5, 2, 3.5, 2.5},
                       {R, R, L, R, L, R},
                       {}};
   if (blank) {
@@ -307,8 +314,15 @@ void DrawChartPage(const ObservationStore& store, const ChartPageSetup& setup,
   if (draw_map) draw_map(map);
   if (setup.blank) {
     map.SetStroke({});
-    for (int i = 0; i < store.TitenSu && i < kCapacity; ++i)
-      map.Circle(store.TitenXY[i][0], store.TitenXY[i][1], kStationMarkRadius, kInk);
+    // Named beside its mark in small print, so that a report heard can be
+    // written at its place by hand.
+    map.SetForeColour(kInk);
+    map.SetTextSize(kStationNameSize);
+    for (int i = 0; i < store.TitenSu && i < kCapacity; ++i) {
+      const double x = store.TitenXY[i][0], y = store.TitenXY[i][1];
+      map.Circle(x, y, kStationMarkRadius, kInk);
+      map.Text(x + kStationMarkRadius + 1, y - kStationNameSize / 2, PrintedStationName(store.TitenMei[i]));
+    }
   }
   const PageBox& m = layout.map;
   page.SetStroke({kFrameLineWidth, false});

@@ -37,6 +37,9 @@ void Gyogyou::Build() {
       {"Syurui", ControlKind::CodeList, "", 6360, 840, 1380, 3135},
       {"cmdTyuusin", ControlKind::Button, "中心から", 7920, 1200, 1080, 585, kGrey},
       {"cmdSoko", ControlKind::Button, "そこから", 7920, 1920, 1080, 585, kGrey},
+      // The cold and the warm front leaving the same point, as the bulletin
+      // says it; wider, for its longer caption.
+      {"cmdAgainFromThere", ControlKind::Button, "また、そこから", 7830, 2640, 1560, 585, kGrey},
   });
   AddNumericBoxes({
       {"Hokui", 4200, 840, 570, 405, "HokuiVS", 4320, 1320, 270, 2730, 60, 14, kHokuiLimits},
@@ -47,6 +50,8 @@ void Gyogyou::Build() {
   connect(Button("Tugi"), &QPushButton::clicked, this, &Gyogyou::Tugi);
   connect(Button("cmdTyuusin"), &QPushButton::clicked, this, [this] { AddMarker(kFromCentre); });
   connect(Button("cmdSoko"), &QPushButton::clicked, this, [this] { AddMarker(kFromThere); });
+  connect(Button("cmdAgainFromThere"), &QPushButton::clicked, this,
+          [this] { AfterMarker(desk_.AddMarkerAgain(Rows()->Selected())); });
   connect(Button("cmdDelete"), &QPushButton::clicked, this, &Gyogyou::Delete);
   connect(Button("Setumei"), &QPushButton::clicked, this, &Gyogyou::Setumei);
   connect(Button("Modoru"), &QPushButton::clicked, this, &Gyogyou::Modoru);
@@ -87,7 +92,14 @@ void Gyogyou::Tugi() {
   Applied(desk_.EnterItem(Rows()->Selected(), t));
 }
 
-void Gyogyou::AddMarker(std::string_view marker) { Applied(desk_.AddMarker(Rows()->Selected(), marker)); }
+void Gyogyou::AddMarker(std::string_view marker) { AfterMarker(desk_.AddMarker(Rows()->Selected(), marker)); }
+
+void Gyogyou::AfterMarker(const DeskChange& change) {
+  Applied(change);
+  // The front's points come next: the focus goes where they are typed, not
+  // onto the button, which is outside the Tab cycle.
+  Box("Hokui")->setFocus(Qt::OtherFocusReason);
+}
 
 void Gyogyou::Delete() { Applied(desk_.DeleteItem(Rows()->Selected())); }
 

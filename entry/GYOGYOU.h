@@ -31,6 +31,7 @@ class Gyogyou : public EntryWindow {
   void Build();
   void Tugi();
   void AddMarker(std::string_view marker);
+  void AfterMarker(const DeskChange& change);
   void Delete();
   void Modoru();
   void Setumei();

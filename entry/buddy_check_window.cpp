@@ -4,10 +4,12 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <vector>
 
 #include "entry/entry_window.h"
 #include "paint/image_canvas.h"
@@ -41,7 +43,7 @@ Tenken::Tenken(BulletinModel& model, QWidget* owner) : QWidget(owner, Qt::Window
   connect(lstTenken, &QTreeWidget::itemActivated, this, [this] { Choose(); });
   connect(lstTenken, &QTreeWidget::itemClicked, this, [this] { Choose(); });
   connect(cmdModoru, &QPushButton::clicked, this, &QWidget::close);
-  resize(640, 300);
+  resize(kLeastWidth, 300);
   // Judged again once the event that changed the entries is done: a file
   // read or a run of undo steps is judged once, and an undo step does not
   // wait for the check.
@@ -72,17 +74,56 @@ void Tenken::Fill() {
   lstTenken->clear();
   int doubtful = 0;
   for (const Finding& f : findings_) {
+    if (f.kind == FindingKind::NotJudged) {
+      // A list of names across the whole line: in the name column it pushed
+      // 入力, 周囲から and 理由 out of the window.
+      const QString line =
+          Q(f.what) + QStringLiteral("：") + Q(f.name) + QStringLiteral("（") + Q(f.reason) + QStringLiteral("）");
+      auto* item = new QTreeWidgetItem(lstTenken, {line});
+      item->setFirstColumnSpanned(true);
+      item->setToolTip(0, line);
+      continue;
+    }
     auto* item = new QTreeWidgetItem(lstTenken, {Q(f.what), Q(f.name), Q(f.value), Q(f.expected), Q(f.reason)});
     item->setToolTip(4, Q(f.reason));
-    doubtful += f.kind != FindingKind::NotJudged;
+    ++doubtful;
   }
-  for (int c = 0; c < 4; ++c) lstTenken->resizeColumnToContents(c);
+  FitColumns();
   lblTenken->setText(
       doubtful == 0
           ? QStringLiteral("周囲と合わない報告はありません。")
           : QStringLiteral("周囲と合わない報告が %1 件あります。行を選ぶと入力の窓で直せます。").arg(doubtful));
   if (current >= 0 && lstTenken->topLevelItemCount() > 0)
     lstTenken->setCurrentItem(lstTenken->topLevelItem(std::min(current, lstTenken->topLevelItemCount() - 1)));
+}
+
+void Tenken::FitColumns() {
+  // Every column at the width of its widest text, the spanned line aside,
+  // and the window as wide as they are together, within the screen.
+  if (layout()) layout()->activate();
+  const QFontMetrics fm(lstTenken->font());
+  const int pad = fm.horizontalAdvance(QLatin1Char('M')) * 2;
+  const int columns = lstTenken->columnCount();
+  std::vector<int> widths(columns);
+  for (int c = 0; c < columns; ++c) widths[c] = fm.horizontalAdvance(lstTenken->headerItem()->text(c)) + pad;
+  int spanned = 0;
+  for (int i = 0; i < lstTenken->topLevelItemCount(); ++i) {
+    const QTreeWidgetItem* item = lstTenken->topLevelItem(i);
+    if (item->isFirstColumnSpanned()) {
+      spanned = std::max(spanned, fm.horizontalAdvance(item->text(0)) + pad);
+      continue;
+    }
+    for (int c = 0; c < columns; ++c) widths[c] = std::max(widths[c], fm.horizontalAdvance(item->text(c)) + pad);
+  }
+  int total = 0;
+  for (int c = 0; c < columns; ++c) {
+    lstTenken->setColumnWidth(c, widths[c]);
+    total += widths[c];
+  }
+  const int frame = width() - lstTenken->viewport()->width();
+  int wanted = std::max({total, spanned, kLeastWidth - frame}) + frame;
+  if (const QScreen* s = screen()) wanted = std::min(wanted, s->availableGeometry().width());
+  if (wanted > width()) resize(wanted, height());
 }
 
 void Tenken::Choose() {

@@ -43,6 +43,8 @@ class Tenken : public QWidget {
   void Choose();
   // The list judged afresh; the line chosen stays where it was.
   void Fill();
+  void FitColumns();
+  static constexpr int kLeastWidth = 640;
 
   BulletinModel& model_;
   int listener_ = 0;

@@ -178,7 +178,10 @@ void ComboList::Step(int delta) {
   const int n = list_->count();
   if (n == 0) return;
   const int s = Selected();
-  const int target = s < 0 ? 0 : std::clamp(s + delta, 0, n - 1);
+  // A list that is a circle (the compass) goes on past its ends by one
+  // step: 北 and 北北東 are neighbours.
+  const bool around = wraps_ && (delta == 1 || delta == -1);
+  const int target = s < 0 ? 0 : around ? (s + delta + n) % n : std::clamp(s + delta, 0, n - 1);
   Select(target);
 }
 

@@ -62,6 +62,10 @@ class ComboList : public QWidget {
   void moveEvent(QMoveEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
+ public:
+  // The arrow keys go round from the last item to the first and back.
+  void SetWraps(bool wraps) { wraps_ = wraps; }
+
  private:
   void FitList();
   void OnSelectionChanged();
@@ -74,6 +78,7 @@ class ComboList : public QWidget {
   QLineEdit* edit_;
   QListWidget* list_;
   int last_selected_ = -1;
+  bool wraps_ = false;
   std::function<int(const QString&)> finder_;
 };
 

@@ -26,7 +26,8 @@ constexpr struct {
   const char* button;
   char key;
 } kAccessKeys[] = {
-    {"Tugi", 'N'}, {"cmdDelete", 'D'}, {"Setumei", 'H'}, {"Modoru", 'M'}, {"cmdTyuusin", 'C'}, {"cmdSoko", 'S'},
+    {"Tugi", 'N'},       {"cmdDelete", 'D'}, {"Setumei", 'H'},           {"Modoru", 'M'},
+    {"cmdTyuusin", 'C'}, {"cmdSoko", 'S'},   {"cmdAgainFromThere", 'A'},
 };
 
 void SetBack(QWidget* w, QPalette::ColorRole role, Colour back) {
@@ -287,6 +288,7 @@ void EntryWindow::closeEvent(QCloseEvent* event) {
 
 void FillDirections(ComboList* list) {
   for (std::string_view name : kDirectionNames) list->AddItem(QString::fromUtf8(name.data(), name.size()));
+  list->SetWraps(true);
 }
 
 void FillWeathers(ComboList* list) {

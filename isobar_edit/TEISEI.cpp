@@ -43,7 +43,9 @@ constexpr std::string_view kHelpLines[] = {
 
 Teisei::Teisei(ObservationStore& store, Ui& ui, Canvas& map, std::string& click_mode, QWidget* owner)
     : QWidget(owner), store_(store), ui_(ui), map_(map), ClickMode(click_mode) {
-  SetUpToolWindow(this, "Teisei", "", {6240, 510, 2280, 4785}, kWhite, kFore);
+  // Its design has no caption, which the window manager fills with the
+  // program's name ("soraz"): the title says what the window is for.
+  SetUpToolWindow(this, "Teisei", "等圧線の修正", {6240, 510, 2280, 4785}, kWhite, kFore);
   setAttribute(Qt::WA_DeleteOnClose);
 
   auto* label = new QLabel(QString::fromUtf8("    等圧線の修正"), this);

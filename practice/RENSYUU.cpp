@@ -97,21 +97,21 @@ void Rensyuu::BuildControls() {
     return b;
   };
   grid->addWidget(new QLabel(Q("読む発表："), this), 0, 0);
-  lblHappyou = new QLabel(Q("（まだ選んでいません）"), this);
-  lblHappyou->setObjectName(QStringLiteral("lblHappyou"));
-  grid->addWidget(lblHappyou, 0, 1, 1, 3);
+  lblBulletin = new QLabel(Q("（まだ選んでいません）"), this);
+  lblBulletin->setObjectName(QStringLiteral("lblBulletin"));
+  grid->addWidget(lblBulletin, 0, 1, 1, 3);
 
-  cmbMihon = new QComboBox(this);
-  cmbMihon->setObjectName(QStringLiteral("cmbMihon"));
-  cmbMihon->addItem(Q("見本から選ぶ"));
+  cmbSample = new QComboBox(this);
+  cmbSample->setObjectName(QStringLiteral("cmbSample"));
+  cmbSample->addItem(Q("見本から選ぶ"));
   const QString folder = SampleFolder();
   if (!folder.isEmpty())
     for (const QString& f : QDir(folder).entryList({QStringLiteral("*.DAT"), QStringLiteral("*.TXT")}, QDir::Files))
-      cmbMihon->addItem(f, QDir(folder).filePath(f));
-  connect(cmbMihon, &QComboBox::activated, this, [this](int i) {
-    if (i > 0) Open(cmbMihon->itemData(i).toString().toStdString());
+      cmbSample->addItem(f, QDir(folder).filePath(f));
+  connect(cmbSample, &QComboBox::activated, this, [this](int i) {
+    if (i > 0) Open(cmbSample->itemData(i).toString().toStdString());
   });
-  grid->addWidget(cmbMihon, 1, 0, 1, 2);
+  grid->addWidget(cmbSample, 1, 0, 1, 2);
   cmdFile = button("cmdFile", "ファイルから…");
   connect(cmdFile, &QPushButton::clicked, this, &Rensyuu::cmdFile_Click);
   grid->addWidget(cmdFile, 1, 2, 1, 2);
@@ -141,22 +141,25 @@ void Rensyuu::BuildControls() {
   grid->addWidget(cmdForward, 3, 3);
   grid->addWidget(cmdCheck, 4, 3);
 
-  lblJoutai = new QLabel(this);
-  lblJoutai->setObjectName(QStringLiteral("lblJoutai"));
-  lblJoutai->setWordWrap(true);
-  grid->addWidget(lblJoutai, 4, 0, 1, 3);
-  txtKekka = new QPlainTextEdit(this);
-  txtKekka->setObjectName(QStringLiteral("txtKekka"));
-  txtKekka->setReadOnly(true);
-  txtKekka->setMinimumSize(480, 200);
-  grid->addWidget(txtKekka, 5, 0, 1, 4);
+  lblStatus = new QLabel(this);
+  lblStatus->setObjectName(QStringLiteral("lblStatus"));
+  lblStatus->setWordWrap(true);
+  grid->addWidget(lblStatus, 4, 0, 1, 3);
+  txtResult = new QPlainTextEdit(this);
+  txtResult->setObjectName(QStringLiteral("txtResult"));
+  txtResult->setReadOnly(true);
+  txtResult->setMinimumSize(480, 200);
+  grid->addWidget(txtResult, 5, 0, 1, 4);
 }
 
 void Rensyuu::showEvent(QShowEvent* event) {
-  // Taken before the broadcast window's keys while this window is there:
-  // the last filter installed sees the key first.
-  // F8 stays the broadcast window's: the practice keeps no marks.
-  keys_ = std::make_unique<BroadcastKeyFilter>([this](BroadcastAction a) { Act(a); }, nullptr, false);
+  // Taken before the broadcast window's keys (the last filter installed
+  // sees the key first), but only while the practice is what the listener
+  // is at: it has the focus, or it is reading. Otherwise they stay the
+  // broadcast player's. F8 stays the broadcast window's: the practice keeps
+  // no marks.
+  keys_ = std::make_unique<BroadcastKeyFilter>([this](BroadcastAction a) { Act(a); }, nullptr, false,
+                                               [this] { return isActiveWindow() || Playing(); });
   ShowVoiceProblem();
   QWidget::showEvent(event);
 }
@@ -173,13 +176,23 @@ void Rensyuu::ShowVoiceProblem() {
   std::string problem;
   if (voice_asked_) {
     problem = engine_->Problem();
+    if (!problem.empty()) {
+      // Opened again after a problem: the speech server may be there now.
+      engine_->Retry();
+      WaitScope wait(ui_, "音声の準備中");
+      problem = engine_->Problem();
+    }
   } else {
     // The first question starts the speech server, which takes seconds.
     WaitScope wait(ui_, "音声の準備中");
     problem = engine_->Problem();
     voice_asked_ = true;
   }
-  if (!problem.empty()) SetStatus(Q(problem + "読み上げはできません。"));
+  constexpr std::string_view kNoReading = "\n読み上げはできません。";
+  if (!problem.empty())
+    SetStatus(Q(problem + std::string(kNoReading)));
+  else if (Status().endsWith(Q(std::string(kNoReading))))
+    SetStatus(Q("音声の準備ができました。"));
 }
 
 void Rensyuu::Tell(const std::string& text) { ui_.Message(text, kTitle, MessageIcon::Warning); }
@@ -205,10 +218,10 @@ bool Rensyuu::Open(const std::string& path) {
   script_ = SpokenScriptOf(bulletin);
   current_ = -1;
   started_ = false;
-  lblHappyou->setText(QDir::toNativeSeparators(QString::fromStdString(path)));
+  lblBulletin->setText(QDir::toNativeSeparators(QString::fromStdString(path)));
   std::string note;
   for (const std::string& left : bulletin.left_out) note += "読まないもの：" + left + "\n";
-  txtKekka->setPlainText(QString::fromStdString(note));
+  txtResult->setPlainText(QString::fromStdString(note));
   const int minutes = static_cast<int>(SpokenSeconds(script_, 1) / 60 + 0.5);
   SetStatus(Q("放送の速さで約 " + std::to_string(minutes) + " 分です。「はじめから読む」で始まります。"));
   ShowVoiceProblem();
@@ -227,7 +240,7 @@ void Rensyuu::Start() {
     return Tell(problem + "\n読み上げはできません。");
   StopVoice();
   if (!host_.clear_entries()) return;
-  txtKekka->clear();
+  txtResult->clear();
   started_ = true;
   current_ = 0;
   Speak();
@@ -314,7 +327,7 @@ void Rensyuu::Finish() {
 void Rensyuu::Check() {
   if (script_.Empty()) return Tell("先に読む発表を選んでください。");
   const CheckResult result = CheckTranscription(host_.typed_entries(), published_);
-  txtKekka->setPlainText(QString::fromStdString(CheckReport(result)));
+  txtResult->setPlainText(QString::fromStdString(CheckReport(result)));
 }
 
 void Rensyuu::ShowPlace() {
@@ -331,7 +344,7 @@ void Rensyuu::ShowPlace() {
   SetStatus(Q(text));
 }
 
-void Rensyuu::SetStatus(const QString& text) { lblJoutai->setText(text); }
+void Rensyuu::SetStatus(const QString& text) { lblStatus->setText(text); }
 
 void Rensyuu::SetButtons() {
   const bool loaded = !script_.Empty();
@@ -342,7 +355,7 @@ void Rensyuu::SetButtons() {
   cmdCheck->setEnabled(loaded);
 }
 
-QString Rensyuu::Status() const { return lblJoutai->text(); }
-QString Rensyuu::Result() const { return txtKekka->toPlainText(); }
+QString Rensyuu::Status() const { return lblStatus->text(); }
+QString Rensyuu::Result() const { return txtResult->toPlainText(); }
 
 }  // namespace soraz

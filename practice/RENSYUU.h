@@ -97,8 +97,8 @@ class Rensyuu : public QWidget {
   QTimer* pause_ = nullptr;
   QTimer* silent_ = nullptr;
 
-  QLabel* lblHappyou = nullptr;
-  QComboBox* cmbMihon = nullptr;
+  QLabel* lblBulletin = nullptr;
+  QComboBox* cmbSample = nullptr;
   QPushButton* cmdFile = nullptr;
   QComboBox* cmbSpeed = nullptr;
   QPushButton* cmdStart = nullptr;
@@ -106,8 +106,8 @@ class Rensyuu : public QWidget {
   QPushButton* cmdBack = nullptr;
   QPushButton* cmdForward = nullptr;
   QPushButton* cmdCheck = nullptr;
-  QLabel* lblJoutai = nullptr;
-  QPlainTextEdit* txtKekka = nullptr;
+  QLabel* lblStatus = nullptr;
+  QPlainTextEdit* txtResult = nullptr;
 };
 
 // The folder of the sample bulletins: installed beside the program, or the

@@ -31,6 +31,12 @@ class QtSpeechEngine : public SpeechEngine {
     if (tts_) tts_->stop();
   }
 
+  void Retry() override {
+    if (problem_.empty()) return;
+    problem_.clear();
+    tts_.reset();
+  }
+
  private:
   void Start() {
     const QStringList engines = QTextToSpeech::availableEngines();
@@ -42,7 +48,9 @@ class QtSpeechEngine : public SpeechEngine {
         engines.contains(QLatin1String(kPreferredEngine)) ? QString::fromLatin1(kPreferredEngine) : engines.first();
     tts_ = std::make_unique<QTextToSpeech>(engine);
     if (tts_->state() == QTextToSpeech::Error) {
-      problem_ = "音声合成のエンジンが使えません：" + tts_->errorString().toStdString();
+      // The engine's own words are English ("Connection to speech-dispatcher
+      // failed"); the listener is told what to do.
+      problem_ = "音声合成のエンジンにつながりません（speech-dispatcher が動いているか確かめてください）。";
       return;
     }
     const QLocale japanese(QLocale::Japanese, QLocale::Japan);

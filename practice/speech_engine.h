@@ -19,6 +19,9 @@ class SpeechEngine {
   // after Stop.
   virtual void Say(const std::string& kana, double rate, std::function<void()> done) = 0;
   virtual void Stop() = 0;
+  // After a problem: the next Problem() tries the engine afresh (the speech
+  // server may have been started since).
+  virtual void Retry() = 0;
 };
 
 // Qt TextToSpeech with a Japanese voice; the engine starts on first use, so

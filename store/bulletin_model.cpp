@@ -76,6 +76,12 @@ bool BulletinModel::Empty() const {
 EditResult BulletinModel::PutStation(int i, const StationReport& report, std::string row) {
   if (i < 0 || i >= static_cast<int>(lists_.stations.size())) return EditResult::NoSuchRow;
   if (!StationFits(report)) return EditResult::Refused;
+  if (lists_.stations[i].report == report && lists_.stations[i].row == row) {
+    // The same values again (データ入力 pressed twice) are no change: no
+    // undo step, and the field of these entries stays theirs.
+    PutStationReport(store_, i, report);
+    return EditResult::Done;
+  }
   Remember();
   lists_.stations[i].report = report;
   lists_.stations[i].row = std::move(row);
@@ -89,6 +95,7 @@ EditResult BulletinModel::PutShip(int t, const ShipReport& report, std::string r
   if (t < 0 || t > n) return EditResult::NoSuchRow;
   if (!ShipFits(report)) return EditResult::Refused;
   if (t == n && !HasRoomForShip()) return EditResult::TablesFull;
+  if (t < n && lists_.ships[t].report == report && lists_.ships[t].row == row) return EditResult::Done;
   Remember();
   if (t == n)
     lists_.ships.push_back({report, std::move(row)});
@@ -136,16 +143,22 @@ EditResult BulletinModel::EnterItem(int t, const FisheryLine& item) {
   return EditResult::Done;
 }
 
-EditResult BulletinModel::AddMarker(int t, std::string_view marker) {
+EditResult BulletinModel::AddMarker(int t, std::string_view marker, bool at_front_start) {
   auto& items = lists_.items;
   const int n = static_cast<int>(items.size());
   if (t < 1 || t > n) return EditResult::NoSuchRow;
   const std::string& before = items[t - 1].kind;
-  const bool fits = marker == kFromCentre ? before == kLow : (before == kLow || IsFront(before));
+  const bool fits = at_front_start          ? marker == kFromThere && IsFront(before)
+                    : marker == kFromCentre ? before == kLow
+                                            : (before == kLow || IsFront(before));
   if (!IsMarker(marker) || !fits) return EditResult::Refused;
   if (t == n && !HasRoomForItem()) return EditResult::TablesFull;
+  // The front before: its points run back to the first of its kind.
+  int from = t - 1;
+  if (at_front_start)
+    while (from > 0 && items[from - 1].kind == before) --from;
   Remember();
-  FisheryLine m{std::string(marker), items[t - 1].latitude, items[t - 1].longitude, 0, std::string()};
+  FisheryLine m{std::string(marker), items[from].latitude, items[from].longitude, 0, std::string()};
   if (t == n)
     items.push_back(std::move(m));
   else

@@ -118,7 +118,10 @@ class BulletinModel {
   EditResult EnterItem(int t, const FisheryLine& item);
   // A marker ("中心から" after a low, "そこから" after a low or a front point)
   // at t, at the place of the item before it, with the marker's row.
-  EditResult AddMarker(int t, std::string_view marker);
+  // With `at_front_start` a "そこから" marker stands where the front before
+  // it began ("また、そこから": the warm front leaving the point the cold
+  // front left), not where it ended.
+  EditResult AddMarker(int t, std::string_view marker, bool at_front_start = false);
   EditResult DeleteItem(int k);
   // Every report and item gone: stations without values (rows their bare
   // names), no ships, no items; the field and its work grid cleared.

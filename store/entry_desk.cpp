@@ -6,6 +6,7 @@
 #include "store/bulletin_writer.h"
 #include "store/codes.h"
 #include "store/entry_rows.h"
+#include "store/observation_entry.h"
 #include "store/text_rules.h"
 
 namespace soraz {
@@ -155,9 +156,10 @@ constexpr std::string_view kItemHelp[] = {
     "「中心から」は低気圧から出る前線の入力に使います。",
     "「ここから」は前線がべつの前線に変化するときに使います。",
     "　　　　どちらもあとで前線のデータに変換されます。",
+    "「また、そこから」は前の前線が出たところから次の前線が出るときに使います。",
     "",
     "キーで押すボタン：Ａｌｔ＋Ｎ「データ入力」、Ａｌｔ＋Ｄ「削除」、",
-    "　　Ａｌｔ＋Ｃ「中心から」、Ａｌｔ＋Ｓ「そこから」、",
+    "　　Ａｌｔ＋Ｃ「中心から」、Ａｌｔ＋Ｓ「そこから」、Ａｌｔ＋Ａ「また、そこから」、",
     "　　Ａｌｔ＋Ｈ「説明」、Ａｌｔ＋Ｍ「もどる」（［ＥＳＣ］でも）。",
 };
 
@@ -211,10 +213,14 @@ DeskChange EntryDesk::EnterStation(int selected, const StationTexts& t) {
   const int n = Count(model_.stations());
   const int i = StationTarget(selected, n);
   if (i < 0) return DeskChange();
+  // The summit's box may still show the last station's pressure (an
+  // emptied box brings its value back): that is not the summit's report.
+  const std::string_view pressure =
+      ReportsSeaLevelPressure(model_.stations()[i].name) ? std::string_view(t.pressure) : std::string_view();
   std::string row = StationRowFromTugi(model_.stations()[i].name, DirectionName(t.direction), t.force,
-                                       WeatherName(t.weather), t.pressure, t.temperature);
+                                       WeatherName(t.weather), pressure, t.temperature);
   const EditResult r = model_.PutStation(
-      i, TypedStationReport(t.direction, t.force, t.weather, t.pressure, t.temperature), std::move(row));
+      i, TypedStationReport(t.direction, t.force, t.weather, pressure, t.temperature), std::move(row));
   if (r != EditResult::Done) return Refused(r);
   return Done(i, i + 1 < n ? i + 1 : i);
 }
@@ -249,11 +255,46 @@ DeskChange EntryDesk::EnterItem(int selected, const FisheryTexts& t) {
   return Done(k, std::min(next, Count(model_.items()) - 1));
 }
 
+namespace {
+
+// Why a marker was not taken: every refusal says it.
+DeskChange MarkerRefused(std::string_view marker, bool again, int target, const BulletinModel& model) {
+  DeskChange c;
+  c.title = std::string(kTablesFullTitle);
+  const std::string said = again ? "「また、そこから」" : "「" + std::string(marker) + "」";
+  if (target < 0) {
+    c.message = said + "は、前線が出る" + (marker == kFromCentre ? "低気圧" : "低気圧か前線") +
+                "の行を選んでから押してください。";
+    return c;
+  }
+  const std::string& before = model.items()[target - 1].kind;
+  if (marker == kFromCentre)
+    c.message = "「中心から」は低気圧の次にだけ入ります（選んだ行は" + before + "です）。";
+  else if (again)
+    c.message = "「また、そこから」は前線の次にだけ入ります（選んだ行は" + before + "です）。";
+  else
+    c.message = "「そこから」は低気圧か前線の次にだけ入ります（選んだ行は" + before + "です）。";
+  return c;
+}
+
+}  // namespace
+
 DeskChange EntryDesk::AddMarker(int selected, std::string_view marker) {
   const int n = Count(model_.items());
   const int k = MarkerTarget(selected, n);
-  if (k < 0) return DeskChange();
+  if (k < 0) return MarkerRefused(marker, false, k, model_);
   const EditResult e = model_.AddMarker(k, marker);
+  if (e == EditResult::Refused) return MarkerRefused(marker, false, k, model_);
+  if (e != EditResult::Done) return Refused(e);
+  return Done(k, std::min(std::min(selected, n - 1) + 1, Count(model_.items()) - 1));
+}
+
+DeskChange EntryDesk::AddMarkerAgain(int selected) {
+  const int n = Count(model_.items());
+  const int k = MarkerTarget(selected, n);
+  if (k < 0) return MarkerRefused(kFromThere, true, k, model_);
+  const EditResult e = model_.AddMarker(k, kFromThere, true);
+  if (e == EditResult::Refused) return MarkerRefused(kFromThere, true, k, model_);
   if (e != EditResult::Done) return Refused(e);
   return Done(k, std::min(std::min(selected, n - 1) + 1, Count(model_.items()) - 1));
 }

@@ -108,6 +108,8 @@ class EntryDesk {
   DeskChange EnterShip(int selected, const ShipTexts& t);
   DeskChange EnterItem(int selected, const FisheryTexts& t);
   DeskChange AddMarker(int selected, std::string_view marker);
+  // "また、そこから": a "そこから" where the front before began.
+  DeskChange AddMarkerAgain(int selected);
   DeskChange DeleteShip(int selected);
   DeskChange DeleteItem(int selected);
 

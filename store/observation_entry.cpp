@@ -38,4 +38,6 @@ ShipReport TypedShipReport(std::string_view latitude, std::string_view longitude
           LeadingInteger(pressure)};
 }
 
+bool ReportsSeaLevelPressure(std::string_view station) { return station != "富士山"; }
+
 }  // namespace soraz

@@ -16,6 +16,7 @@ struct StationReport {
   int32_t weather = 0;
   int32_t pressure = 0;
   int32_t temperature = 0;
+  bool operator==(const StationReport&) const = default;
 };
 
 struct ShipReport {
@@ -25,6 +26,7 @@ struct ShipReport {
   int32_t force = 0;
   int32_t weather = 0;
   int32_t pressure = 0;
+  bool operator==(const ShipReport&) const = default;
 };
 
 // The fields of station i (0 <= i < kCapacity; others change nothing).
@@ -32,6 +34,11 @@ void PutStationReport(ObservationStore& store, int i, const StationReport& repor
 // Position and fields of ship entry t (0 <= t < kCapacity; others change
 // nothing). The count SenpakuSu stays the caller's: it follows the list.
 void PutShipReport(ObservationStore& store, int t, const ShipReport& report);
+
+// False for the summit station (富士山): its pressure is not a sea-level
+// pressure, so it is neither taken down nor saved; it would only spoil the
+// isobars.
+bool ReportsSeaLevelPressure(std::string_view station);
 
 // A station report as its window's controls hold it: the codes selected in
 // the lists, the numbers as the boxes' texts read (their leading integer).

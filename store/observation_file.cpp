@@ -19,9 +19,6 @@ constexpr std::string_view kFisheryTitle = "漁業気象";
 constexpr std::string_view kStationHeading = " 地 名　　　風向　風力　天気　 気圧　気温";
 constexpr std::string_view kShipHeading = " 北緯 東経   風向   風力  天気　気圧";
 constexpr std::string_view kFisheryHeading = "  種 類 　北緯　東経　 気圧";
-// The summit's pressure is not a sea-level pressure; it would only spoil
-// the isobars, so it is never saved.
-constexpr std::string_view kMountStation = "富士山";
 // The entry windows' rows show a calm wind as three full-width blanks.
 constexpr std::string_view kCalmInRow = "　　　";
 
@@ -105,7 +102,7 @@ std::string WriteObservationFile(const ObservationStore& s) {
   line(std::string(kStationHeading));
   for (int i = 0; i < stations; ++i) {
     const auto& d = s.TenkiData[i];
-    bool mount = s.TitenMei[i] == kMountStation;
+    const bool mount = !ReportsSeaLevelPressure(s.TitenMei[i]);
     line(PadRight(s.TitenMei[i], 10) + "," + PadRight(FileDirection(d), 6) + "," + IntegerColumn(d[field::kForce], 3) +
          " ," + PadRight(StationWeather(d), 6) + "," +
          (mount ? PadLeft("", 5) : IntegerColumn(d[field::kPressure], 5)) + " ," +

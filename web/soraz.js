@@ -278,6 +278,9 @@
     saveDat() {
       return resultBytes(call('soraz_save_dat', ['number'], [this.id]));
     }
+    entriesDat() {
+      return resultBytes(call('soraz_entries_dat', ['number'], [this.id]));
+    }
     saveCnt(options) {
       const p = call('soraz_save_cnt', ['number'].concat(mapTypes), [this.id].concat(mapArgs(options)));
       const b = resultBytes(p);
@@ -286,6 +289,12 @@
     }
     svg(options) {
       const p = call('soraz_svg', ['number'].concat(mapTypes), [this.id].concat(mapArgs(options)));
+      const text = resultText(p);
+      if (text.startsWith('{')) resultJson(p);
+      return text;
+    }
+    mapAreaSvg(options) {
+      const p = call('soraz_map_area_svg', ['number'].concat(mapTypes), [this.id].concat(mapArgs(options)));
       const text = resultText(p);
       if (text.startsWith('{')) resultJson(p);
       return text;
@@ -365,6 +374,83 @@
     );
   Soraz.marksPathFor = (recording) =>
     resultJson(loaded().ccall('soraz_marks_path', 'number', ['string'], [str(recording, 'recording')])).path;
+
+  // The archive. Files cross packed: per file the name's length (4 bytes,
+  // little-endian), the name, the bytes' length and the bytes.
+  function packFiles(files) {
+    if (!Array.isArray(files)) throw new TypeError('files must be an array of {name, bytes}');
+    const parts = [];
+    let total = 0;
+    for (const f of files) {
+      const name = encoder.encode(str(f.name, 'name'));
+      const bytes = bytesOf(f.bytes);
+      parts.push(name, bytes);
+      total += 8 + name.length + bytes.length;
+    }
+    const out = new Uint8Array(total);
+    const view = new DataView(out.buffer);
+    let at = 0;
+    for (const p of parts) {
+      view.setUint32(at, p.length, true);
+      out.set(p, at + 4);
+      at += 4 + p.length;
+    }
+    return out;
+  }
+  function unpackFiles(bytes) {
+    const files = [];
+    const view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
+    let at = 0;
+    while (at < bytes.length) {
+      const n = view.getUint32(at, true);
+      const name = decoder.decode(bytes.subarray(at + 4, at + 4 + n));
+      at += 4 + n;
+      const m = view.getUint32(at, true);
+      files.push({ name, bytes: bytes.slice(at + 4, at + 4 + m) });
+      at += 4 + m;
+    }
+    return files;
+  }
+  Soraz.eveningKey = (noted, began) =>
+    resultJson(
+      loaded().ccall(
+        'soraz_evening_key',
+        'number',
+        ['string', 'number', 'number', 'number', 'number'],
+        [str(noted, 'noted'), began.year, began.month, began.day, began.hour],
+      ),
+    );
+  Soraz.eveningInfo = (dat, scoreText) =>
+    withBytes(dat, (p, n) =>
+      resultJson(
+        loaded().ccall('soraz_evening_info', 'number', ['number', 'number', 'string'], [p, n, scoreText || '']),
+      ),
+    );
+  Soraz.archiveZip = (files) =>
+    withBytes(packFiles(files), (p, n) => {
+      const r = loaded().ccall('soraz_archive_zip', 'number', ['number', 'number'], [p, n]);
+      const b = resultBytes(r);
+      if (b[0] === 0x7b) resultJson(r);
+      return b;
+    });
+  Soraz.archiveImport = (zip, kept) =>
+    withBytes(zip, (zp, zn) =>
+      withBytes(packFiles(kept), (kp, kn) => {
+        const b = resultBytes(
+          loaded().ccall('soraz_archive_import', 'number', ['number', 'number', 'number', 'number'], [zp, zn, kp, kn]),
+        );
+        const line = b.indexOf(0x0a);
+        const head = JSON.parse(decoder.decode(line < 0 ? b : b.subarray(0, line)));
+        if (head.ok) head.files = unpackFiles(b.subarray(line + 1));
+        return head;
+      }),
+    );
+  Soraz.thumbnail = (svg, width) => {
+    const p = loaded().ccall('soraz_thumbnail', 'number', ['string', 'number'], [str(svg, 'svg'), width]);
+    const text = resultText(p);
+    if (text.startsWith('{')) resultJson(p);
+    return text;
+  };
 
   function started(module) {
     core = module;

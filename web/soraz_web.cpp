@@ -20,6 +20,7 @@
 
 #include "engine/buddy_check.h"
 #include "engine/chart_page.h"
+#include "engine/map_area.h"
 #include "engine/map_commands.h"
 #include "engine/recording_canvas.h"
 #include "engine/svg_canvas.h"
@@ -27,6 +28,7 @@
 #include "render/picture.h"
 #include "render/render.h"
 #include "render/render_options.h"
+#include "store/archive.h"
 #include "store/broadcast_marks.h"
 #include "store/bulletin_model.h"
 #include "store/codes.h"
@@ -34,6 +36,7 @@
 #include "store/entry_rows.h"
 #include "store/file_io.h"
 #include "store/isobar_file.h"
+#include "store/observation_file.h"
 #include "store/spoken_script.h"
 #include "store/transcription_check.h"
 #include "web/bulletin_session.h"
@@ -678,6 +681,20 @@ EMSCRIPTEN_KEEPALIVE const char* soraz_svg(int id, const char* style, double int
   return Give(svg.Document(kPictureWidth, kPictureHeight, store.IroSettei[1]));
 }
 
+// The same drawing cut to the map itself, for a picture given to someone:
+// no blank strip of the window's map box beside it.
+EMSCRIPTEN_KEEPALIVE const char* soraz_map_area_svg(int id, const char* style, double interval, const char* layers) {
+  BulletinSession* s = SessionOf(id);
+  if (!s) return NoSession();
+  std::string message;
+  auto o = ReadMapOptions(style, interval, layers, message);
+  if (!o) return Give(Error(message));
+  SvgCanvas svg;
+  const ObservationStore store = DrawMap(*s, *o, svg);
+  const MapArea area = MapAreaOf(store);
+  return Give(svg.Document(area.width, area.height, store.IroSettei[1]));
+}
+
 EMSCRIPTEN_KEEPALIVE const char* soraz_chart_page(int id, const char* style, double interval, const char* layers,
                                                   int portrait, const char* title, int blank) {
   BulletinSession* s = SessionOf(id);
@@ -731,10 +748,13 @@ EMSCRIPTEN_KEEPALIVE const char* soraz_check(int id, const uint8_t* data, int si
   auto published = PublishedEntries(Bytes(data, size), &review);
   if (auto* e = std::get_if<FileError>(&published))
     return Give(Object().Add("ok", false).Add("message", e->message).Text());
-  const CheckResult r = CheckTranscription(EntriesOfStore(s->Counted()), std::get<CheckEntries>(published));
+  const CheckEntries typed = EntriesOfStore(s->Counted());
+  const CheckResult r = CheckTranscription(typed, std::get<CheckEntries>(published));
   return Give(Object()
                   .Add("ok", true)
                   .Add("text", CheckReport(r))
+                  // Kept with the evening in the archive, as the desktop keeps it.
+                  .Add("scoreFile", ScoreFileText(ScoreOf(typed, std::get<CheckEntries>(published)), CheckReport(r)))
                   .Add("right", r.right)
                   .Add("published", r.published)
                   .Raw("review", ReviewJson(review))
@@ -778,6 +798,167 @@ EMSCRIPTEN_KEEPALIVE const char* soraz_bulletin_script(const char* name, const u
                   .Raw("leftOut", Array(bulletin.left_out, [](const std::string& s) { return Json(s); }))
                   .Raw("seconds", JsonNumber(SpokenSeconds(script, 1)))
                   .Text());
+}
+
+}  // extern "C"
+
+// ---- The archive: evenings kept by date, moved as one stored zip ----------
+//
+// Files cross as one packed buffer: per file a 4-byte little-endian length
+// and the name (UTF-8), a 4-byte length and the bytes.
+
+namespace soraz {
+namespace {
+
+std::optional<std::vector<ZipMember>> Unpacked(std::string_view packed) {
+  std::vector<ZipMember> files;
+  auto length = [&](uint32_t& n) {
+    if (packed.size() < 4) return false;
+    n = static_cast<uint8_t>(packed[0]) | static_cast<uint8_t>(packed[1]) << 8 | static_cast<uint8_t>(packed[2]) << 16 |
+        static_cast<uint32_t>(static_cast<uint8_t>(packed[3])) << 24;
+    packed.remove_prefix(4);
+    return n <= packed.size();
+  };
+  while (!packed.empty()) {
+    uint32_t n;
+    ZipMember m;
+    if (!length(n)) return std::nullopt;
+    m.name = std::string(packed.substr(0, n));
+    packed.remove_prefix(n);
+    if (!length(n)) return std::nullopt;
+    m.bytes = std::string(packed.substr(0, n));
+    packed.remove_prefix(n);
+    files.push_back(std::move(m));
+  }
+  return files;
+}
+
+void Pack(std::string& out, std::string_view s) {
+  const auto n = static_cast<uint32_t>(s.size());
+  for (int shift = 0; shift < 32; shift += 8) out += static_cast<char>((n >> shift) & 0xFF);
+  out += s;
+}
+
+// The files of evenings by their names, each checked to be an evening's.
+std::variant<std::map<std::string, EveningFiles>, FileError> EveningsOf(const std::vector<ZipMember>& files) {
+  std::map<std::string, EveningFiles> evenings;
+  for (const ZipMember& f : files) {
+    auto of = EveningFileOf(f.name);
+    if (!of) return FileError{"記録のファイルではありません: " + f.name};
+    EveningFiles& e = evenings[of->first];
+    if (of->second == EveningPart::Entries)
+      e.entries = f.bytes;
+    else
+      *e.Part(of->second) = f.bytes;
+  }
+  return evenings;
+}
+
+const char* Refused(const std::string& message) {
+  return Give(Object().Add("ok", false).Add("message", message).Text());
+}
+
+}  // namespace
+}  // namespace soraz
+
+extern "C" {
+
+// The evening's name for what was noted in 観測日時, the take-down having
+// begun at the given local date and hour: {ok, name, year, month, day, hour}
+// or {ok:false, message}.
+EMSCRIPTEN_KEEPALIVE const char* soraz_evening_key(const char* noted, int year, int month, int day, int hour) {
+  auto key = EveningKeyOf(noted, {year, month, day, hour});
+  if (auto* e = std::get_if<FileError>(&key)) return Refused(e->message);
+  const EveningKey& k = std::get<EveningKey>(key);
+  return Give(Object()
+                  .Add("ok", true)
+                  .Add("name", EveningName(k))
+                  .Add("year", k.year)
+                  .Add("month", k.month)
+                  .Add("day", k.day)
+                  .Add("hour", k.hour)
+                  .Text());
+}
+
+// What the archive lists of an evening from its entries and its score file:
+// {ok, reports, score: null | {right, published, lost, worst}} or
+// {ok:false, message} for entries that do not read.
+EMSCRIPTEN_KEEPALIVE const char* soraz_evening_info(const uint8_t* data, int size, const char* score_text) {
+  auto reports = ReportsIn(Bytes(data, size));
+  if (auto* e = std::get_if<FileError>(&reports)) return Refused(e->message);
+  std::string score = "null";
+  if (auto s = ParseScoreFile(score_text)) {
+    auto worst = WorstPart(*s);
+    score = Object()
+                .Add("right", s->right)
+                .Add("published", s->published)
+                .Raw("lost", "[" + std::to_string(s->lost[0]) + "," + std::to_string(s->lost[1]) + "," +
+                                 std::to_string(s->lost[2]) + "]")
+                .Raw("worst", worst ? std::to_string(*worst) : "null")
+                .Text();
+  }
+  return Give(Object().Add("ok", true).Add("reports", std::get<int>(reports)).Raw("score", score).Text());
+}
+
+// The whole archive as the stored zip the desktop exports: the bytes, or
+// {"error"} when a name is no evening's file.
+EMSCRIPTEN_KEEPALIVE const char* soraz_archive_zip(const uint8_t* data, int size) {
+  auto files = Unpacked(Bytes(data, size));
+  if (!files) return Give(Error("the files are not packed"));
+  auto evenings = EveningsOf(*files);
+  if (auto* e = std::get_if<FileError>(&evenings)) return Give(Error(e->message));
+  std::vector<std::pair<std::string, EveningFiles>> list(std::get<0>(evenings).begin(), std::get<0>(evenings).end());
+  auto zip = WriteStoredZip(ArchiveMembers(list));
+  if (auto* e = std::get_if<FileError>(&zip)) return Give(Error(e->message));
+  return Give(std::get<std::string>(zip));
+}
+
+// An archive zip read whole and set beside the evenings kept (packed): a
+// line {ok, added, same, renamed} and then the files to keep, packed; or
+// {ok:false, message} and nothing to keep.
+EMSCRIPTEN_KEEPALIVE const char* soraz_archive_import(const uint8_t* zip, int zip_size, const uint8_t* kept,
+                                                      int kept_size) {
+  auto incoming = EveningsOfZip(Bytes(zip, zip_size));
+  if (auto* e = std::get_if<FileError>(&incoming)) return Refused(e->message);
+  auto kept_files = Unpacked(Bytes(kept, kept_size));
+  if (!kept_files) return Refused("the kept files are not packed");
+  auto kept_evenings = EveningsOf(*kept_files);
+  if (auto* e = std::get_if<FileError>(&kept_evenings)) return Refused(e->message);
+  const auto& by_name = std::get<0>(kept_evenings);
+  const ImportPlan plan =
+      PlanImport(std::get<0>(incoming), [&](const std::string& name) -> std::optional<EveningFiles> {
+        auto it = by_name.find(name);
+        if (it == by_name.end()) return std::nullopt;
+        return it->second;
+      });
+  std::string out = Object()
+                        .Add("ok", true)
+                        .Add("added", plan.outcome.added)
+                        .Add("same", plan.outcome.same)
+                        .Add("renamed", plan.outcome.renamed)
+                        .Text();
+  out += "\n";
+  for (const ZipMember& m : ArchiveMembers(plan.to_file)) {
+    Pack(out, m.name);
+    Pack(out, m.bytes);
+  }
+  return Give(out);
+}
+
+// The .DAT the session's save would write, for the archive: not a save, so
+// the entries stay unsaved until the listener saves them.
+EMSCRIPTEN_KEEPALIVE const char* soraz_entries_dat(int id) {
+  BulletinSession* s = SessionOf(id);
+  if (!s) return NoSession();
+  ObservationStore store = s->Counted();
+  NormaliseNegatives(store);
+  return Give(WriteObservationFile(store));
+}
+
+// A map's SVG as a small picture `width` pixels wide, or {"error"}.
+EMSCRIPTEN_KEEPALIVE const char* soraz_thumbnail(const char* svg, int width) {
+  auto small = ThumbnailOfSvg(svg, width);
+  return Give(small ? *small : Error("not a map's SVG"));
 }
 
 }  // extern "C"

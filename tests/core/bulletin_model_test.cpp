@@ -297,6 +297,44 @@ TEST(BulletinModel, TheFieldIsCurrentUntilTheEntriesChange) {
   }
 }
 
+TEST(BulletinModel, TheSameValuesAgainAreNoChangeAndNoUndoStep) {
+  struct Case {
+    const char* what;
+    std::function<EditResult(BulletinModel&)> put;
+  };
+  const Case cases[] = {
+      {"a station",
+       [](BulletinModel& m) {
+         return m.PutStation(3, {2, 3, 1, 1008, 7}, "row 3");
+       }},
+      {"a ship",
+       [](BulletinModel& m) {
+         return m.PutShip(0, {30, 140, 1, 1, 1, 1000}, "ship 0");
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ObservationStore store;
+    fixtures::LoadFullBulletin(store);
+    BulletinModel m(store);
+    ASSERT_EQ(c.put(m), EditResult::Done);
+    RecordingCanvas canvas;
+    ComputeAndDrawIsobars(m.engine(), canvas);
+    m.FieldMadeNow();
+    const uint64_t change = m.Change();
+    int heard = 0;
+    m.Listen([&] { ++heard; });
+    EXPECT_EQ(c.put(m), EditResult::Done);
+    EXPECT_EQ(m.Change(), change);
+    EXPECT_EQ(heard, 0);
+    EXPECT_TRUE(m.FieldCurrent());
+    // One undo goes back past the first entry, not to the same values.
+    ASSERT_TRUE(m.Undo());
+    EXPECT_FALSE(m.CanUndo());
+    EXPECT_NE(m.Change(), change);
+  }
+}
+
 TEST(BulletinModel, ListenersHearEveryChangeAndOnlyChanges) {
   ObservationStore store;
   BulletinModel m(store);

@@ -100,6 +100,40 @@ TEST(ChartPage, TheReportsAsEnteredInBroadcastOrder) {
   for (const auto& row : blank[2].rows) EXPECT_EQ(row, Row(4));
 }
 
+TEST(ChartPage, EveryCellHoldsItsLongestText) {
+  // Full-width characters take an em, digits and signs half of one; a cell
+  // keeps 0.15 em free on each side.
+  auto ems = [](const std::string& s) {
+    double e = 0;
+    for (std::size_t i = 0; i < s.size();) {
+      const unsigned char c = static_cast<unsigned char>(s[i]);
+      const std::size_t n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+      e += n == 1 ? 0.5 : 1;
+      i += n;
+    }
+    return e;
+  };
+  ObservationStore s;
+  s.TenkiData[0] = {0, 1, 12, 2, 1026, -22};  // 北北西, force 12, くもり
+  s.SenpakuSu = 1;
+  s.SenpakuIti[0] = {145, 41};
+  s.SenpakuData[0] = {0, 13, 12, 5, 1026, 0};  // 東北東, みぞれ
+  const auto sections = ReportSections(s, false);
+  ASSERT_GE(sections.size(), 2u);
+  for (const auto& section : {sections[0], sections[1]}) {
+    SCOPED_TRACE(section.heading);
+    for (std::size_t c = 0; c < section.widths.size(); ++c) {
+      // A caption of two at least within its cell, as it always stood.
+      EXPECT_LE(ems(section.columns[c]), section.widths[c]) << section.columns[c];
+      for (const auto& row : section.rows)
+        if (c > 0 || section.heading != "各地の天気")  // the names: their own test
+          EXPECT_LE(ems(row[c]) + 0.3, section.widths[c]) << row[c];
+    }
+  }
+  EXPECT_EQ(sections[0].rows[0][1], "北北西");
+  EXPECT_EQ(sections[1].rows[0][2], "東北東");
+}
+
 TEST(ChartPage, TheMapIsScaledIntoItsBoxAndCutOffAtItsEdge) {
   const ObservationStore s = Reported();
   ChartPageSetup setup{kA4Long, kA4Short, "1月5日 16時", false};
@@ -189,6 +223,21 @@ TEST(ChartPage, TheBlankFormMarksEveryStationOnItsMap) {
       EXPECT_DOUBLE_EQ(marks[i].first, l.map.x + s.TitenXY[i][0] * k) << i;
       EXPECT_DOUBLE_EQ(marks[i].second, l.map.y + s.TitenXY[i][1] * k) << i;
     }
+    // Each mark named at its right, as the table prints the name, unless
+    // the map's edge cuts it off.
+    int named = 0;
+    for (int i = 0; i < kStationCount; ++i) {
+      const std::string name = PrintedStationName(s.TitenMei[i]);
+      for (const Primitive& p : page.Of(Kind::Text)) {
+        if (p.text != name) continue;
+        EXPECT_GT(p.a, marks[i].first) << name;
+        EXPECT_LT(p.a - marks[i].first, 6 * k) << name;
+        EXPECT_LT(std::abs(p.b - marks[i].second), 6 * k) << name;
+        ++named;
+        break;
+      }
+    }
+    EXPECT_GE(named, kStationCount - 4) << "names on the map";
   }
 }
 

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/chart_page.h"
 #include "engine/map_commands.h"
 #include "engine/recording_canvas.h"
 #include "store/bulletin_text.h"
@@ -106,6 +107,45 @@ TEST(EntryDesk, AChosenRowShowsItsReportSoACorrectionKeepsTheRest) {
   EXPECT_EQ(changed.selected, 2);
   EXPECT_EQ(d.model.stations()[1].report.pressure, 1021);
   EXPECT_EQ(d.model.stations()[1].report.temperature, 17);
+}
+
+TEST(EntryDesk, TheSummitKeepsNoPressureWhateverItsBoxShows) {
+  // The box brings the last station's value back when it is emptied, so
+  // 富士山 arrives with one; no other station loses its pressure.
+  struct Case {
+    const char* station;
+    const char* pressure;
+    int32_t kept;
+    const char* printed;
+  };
+  const Case cases[] = {
+      {"富士山", "1014", 0, ""},
+      {"富士山", "", 0, ""},
+      {"大阪", "1014", 1014, "1014"},
+      {"稚内", "998", 998, "998"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.station) + " " + c.pressure);
+    Desk d;
+    int i = 0;
+    while (i < d.store.TitenSu && d.store.TitenMei[i] != c.station) ++i;
+    ASSERT_LT(i, d.store.TitenSu);
+    const DeskChange done = d.desk.EnterStation(i, {3, 1, "4", c.pressure, "-12"});
+    ASSERT_TRUE(done.ok);
+    const StationLine& line = d.model.stations()[i];
+    EXPECT_EQ(line.report.pressure, c.kept);
+    EXPECT_EQ(line.report.temperature, -12);  // the rest of the report stays
+    EXPECT_EQ(line.row.find("1014") != std::string::npos, c.kept == 1014) << line.row;
+    const auto sections = ReportSections(d.store, false);
+    EXPECT_EQ(sections[0].rows[i][4], c.printed);
+    EXPECT_EQ(sections[0].rows[i][5], "-12");
+  }
+  // Whatever put it into the store, the printed table leaves it out as the
+  // file does.
+  ObservationStore s;
+  s.TenkiData[53] = {0, 3, 4, 1, 1014, -12};
+  ASSERT_EQ(s.TitenMei[53], "富士山");
+  EXPECT_EQ(ReportSections(s, false)[0].rows[53][4], "");
 }
 
 TEST(EntryDesk, ButtonsSayWhichRowIsChosenNext) {
@@ -298,7 +338,8 @@ TEST(EntryDesk, EachWindowHasItsHelp) {
       {EntryList::Stations, " 「各地の天気」の説明 ", "地名の最初の文字を打つと、その地点の行に移ります。"},
       {EntryList::Ships, " 「船舶、海洋ブイからの報告」の説明 ",
        "最後の行のデータは変更できません。削除して入力してください。"},
-      {EntryList::Items, "漁業気象の説明 ", "　　Ａｌｔ＋Ｃ「中心から」、Ａｌｔ＋Ｓ「そこから」、"},
+      {EntryList::Items, "漁業気象の説明 ",
+       "　　Ａｌｔ＋Ｃ「中心から」、Ａｌｔ＋Ｓ「そこから」、Ａｌｔ＋Ａ「また、そこから」、"},
   };
   for (const Case& c : cases) {
     const HelpText help = EntryDesk::Help(c.list);

@@ -266,6 +266,8 @@ TEST_F(RenderViews, The3DViewTakesTheMapsPlaceWithoutThePicture) {
   const std::string view = Bytes(Path("v.svg"));
   EXPECT_EQ(view, expected.Document(kPictureWidth, kPictureHeight, field.store.IroSettei[1]));
   EXPECT_EQ(view.find("<circle"), std::string::npos);  // no weather symbol of the map
+  // Nor its coast: the outline's first line is not there.
+  EXPECT_EQ(view.find(R"(<line x1="299" y1="99")"), std::string::npos);
   EXPECT_EQ(view.find("<image"), std::string::npos);
   // The map itself keeps its picture.
   EXPECT_NE(Bytes(Path("m.svg")).find("<image"), std::string::npos);

@@ -106,6 +106,8 @@ TEST_F(Desktop, EveryWindowIsOwnedByTheMapStaysAboveItAndGoesWithIt) {
     const char* command;
     const char* dialog = nullptr;  // the file dialog it asks first
     std::string file = {};
+    // The window's title, for one that shows a please-wait window first.
+    const char* title = nullptr;
   };
   const Case cases[] = {
       {"cntTenki"},
@@ -119,16 +121,26 @@ TEST_F(Desktop, EveryWindowIsOwnedByTheMapStaysAboveItAndGoesWithIt) {
       {"cntBunLoad", "気象通報の文の読みこみ", kSamples + "SPRING.TXT"},
       {"cntSyougou", "照合する発表の読みこみ", kSamples + "WINTER.TXT"},
       {"cntHousou"},
+      {"cntRensyuu", nullptr, {}, "練習"},
+      {"cntKiroku"},
   };
   std::vector<WindowId> owned;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command);
+#if defined(__SANITIZE_ADDRESS__)
+    // The practice window starts the speech server before it shows, and in
+    // the sanitizers' build that start did not end within minutes; the
+    // offscreen test of the windows in reach holds its owner there.
+    if (c.title) continue;
+#endif
     const std::vector<WindowId> before = x->Stacking();
     ASSERT_TRUE(x->Menu(c.command));
     if (c.dialog) {
       ASSERT_TRUE(x->ChooseFile(c.dialog, c.file));
     }
-    const auto id = NewWindowThatStays(*x, before);
+    // The practice window starts the speech server first, which takes
+    // seconds, and more on a loaded machine.
+    const auto id = c.title ? x->WaitForWindow(c.title, 60) : NewWindowThatStays(*x, before);
     ASSERT_TRUE(id) << "no window opened";
     SCOPED_TRACE(x->Name(*id));
     EXPECT_EQ(x->TransientFor(*id), x->map());

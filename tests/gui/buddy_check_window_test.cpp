@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QHeaderView>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
@@ -101,6 +103,53 @@ TEST_F(BuddyCheckWindow, ChoosingALineSelectsItsRowInItsEntryWindow) {
   QTest::keyClick(List(), Qt::Key_Return);
   EXPECT_TRUE(w.kaiyou()->isVisible());
   EXPECT_EQ(w.kaiyou()->findChild<ComboList*>("KansokuData")->Selected(), 3);
+}
+
+TEST_F(BuddyCheckWindow, EveryColumnShowsAtItsSizeAndTheWindowGrowsWithIt) {
+  // Stations far apart, マニラ out of range: its line has a value, an
+  // expectation and a reason, and the line of the reports not judged lists
+  // names that once widened the name column.
+  w.model().Clear();
+  for (auto [name, p] : {std::pair{"石垣島", 1012},
+                         {"稚内", 1020},
+                         {"父島", 1016},
+                         {"香港", 1018},
+                         {"北京", 1030},
+                         {"ﾊﾊﾞﾛﾌｽｸ", 1032},
+                         {"ｼﾝｼﾙ島", 1008},
+                         {"漢口", 1026},
+                         {"マニラ", 1095}}) {
+    const int k = StationIndex(name);
+    ASSERT_EQ(w.model().PutStation(k, {0, 3, 1, p, 15}, w.model().stations()[k].name), EditResult::Done);
+  }
+  w.Run("cntTenken");
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(w.tenken()));
+  QTreeWidget* list = List();
+  const QFontMetrics fm(list->font());
+  const int shown = list->viewport()->width();
+  int judged = 0, spanned = 0;
+  for (int i = 0; i < list->topLevelItemCount(); ++i) {
+    const QTreeWidgetItem* item = list->topLevelItem(i);
+    SCOPED_TRACE(item->text(0).toStdString() + " " + item->text(1).toStdString());
+    if (item->isFirstColumnSpanned()) {
+      ++spanned;
+      EXPECT_TRUE(item->text(0).startsWith(QString::fromUtf8("点検せず："))) << item->text(0).toStdString();
+      EXPECT_LE(fm.horizontalAdvance(item->text(0)),
+                std::max(shown, w.tenken()->screen()->availableGeometry().width()));
+      continue;
+    }
+    ++judged;
+    for (int c = 0; c < list->columnCount(); ++c)
+      EXPECT_LE(fm.horizontalAdvance(item->text(c)), list->columnWidth(c)) << "column " << c;
+  }
+  EXPECT_EQ(judged, 1);
+  EXPECT_EQ(spanned, 1);
+  // Every column in sight, the reason whole, without scrolling sideways.
+  const QHeaderView* header = list->header();
+  for (int c = 0; c < list->columnCount(); ++c) {
+    SCOPED_TRACE(c);
+    EXPECT_LE(header->sectionViewportPosition(c) + list->columnWidth(c), shown);
+  }
 }
 
 TEST_F(BuddyCheckWindow, CheckingBeforeDrawingAsksOnlyWhenSomethingDoesNotFit) {

@@ -3,13 +3,17 @@
 // entry windows' rows exactly as typing the same bulletin does.
 #include <gtest/gtest.h>
 
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest/QTest>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 
 #include "app/TENKU10.h"
+#include "app/qt_ui.h"
 #include "dialogs/report_window.h"
 #include "entry/GYOGYOU.h"
 #include "entry/KAIYOU.h"
@@ -290,6 +294,58 @@ TEST_F(BulletinCommands, ACheckAgainstAnObservationFileNeedsNoText) {
   const std::string report = Shown(w->checkWindow());
   EXPECT_NE(report.find("得点　62／62（100.0%）"), std::string::npos) << report;
   EXPECT_NE(report.find("ちがいはありません"), std::string::npos) << report;
+}
+
+// The real boxes, with the file dialog answered: closing it gives the map
+// window the front, as the program's own dialog does.
+class BoxesWithAChosenFile : public QtUi {
+ public:
+  std::deque<std::string> files;
+  QWidget* map = nullptr;
+  FileChoice ChooseFile(const FileRequest&) override {
+    FileChoice c = ScriptedUi::Chosen(files.front());
+    files.pop_front();
+    if (map) {
+      map->activateWindow();
+      QApplication::setActiveWindow(map);
+    }
+    return c;
+  }
+};
+
+TEST(ReportWindowFocus, AfterTheReplaceQuestionTheFocusIsBackInTheReport) {
+  QTemporaryDir dir;
+  const std::string text = dir.filePath("AUTUMN.TXT").toStdString();
+  const std::string saved = dir.filePath("RESULT.TXT").toStdString();
+  Put(text, kAutumn);
+  Put(saved, "an earlier result\n");
+  BoxesWithAChosenFile ui;
+  Tenku10 w(ui);
+  ui.map = &w;
+  ui.SetParent(&w);
+  ShowActive(&w);
+  ui.files = {text};
+  w.Run("cntSyougou");
+  ReportWindow* report = w.checkWindow();
+  ASSERT_NE(report, nullptr);
+  ShowActive(report);
+  auto* save = report->findChild<QPushButton*>("cmdSave");
+  ASSERT_NE(save, nullptr);
+  save->setFocus();
+  ui.files = {saved};
+  // The replace question, answered Yes as the listener does.
+  bool asked = false;
+  QTimer::singleShot(0, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    asked = true;
+    box->button(QMessageBox::Yes)->click();
+  });
+  save->click();
+  EXPECT_TRUE(asked);
+  EXPECT_NE(Bytes(saved), "an earlier result\n");
+  ASSERT_TRUE(QTest::qWaitForWindowActive(report));
+  EXPECT_EQ(QApplication::focusWidget(), save);
 }
 
 }  // namespace

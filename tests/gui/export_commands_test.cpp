@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "app/TENKU10.h"
@@ -129,6 +130,31 @@ TEST_F(ExportCommands, PngAndSvgAreWhatSorazRenderDrawsForTheSameData) {
     w.Run("cntClsLine");
     if (official) w.Run("cntKisyoutyou");
   }
+}
+
+TEST_F(ExportCommands, ATypedExtensionChoosesTheFormatOverTheOptionLeftSelected) {
+  DrawSample("WINTER.DAT");
+  const struct {
+    const char* typed;
+    Format option;
+    const char* written;
+    const char* starts;  // the file's first bytes
+  } cases[] = {
+      {"map2.svg", kPng, "map2.svg", "<?xml"}, {"map3.PNG", kSvg, "map3.png", "\x89PNG"},
+      {"map4.pdf", kPng, "map4.pdf", "%PDF"},  {"map5", kSvg, "map5.svg", "<?xml"},  // nothing typed: the option
+      {"map6", kPng, "map6.png", "\x89PNG"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    ui.files = {ExportTo(Path(c.typed), c.option)};
+    ui.inputs = {"2026年12月20日 18時"};
+    w.Run("cntZuSave");
+    EXPECT_TRUE(Bytes(Path(c.written)).starts_with(c.starts)) << c.written;
+  }
+  // Nothing written under another name beside them.
+  std::set<std::string> files;
+  for (const auto& e : fs::directory_iterator(dir.path().toStdString())) files.insert(e.path().filename().string());
+  EXPECT_EQ(files, (std::set<std::string>{"map2.svg", "map3.png", "map4.pdf", "map5.svg", "map6.png"}));
 }
 
 TEST_F(ExportCommands, ThePngIsThePictureAsShownWithItsBackground) {

@@ -123,21 +123,52 @@ TEST_F(GyogyouTest, AFrontFromTheCentreOfALow) {
   EXPECT_EQ(Rows()->Selected(), 2);
 }
 
-TEST_F(GyogyouTest, MarkersNeedTheRightRowBeforeThem) {
+TEST_F(GyogyouTest, MarkersNeedTheRightRowBeforeThemAndARefusalSaysWhy) {
+  const struct {
+    const char* button;
+    bool two_rows;  // a warm front after the high, the first row chosen
+    const char* says;
+  } refused[] = {
+      {"cmdTyuusin", false, "「中心から」は低気圧の次にだけ入ります（選んだ行は高気圧です）。"},
+      {"cmdSoko", false, "「そこから」は低気圧か前線の次にだけ入ります（選んだ行は高気圧です）。"},
+      {"cmdAgainFromThere", false, "「また、そこから」は前線の次にだけ入ります（選んだ行は高気圧です）。"},
+      {"cmdSoko", true, "「そこから」は、前線が出る低気圧か前線の行を選んでから押してください。"},
+      {"cmdTyuusin", true, "「中心から」は、前線が出る低気圧の行を選んでから押してください。"},
+      {"cmdAgainFromThere", true, "「また、そこから」は、前線が出る低気圧か前線の行を選んでから押してください。"},
+  };
   Enter(kHighKind, 40, 140, "1030");
-  Click(w.get(), "cmdTyuusin");
-  Click(w.get(), "cmdSoko");
-  EXPECT_EQ(w->RowCount(), 1);
-  Enter(kWarm, 35, 135);
-  Click(w.get(), "cmdTyuusin");  // a front is no centre
-  EXPECT_EQ(w->RowCount(), 2);
-  Rows()->Select(-1);
-  Click(w.get(), "cmdSoko");  // no selection is row 0: no row before it
-  EXPECT_EQ(w->RowCount(), 2);
-  Rows()->Select(0);  // the marker would go to row 0: no row before it
-  Click(w.get(), "cmdSoko");
+  for (const auto& r : refused) {
+    SCOPED_TRACE(std::string(r.button) + (r.two_rows ? " at the first of two rows" : " after the high"));
+    if (r.two_rows && w->RowCount() == 1) Enter(kWarm, 35, 135);
+    Rows()->Select(r.two_rows ? 0 : w->RowCount() - 1);
+    const QStringList rows = AllRows();
+    ui.asked.clear();
+    Click(w.get(), r.button);
+    EXPECT_EQ(AllRows(), rows);
+    ASSERT_EQ(ui.Messages().size(), 1u);
+    EXPECT_EQ(ui.Messages()[0].text, r.says);
+    EXPECT_EQ(ui.Messages()[0].title, "注　意");
+  }
   EXPECT_EQ(AllRows(), QStringList({"  40 140 1030 高気圧", "  35 135      温暖前線"}));
-  EXPECT_TRUE(ui.Messages().empty());
+}
+
+TEST_F(GyogyouTest, AgainFromThereStartsTheNextFrontWhereTheLastOneBegan) {
+  // 中心から寒冷前線が 35N 135E を通って 33N 130E へ、また、そこから温暖前線が
+  // 38N 145E へ: the warm front leaves the low's centre too.
+  Enter(kLowKind, 40, 140, "990");
+  Click(w.get(), "cmdTyuusin");
+  Enter(kCold, 35, 135);
+  Enter(kCold, 33, 130);
+  Click(w.get(), "cmdAgainFromThere");
+  EXPECT_TRUE(ui.Messages().empty()) << ui.Messages().front().text;
+  Enter(kWarm, 38, 145);
+  EXPECT_EQ(Kinds(), (Strings{"低気圧", "寒冷前線", "寒冷前線", "寒冷前線", "温暖前線", "温暖前線"}));
+  // Each front from the centre: the cold front's first point and the warm
+  // front's are both the low's place.
+  EXPECT_EQ(store.GyogyouIti[1][field::kLatitude], 40);
+  EXPECT_EQ(store.GyogyouIti[4][field::kLatitude], 40);
+  EXPECT_EQ(store.GyogyouIti[4][field::kLongitude], 140);
+  EXPECT_EQ(store.GyogyouIti[5][field::kLatitude], 38);
 }
 
 TEST_F(GyogyouTest, OneFrontTurningIntoAnother) {
@@ -260,7 +291,9 @@ TEST_F(GyogyouTest, AFullPointListRefusesNewItemsButNotADroppedMarker) {
   Rows()->Select(-1);
   Enter(kLowKind, 40, 140, "990");  // replaces row 0
   Click(w.get(), "cmdTyuusin");
-  EXPECT_EQ(ui.Messages().size(), 2u);
+  // Full: said once for the item, and the dropped marker says why too.
+  ASSERT_EQ(ui.Messages().size(), 3u);
+  EXPECT_NE(ui.Messages()[1].text.find("これ以上は入力できません"), std::string::npos) << ui.Messages()[1].text;
   EXPECT_EQ(w->RowCount(), 1);
 }
 
@@ -283,11 +316,12 @@ TEST_F(GyogyouTest, SetumeiShowsTheHelpMessage) {
   ASSERT_EQ(ui.Messages().size(), 1u);
   EXPECT_EQ(ui.Messages()[0].title, "漁業気象の説明 ");
   const QStringList lines = QString::fromStdString(ui.Messages()[0].text).split("\r\n");
-  ASSERT_EQ(lines.size(), 21);
+  ASSERT_EQ(lines.size(), 22);
   EXPECT_EQ(lines[9], "　　高気圧や低気圧はカーソルキーで選んで［ＴＡＢ］");
   EXPECT_EQ(lines[14], "「ここから」は前線がべつの前線に変化するときに使います。");
   EXPECT_EQ(lines[15], "　　　　どちらもあとで前線のデータに変換されます。");
-  EXPECT_EQ(lines[20], "");
+  EXPECT_EQ(lines[16], "「また、そこから」は前の前線が出たところから次の前線が出るときに使います。");
+  EXPECT_EQ(lines[21], "");
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include <QTimeEdit>
 #include <QtTest/QTest>
 #include <csignal>
+#include <iostream>
 
 #include "entry/TENKI.h"
 #include "store/file_io.h"
@@ -155,11 +156,11 @@ TEST_F(HousouTest, TheProgramEndingWhileRecordingKeepsTheRecording) {
 
 TEST_F(HousouTest, TimerRecordingStartsAndEndsByTheClock) {
   auto w = MakeWindow();
-  w->findChild<QSpinBox*>("spnNagasa")->setValue(1);
+  w->findChild<QSpinBox*>("spnMinutes")->setValue(1);
   now_ = k1600.addSecs(-90);
   ASSERT_TRUE(w->ArmTimer());
   EXPECT_EQ(w->TimerStart(), k1600);
-  EXPECT_EQ(w->findChild<QLabel*>("lblYoyaku")->text().toStdString(), "12月20日 16:00 から 1 分録音します。");
+  EXPECT_EQ(w->findChild<QLabel*>("lblTimer")->text().toStdString(), "12月20日 16:00 から 1 分録音します。");
   now_ = k1600.addSecs(-1);
   w->Tick();
   EXPECT_FALSE(w->Recording());
@@ -437,6 +438,7 @@ TEST_F(LongPlaybackTest, AFileLeftLoadedPlaysFromTheFirstPress) {
   window_->PlayPause();
   ASSERT_TRUE(QTest::qWaitFor([&] { return server_.Listen(300).rms > 0.15; }, 30000));
   const qint64 silent = since_press.elapsed();
+  std::cout << "[ measured ] left " << kLeftMs << " ms loaded, heard " << silent << " ms after the press\n";
   EXPECT_LT(silent, kLeftMs / 2) << "silent for " << silent << " ms after the press";
   // Heard from the start of the file, and the position went with it.
   EXPECT_LT(window_->PlaybackPosition(), silent + 1000);
@@ -452,6 +454,23 @@ TEST_F(LongPlaybackTest, AFileLeftLoadedPlaysFromTheFirstPress) {
   EXPECT_LT(window_->PlaybackPosition(), paused + since_press.elapsed() + 1000);
   ExpectPlaying(1.0, "paused as long");
   EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(LongPlaybackTest, TheNextFileStartsAtNormalSpeed) {
+  OpenLong(2);
+  window_->SetSpeed(0.75);
+  window_->PlayPause();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window_->PlaybackPosition() > 300; }, 30000));
+  ExpectPlaying(0.75, "the first file slowed");
+  // Another file: its own speed, shown.
+  const QString next = Path(QStringLiteral("next.ogg"));
+  ASSERT_TRUE(WriteToneOgg(next, 120, 440));
+  ASSERT_TRUE(window_->Open(next));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window_->PlaybackDuration() > 0; }, 30000));
+  EXPECT_EQ(window_->findChild<QComboBox*>("cmbSpeed")->currentText(), QStringLiteral("速さ 1.0"));
+  window_->PlayPause();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window_->PlaybackPosition() > 300; }, 30000));
+  ExpectPlaying(1.0, "the next file");
 }
 
 TEST_F(LongPlaybackTest, StepsInAnyRhythmLeaveItPlayingWhereTheyPointed) {
@@ -540,19 +559,76 @@ TEST_F(HousouTest, AnInputThatGoesWhileRecordingLeavesAPlayableFile) {
   EXPECT_EQ(Messages().size(), 1u) << Messages().back().text;
 }
 
+TEST_F(HousouTest, TheInputChosenStaysChosenWhileItIsAway) {
+  auto w = MakeWindow();
+  auto* devices = w->findChild<QComboBox*>("cmbDevice");
+  ASSERT_EQ(devices->currentData().toString(), QString::fromLatin1(PulseServer::kMonitor));
+  // Unplugged: the loudspeakers' monitor stays, and must not take its place.
+  ASSERT_TRUE(server_.RemoveSink());
+  w->RefreshDevices();
+  EXPECT_EQ(devices->currentData().toString(), QString::fromLatin1(PulseServer::kMonitor));
+  EXPECT_TRUE(devices->currentText().endsWith(QStringLiteral("（見つかりません）")))
+      << devices->currentText().toStdString();
+  EXPECT_NE(devices->findData(QStringLiteral("soraz_other.monitor")), devices->currentIndex());
+  // 録音 says why it cannot, and records nothing else.
+  EXPECT_FALSE(w->StartRecording());
+  ASSERT_EQ(Messages().size(), 1u);
+  EXPECT_NE(Messages()[0].text.find("見つかりません"), std::string::npos) << Messages()[0].text;
+  EXPECT_TRUE(QDir(dir_.path()).entryList(QDir::Files).isEmpty());
+  EXPECT_EQ(devices->currentData().toString(), QString::fromLatin1(PulseServer::kMonitor));
+}
+
+TEST_F(HousouTest, ClosingTheWindowWhileRecordingSaysTheRecordingGoesOn) {
+  auto w = MakeWindow();
+  w->show();
+  w->close();
+  EXPECT_TRUE(Messages().empty()) << "nothing to say without a recording";
+  w->show();
+  RecordTone(*w, 500);
+  w->close();
+  EXPECT_FALSE(w->isVisible());
+  EXPECT_TRUE(w->Recording());
+  ASSERT_EQ(Messages().size(), 1u);
+  EXPECT_NE(Messages()[0].text.find("録音は続いています"), std::string::npos) << Messages()[0].text;
+  w->StopRecording();
+  ASSERT_TRUE(WaitFinished(*w));
+}
+
+TEST_F(HousouTest, AFileThatCannotPlayWithoutTheSoundServerBlamesTheServerNotTheFile) {
+  WriteToneWav(Path("good.wav"), 3, 440, 0.5);
+  auto w = MakeWindow();
+  const QByteArray server = qgetenv("PULSE_SERVER");
+  qputenv("PULSE_SERVER", "unix:/nonexistent/soraz-no-server");
+  w->Open(Path("good.wav"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !Messages().empty(); }, 30000));
+  const std::string said = Messages()[0].text;
+  EXPECT_NE(said.find("音を出せない"), std::string::npos) << said;
+  EXPECT_EQ(said.find("音のファイルではない"), std::string::npos) << said;
+  // The server back, the same file plays.
+  qputenv("PULSE_SERVER", server);
+  ASSERT_TRUE(w->Open(Path("good.wav")));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return w->PlaybackDuration() > 0; }, 30000));
+  w->PlayPause();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return w->PlaybackPosition() > 300; }, 30000)) << w->PlaybackPosition();
+  EXPECT_EQ(Messages().size(), 1u) << Messages().back().text;
+}
+
 TEST_F(HousouTest, AFullDiskStopsTheRecordingAndKeepsWhatWasRecorded) {
   auto w = MakeWindow();
   RecordTone(*w, 1200);
   free_ = 1000;
   ASSERT_TRUE(WaitFinished(*w));
   EXPECT_NE(w->Status().toStdString().find("ディスクの空き"), std::string::npos) << w->Status().toStdString();
+  // Told in a box, not only shown: the broadcast goes on unrecorded.
+  ASSERT_EQ(Messages().size(), 1u);
+  EXPECT_EQ(Messages()[0].text, w->Status().toStdString());
   const Decoded d = DecodeFile(Path("20261220-1600.ogg"));
   ASSERT_TRUE(d.error.isEmpty()) << d.error.toStdString();
   EXPECT_GE(d.ms, 800);
   // With the disk still full, a new recording is refused at once.
   EXPECT_FALSE(w->StartRecording());
-  ASSERT_EQ(Messages().size(), 1u);
-  EXPECT_NE(Messages()[0].text.find("空き"), std::string::npos) << Messages()[0].text;
+  ASSERT_EQ(Messages().size(), 2u);
+  EXPECT_NE(Messages()[1].text.find("空き"), std::string::npos) << Messages()[1].text;
 }
 
 TEST_F(HousouTest, AFolderThatCannotBeWrittenIsRefused) {

@@ -74,8 +74,11 @@ TEST_F(KeyboardPath, EveryButtonOfTheEntryWindowsIsReachedFromTheKeyboardAlone) 
       {Which::Gyogyou, "Tugi", {{Qt::Key_N, kAlt}}},     {Which::Gyogyou, "cmdDelete", {{Qt::Key_D, kAlt}}},
       {Which::Gyogyou, "Setumei", {{Qt::Key_H, kAlt}}},  {Which::Gyogyou, "Modoru", {{Qt::Key_M, kAlt}}},
       {Which::Gyogyou, "Modoru", {{Qt::Key_Escape}}},    {Which::Gyogyou, "cmdTyuusin", {{Qt::Key_C, kAlt}}},
-      {Which::Gyogyou, "cmdSoko", {{Qt::Key_S, kAlt}}},
+      {Which::Gyogyou, "cmdSoko", {{Qt::Key_S, kAlt}}},  {Which::Gyogyou, "cmdAgainFromThere", {{Qt::Key_A, kAlt}}},
   };
+  // A marker's button hands the focus on to where the front's points are
+  // typed; the button itself is outside the Tab cycle.
+  const std::set<std::string> markers = {"cmdTyuusin", "cmdSoko", "cmdAgainFromThere"};
   std::map<Which, std::set<QString>> reached;
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << static_cast<int>(c.window) << " " << c.button);
@@ -86,7 +89,7 @@ TEST_F(KeyboardPath, EveryButtonOfTheEntryWindowsIsReachedFromTheKeyboardAlone) 
     // The focus went to the button first, as a click gives it (もどる has
     // hidden the window).
     if (w->isVisible()) {
-      EXPECT_EQ(Focused(w.get()), c.button);
+      EXPECT_EQ(Focused(w.get()), markers.count(c.button) ? QString("Hokui") : QString(c.button));
     }
     reached[c.window].insert(c.button);
   }
@@ -136,14 +139,49 @@ TEST_F(KeyboardPath, EscLeavesTheWindowAsItsBackButtonDoes) {
   EXPECT_FALSE(w->isVisible());
 }
 
+TEST_F(KeyboardPath, TheCompassGoesRoundAndTheWeatherStopsAtItsEnds) {
+  const struct {
+    Which window;
+    const char* list;
+    int from;
+    Qt::Key key;
+    int to;
+  } cases[] = {
+      {Which::Tenki, "Huukou", 0, Qt::Key_Up, 15},     // 北 to 北北東
+      {Which::Tenki, "Huukou", 15, Qt::Key_Down, 0},   // and back
+      {Which::Tenki, "Huukou", 7, Qt::Key_Down, 8},    // in between as before
+      {Which::Tenki, "Huukou", 3, Qt::Key_PageUp, 0},  // a page stops at the end
+      {Which::Kaiyou, "Huukou", 0, Qt::Key_Up, 15},
+      {Which::Tenki, "Tenki", 0, Qt::Key_Up, 0},  // the weathers are no circle
+      {Which::Tenki, "Tenki", 10, Qt::Key_Down, 10},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.list) + " " + std::to_string(c.from) + " " + std::to_string(c.key));
+    Open(c.window);
+    auto* list = Find<ComboList>(w.get(), c.list);
+    list->Select(c.from);
+    FocusOn(w.get(), c.list);
+    Key(c.key);
+    EXPECT_EQ(list->Selected(), c.to);
+  }
+}
+
 TEST_F(KeyboardPath, HoldingAltShowsTheAccessKeysOnTheCaptions) {
   Open(Which::Gyogyou);
-  const std::map<QString, QString> plain = {{"Tugi", "データ入力"},     {"cmdDelete", "削除"},
-                                            {"Setumei", "説明"},        {"Modoru", "もどる"},
-                                            {"cmdTyuusin", "中心から"}, {"cmdSoko", "そこから"}};
-  const std::map<QString, QString> held = {{"Tugi", "データ入力(N)"},     {"cmdDelete", "削除(D)"},
-                                           {"Setumei", "説明(H)"},        {"Modoru", "もどる(M)"},
-                                           {"cmdTyuusin", "中心から(C)"}, {"cmdSoko", "そこから(S)"}};
+  const std::map<QString, QString> plain = {{"Tugi", "データ入力"},
+                                            {"cmdDelete", "削除"},
+                                            {"Setumei", "説明"},
+                                            {"Modoru", "もどる"},
+                                            {"cmdTyuusin", "中心から"},
+                                            {"cmdSoko", "そこから"},
+                                            {"cmdAgainFromThere", "また、そこから"}};
+  const std::map<QString, QString> held = {{"Tugi", "データ入力(N)"},
+                                           {"cmdDelete", "削除(D)"},
+                                           {"Setumei", "説明(H)"},
+                                           {"Modoru", "もどる(M)"},
+                                           {"cmdTyuusin", "中心から(C)"},
+                                           {"cmdSoko", "そこから(S)"},
+                                           {"cmdAgainFromThere", "また、そこから(A)"}};
   auto captions = [&] {
     std::map<QString, QString> out;
     for (QPushButton* b : w->findChildren<QPushButton*>()) out[b->objectName()] = b->text();

@@ -80,7 +80,7 @@ TEST(MainWindow, MenuTreeHasEveryItemInOrder) {
        {"cntLoad=気象観測データ読みこみ", "cntSave=気象観測データ保存", "cntDel=気象観測データ削除", "cntS1=-",
         "cntTLoad=等圧線データ読みこみ", "cntTSave=等圧線データ保存", "cntTDel=等圧線データ削除", "cntSBun=-",
         "cntBunLoad=気象通報の文の読みこみ", "cntS6=-", "cntZuSave=天気図を画像で保存", "cntCopy=天気図をコピー",
-        "cntPrint=印刷", "cntPrintBlank=白紙の天気図用紙を印刷"}},
+        "cntPrint=印刷", "cntPrintBlank=白紙の天気図用紙を印刷", "cntSKiroku=-", "cntKiroku=記録"}},
       {"cntInput",
        {"cntTenki=各地の天気", "cntSenpaku=船舶の報告", "cntGyogyou=漁業気象", "cntS7=-", "cntSyougou=照合",
         "cntTenken=データの点検", "cntTenkenMae=点検してから描く", "cntS8=-", "cntHousou=放送の録音と再生",
@@ -187,6 +187,13 @@ TEST(MainWindow, TheExplanationPagesNameEveryCommandOfTheMenus) {
       for (const char* after : {"　", "："}) named = named || pages.find(before + caption + after) != std::string::npos;
     EXPECT_TRUE(named) << e.name << " " << e.caption;
   }
+  // The submenu items that are commands of their own, not a size or a yes.
+  for (const char* name : {"cntClsLine", "cntClsBMP", "cntOokisaFit"}) {
+    const auto e = std::find_if(std::begin(kMenuTable), std::end(kMenuTable),
+                                [&](const MenuEntry& m) { return std::string_view(m.name) == name; });
+    ASSERT_NE(e, std::end(kMenuTable)) << name;
+    EXPECT_NE(pages.find("　" + std::string(e->caption) + "："), std::string::npos) << name;
+  }
 }
 
 TEST(MainWindow, ExplanationPagesStopAtNoAndEndWithOk) {
@@ -222,8 +229,9 @@ TEST(MainWindow, ExplanationPagesStopAtNoAndEndWithOk) {
             "できます！。\r\n"
             "\r\n"
             "　なお、読みこめる画像はＢＭＰファイルです");
-  // Page 2 has eighteen lines and no empty one.
-  EXPECT_EQ(std::count(ui.asked[1].text.begin(), ui.asked[1].text.end(), '\n'), 17);
+  // Page 2 has twenty-one lines (the two items of 画面の消去 and ウィンドウに
+  // 合わせる among them) and no empty one.
+  EXPECT_EQ(std::count(ui.asked[1].text.begin(), ui.asked[1].text.end(), '\n'), 20);
   EXPECT_EQ(ui.asked[1].text.find("\r\n\r\n"), std::string::npos);
 }
 

@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QtTest/QTest>
 #include <fstream>
+#include <optional>
 
 #include "app/TENKU10.h"
 #include "audio/broadcast_keys.h"
@@ -39,10 +40,16 @@ struct Voice {
   }
 };
 
+// As the real engine, it keeps the answer of its first start until asked to
+// try again.
 class FakeEngine : public SpeechEngine {
  public:
   explicit FakeEngine(Voice& voice) : voice_(voice) {}
-  std::string Problem() override { return voice_.problem; }
+  std::string Problem() override {
+    if (!started_) started_ = voice_.problem;
+    return *started_;
+  }
+  void Retry() override { started_.reset(); }
   void Say(const std::string& kana, double rate, std::function<void()> done) override {
     voice_.said.push_back(kana);
     voice_.rates.push_back(rate);
@@ -55,6 +62,7 @@ class FakeEngine : public SpeechEngine {
 
  private:
   Voice& voice_;
+  std::optional<std::string> started_;
 };
 
 // Two stations, a ship and a low with its front.
@@ -132,8 +140,9 @@ TEST_F(RensyuuTest, ReadsTheBulletinAndMarksTheEntriesAtTheEnd) {
   const SpokenScript& script = r->Script();
   ASSERT_EQ(script.utterances.size(), 2 + kStationCount + 2 + 3 + 1u);
 
-  FocusTheStationWindow();
+  ShowActive(r);
   Key(Qt::Key_F5);  // starts the reading
+  FocusTheStationWindow();
   ASSERT_EQ(ui_.Of(Asked::Kind::SaveQuestion).size(), 1u);
   EXPECT_EQ(w_->store().TenkiData[5], (std::array<int32_t, 6>{}));
   EXPECT_EQ(w_->tenki()->RowText(5), QString::fromUtf8("福江"));
@@ -151,7 +160,10 @@ TEST_F(RensyuuTest, ReadsTheBulletinAndMarksTheEntriesAtTheEnd) {
   EXPECT_FALSE(r->Playing());
   EXPECT_EQ(voice_.stops, 1);
   EXPECT_TRUE(r->Status().endsWith(QString::fromUtf8("（一時停止）"))) << r->Status().toStdString();
+  // Paused, the keys are the practice's again once it has the focus.
+  ShowActive(r);
   Key(Qt::Key_F5);
+  FocusTheStationWindow();
   EXPECT_TRUE(r->Playing());
   EXPECT_EQ(voice_.said.back(), script.utterances[2].kana);
   Key(Qt::Key_F7);
@@ -176,6 +188,7 @@ TEST_F(RensyuuTest, ReadsTheBulletinAndMarksTheEntriesAtTheEnd) {
   // kept, the take-down stays as it is.
   const std::size_t said = voice_.said.size();
   ui_.save_answers = {SaveAnswer::Cancel};
+  ShowActive(r);
   Key(Qt::Key_F5);
   EXPECT_EQ(ui_.Of(Asked::Kind::SaveQuestion).size(), 2u);
   EXPECT_EQ(w_->store().TenkiData[0][field::kTemperature], 12);
@@ -188,14 +201,50 @@ TEST_F(RensyuuTest, F8GoesOnToTheBroadcastWindowWhilePractising) {
   std::vector<BroadcastAction> broadcast;
   BroadcastKeyFilter recorder([&](BroadcastAction a) { broadcast.push_back(a); });
   Rensyuu* r = OpenPractice();
-  FocusTheStationWindow();
+  // Even with the focus on the practice, whose keys F5 to F7 then are.
+  ShowActive(r);
   Key(Qt::Key_F8);
   EXPECT_EQ(broadcast, std::vector<BroadcastAction>{BroadcastAction::Mark});
   EXPECT_FALSE(r->Playing());
-  // F5 is still the practice's.
-  Key(Qt::Key_F5);
-  EXPECT_TRUE(r->Playing());
-  EXPECT_EQ(broadcast.size(), 1u);
+}
+
+// F5 to F7 are the practice's only while it has the focus or is reading;
+// otherwise they go on to the broadcast player.
+TEST_F(RensyuuTest, ThePlayKeysArePractisesOnlyWithTheFocusOrWhileReading) {
+  const struct {
+    const char* what;
+    bool focus_on_practice;
+    bool reading;
+    Qt::Key key;
+    bool broadcast_gets_it;
+    bool reading_after;
+  } cases[] = {
+      {"F5 typing in the station window", false, false, Qt::Key_F5, true, false},
+      {"F7 typing in the station window", false, false, Qt::Key_F7, true, false},
+      {"F5 in the practice window", true, false, Qt::Key_F5, false, true},
+      {"F5 typing while it reads", false, true, Qt::Key_F5, false, false},
+      {"F6 typing while it reads", false, true, Qt::Key_F6, false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<BroadcastAction> broadcast;
+    BroadcastKeyFilter recorder([&](BroadcastAction a) { broadcast.push_back(a); });
+    Rensyuu* r = OpenPractice();
+    // At the broadcast's own pace: a sentence is not over before the key.
+    r->SetTimeScale(1);
+    ui_.save_answers = {SaveAnswer::DontSave};  // over the reading of a case before
+    if (c.reading) r->Start();
+    ASSERT_EQ(r->Playing(), c.reading);
+    if (c.focus_on_practice)
+      ShowActive(r);
+    else
+      FocusTheStationWindow();
+    Key(c.key);
+    EXPECT_EQ(broadcast.size(), c.broadcast_gets_it ? 1u : 0u);
+    EXPECT_EQ(r->Playing(), c.reading_after);
+    if (r->Playing()) r->PlayPause();
+    r->hide();
+  }
 }
 
 TEST_F(RensyuuTest, SlowerAndFasterChangeTheVoiceAndThePauses) {
@@ -247,6 +296,20 @@ TEST_F(RensyuuTest, WithoutAJapaneseVoiceTheWindowSaysSoAndChangesNothing) {
   EXPECT_EQ(w_->store().TenkiData[5][field::kPressure], 1003);
 }
 
+TEST_F(RensyuuTest, TheVoiceIsTriedAgainWhenTheWindowOpensAgain) {
+  voice_.problem = "音声合成のエンジンにつながりません。";
+  Rensyuu* r = OpenPractice();
+  // The reason, then on its own line what it means.
+  EXPECT_EQ(r->Status(), QString::fromUtf8("音声合成のエンジンにつながりません。\n読み上げはできません。"));
+  r->hide();
+  voice_.problem.clear();  // the speech server started meanwhile
+  w_->Run(QStringLiteral("cntRensyuu"));
+  EXPECT_EQ(r->Status(), QString::fromUtf8("音声の準備ができました。"));
+  r->Start();
+  EXPECT_EQ(voice_.said.size(), 1u);
+  EXPECT_TRUE(ui_.Messages().empty());
+}
+
 TEST_F(RensyuuTest, ABulletinWithNothingToReadOrThatCannotBeReadIsRefused) {
   std::ofstream(Path("NOTHING.TXT"), std::ios::binary) << "那覇では、入電がありません。";
   std::ofstream(Path("NOISE.TXT"), std::ios::binary) << "あしたは晴れるでしょう。";
@@ -267,13 +330,13 @@ TEST_F(RensyuuTest, ABulletinWithNothingToReadOrThatCannotBeReadIsRefused) {
 // lie in the source tree.
 TEST_F(RensyuuTest, OffersTheSamples) {
   w_->Run(QStringLiteral("cntRensyuu"));
-  auto* samples = Find<QComboBox>(w_->rensyuu(), "cmbMihon");
+  auto* samples = Find<QComboBox>(w_->rensyuu(), "cmbSample");
   const int winter = samples->findText(QStringLiteral("WINTER.DAT"));
   ASSERT_GE(winter, 1);
   samples->setCurrentIndex(winter);
   emit samples->activated(winter);
   EXPECT_EQ(w_->rensyuu()->Script().utterances[2].part, BulletinPart::Stations);
-  EXPECT_TRUE(Find<QLabel>(w_->rensyuu(), "lblHappyou")->text().endsWith(QStringLiteral("WINTER.DAT")));
+  EXPECT_TRUE(Find<QLabel>(w_->rensyuu(), "lblBulletin")->text().endsWith(QStringLiteral("WINTER.DAT")));
 }
 
 }  // namespace

@@ -85,7 +85,8 @@ class TeiseiWindow : public ::testing::Test {
 
 TEST_F(TeiseiWindow, IsBuiltAsItsLayoutTableSays) {
   EXPECT_EQ(t->objectName(), "Teisei");
-  EXPECT_TRUE(t->windowTitle().isEmpty());
+  // Titled, not left for the window manager to call it "soraz".
+  EXPECT_EQ(t->windowTitle(), QString::fromUtf8("等圧線の修正"));
   EXPECT_EQ(t->pos(), QPoint(416, 34));
   EXPECT_EQ(t->size(), QSize(152, 319));
   EXPECT_EQ(t->minimumSize(), t->maximumSize());

@@ -245,8 +245,10 @@ TEST_F(Tenki1Test, TugiTargetsTheSelectedStationOrStationZero) {
   Rows()->Select(53);
   Click(w.get(), "Tugi");
   EXPECT_EQ(Rows()->Selected(), 53);
-  EXPECT_EQ(Row(53), "富士山    　　　  0 快晴   1005 20");
-  EXPECT_EQ(store.TenkiData[53][4], 1005);
+  // The last station, 富士山, takes no pressure: the box's value was the
+  // station's before.
+  EXPECT_EQ(Row(53), "富士山    　　　  0 快晴        20");
+  EXPECT_EQ(store.TenkiData[53][4], 0);
 }
 
 TEST_F(Tenki1Test, ArrowKeysInTheRowsOnlyMoveTheSelection) {

@@ -15,6 +15,7 @@
 #include <optional>
 
 #include "app/TENKU10.h"
+#include "app/help_texts.h"
 #include "app/program_style.h"
 #include "app/qt_ui.h"
 #include "engine/map_commands.h"
@@ -27,6 +28,8 @@
 #include "image/DANMEN.h"
 #include "isobar_edit/CONT.h"
 #include "isobar_edit/TEISEI.h"
+#include "practice/RENSYUU.h"
+#include "practice/speech_engine.h"
 #include "store/file_io.h"
 #include "store/observation_file.h"
 #include "support/bulletin_fixtures.h"
@@ -299,9 +302,20 @@ TEST_F(Workflow, AStationThatSentNothingLooksTheSameBeforeASaveAndAfterARead) {
     EXPECT_FALSE(p.a == s.TitenXY[7][0] && p.b == s.TitenXY[7][1]);
 }
 
+// A voice that is there and says nothing: the practice window opens
+// without a speech server.
+class SilentVoice : public SpeechEngine {
+ public:
+  std::string Problem() override { return {}; }
+  void Say(const std::string&, double, std::function<void()>) override {}
+  void Stop() override {}
+  void Retry() override {}
+};
+
 TEST(WindowsInReach, EveryWindowTheMapOpensBelongsToItAndOpensBesideItWhereThereIsRoom) {
   ScriptedUi ui;
   Tenku10 w(ui);
+  w.make_speech_engine = [] { return std::make_unique<SilentVoice>(); };
   w.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
   const QRect room = w.screen()->availableGeometry();
@@ -317,6 +331,7 @@ TEST(WindowsInReach, EveryWindowTheMapOpensBelongsToItAndOpensBesideItWhereThere
       {"cntRenzoku", [&] { return w.cont(); }, Twips(0, 0, 3840, 3750).size()},
       {"cntDanmen", [&] { return w.danmen(); }, QSize(125, 247)},
       {"cntColor", [&] { return w.findChild<QWidget*>("frmColor"); }, Twips(0, 0, 6675, 3765).size()},
+      {"cntRensyuu", [&] { return static_cast<QWidget*>(w.rensyuu()); }, QSize()},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.command);
@@ -331,13 +346,43 @@ TEST(WindowsInReach, EveryWindowTheMapOpensBelongsToItAndOpensBesideItWhereThere
     // Only a dialog or tool window passes its transient parent to X11.
     EXPECT_TRUE(window->windowType() == Qt::Dialog || window->windowType() == Qt::Tool);
     EXPECT_EQ(window->parentWidget(), &w);
-    EXPECT_EQ(window->size(), c.design);
+    if (c.design.isValid()) {
+      EXPECT_EQ(window->size(), c.design);
+    }
     const bool room_right = w.frameGeometry().right() + window->frameGeometry().width() <= room.right();
     const bool room_below = w.frameGeometry().bottom() + window->frameGeometry().height() <= room.bottom();
     if (room_right || room_below) {
       EXPECT_FALSE(window->frameGeometry().intersects(w.frameGeometry()));
     }
   }
+}
+
+TEST(WindowsInReach, OneFunctionKeyFromAnyWindowOpensEachEntryWindow) {
+  ScriptedUi ui;
+  Tenku10 w(ui);
+  ShowActive(&w);
+  const struct {
+    const char* command;
+    Qt::Key key;
+    QWidget* window;
+  } cases[] = {{"cntSenpaku", Qt::Key_F3, w.kaiyou()},
+               {"cntGyogyou", Qt::Key_F4, w.gyogyou()},
+               {"cntTenki", Qt::Key_F2, w.tenki()},
+               {"cntGyogyou", Qt::Key_F4, w.gyogyou()}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    // Shown beside the item in the menu.
+    EXPECT_EQ(w.Action(c.command)->shortcut(), QKeySequence(c.key));
+    // From whatever window has the focus now (the map first, then the entry
+    // window the key before opened).
+    Key(c.key);
+    EXPECT_TRUE(c.window->isVisible());
+    EXPECT_TRUE(QTest::qWaitForWindowActive(c.window));
+  }
+  // The help of the menus says so.
+  bool said = false;
+  for (const HelpPage& page : MenuHelpPages()) said |= page.text.find("Ｆ２、Ｆ３、Ｆ４") != std::string::npos;
+  EXPECT_TRUE(said);
 }
 
 TEST(WindowsInReach, ABoxOpensOverTheWindowInUseAndGivesItTheFrontBack) {

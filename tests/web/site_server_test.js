@@ -50,6 +50,20 @@ test('the site server', async (t) => {
     }
   });
 
+  await t.test('the worker keeps every script of the site for offline use, and the page asks for each early', () => {
+    const worker = fs.readFileSync(path.join(site, 'sw.js'), 'utf8');
+    const page = fs.readFileSync(path.join(site, 'index.html'), 'utf8');
+    // The page's scripts of the source: an old build may keep one no longer used.
+    const source = path.join(__dirname, '..', '..', 'web', 'site');
+    const scripts = ['soraz.js', ...fs.readdirSync(source).filter((f) => f.endsWith('.js') && f !== 'sw.js')];
+    assert.ok(scripts.includes('main.js') && scripts.includes('soraz.js'), scripts.join(' '));
+    for (const f of scripts) {
+      assert.ok(worker.includes(`'${f}'`), `sw.js caches ${f}`);
+      if (f !== 'main.js' && f !== 'soraz.js')
+        assert.ok(page.includes(`rel="modulepreload" href="${f}"`), `index.html preloads ${f}`);
+    }
+  });
+
   await t.test('Accept-Encoding chooses the copy', async () => {
     const cases = [
       // [path, Accept-Encoding, encoding sent, type, cache]

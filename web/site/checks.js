@@ -1,8 +1,8 @@
 // The two checks of the entries: データの点検 (reports that do not fit
 // their neighbours, each leading to its row) and 照合 (the entries against
 // a published text or file).
-import { $, el, download } from './dom.js';
-import { notice } from './messages.js';
+import { $, el, download, showInList } from './dom.js';
+import { inView, notice } from './messages.js';
 
 export function createChecks(app) {
   const { session } = app;
@@ -38,7 +38,11 @@ export function createChecks(app) {
     at = keep ? Math.min(at, findings.length - 1) : findings.length ? 0 : -1;
     if (at < 0 && findings.length) at = 0;
     markFinding();
-    if (!keep) list.focus();
+    if (!keep) {
+      // The panel from its title, the list with the focus.
+      list.focus({ preventScroll: true });
+      inView($('Tenken'));
+    }
   }
 
   // After every change of the entries the open list follows them.
@@ -54,7 +58,7 @@ export function createChecks(app) {
     const cur = $('finding-' + at);
     if (cur) {
       list.setAttribute('aria-activedescendant', cur.id);
-      cur.scrollIntoView({ block: 'nearest' });
+      showInList(list, cur);
     }
   }
 
@@ -72,9 +76,11 @@ export function createChecks(app) {
     $('SyougouText').textContent =
       r.text + (review.length ? '\n発表の文で使わなかったところ\n' + review.join('\n') + '\n' : '');
     $('Syougou').hidden = false;
+    if (r.scoreFile) app.archive.keepScore(r.scoreFile);
     $('Syougou').dataset.right = String(r.right);
     $('Syougou').dataset.published = String(r.published);
-    $('SyougouText').focus();
+    $('SyougouText').focus({ preventScroll: true });
+    inView($('Syougou'));
   }
 
   function setup() {

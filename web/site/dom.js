@@ -24,6 +24,16 @@ export function extension(name) {
   return m ? m[1].toLowerCase() : '';
 }
 
+// `item` shown in its list by scrolling the list alone: scrolling the page
+// too would take the entry boxes out of view on a small screen.
+export function showInList(list, item) {
+  const top = item.offsetTop;
+  if (top < list.scrollTop) list.scrollTop = top;
+  else if (top + item.offsetHeight > list.scrollTop + list.clientHeight) {
+    list.scrollTop = top + item.offsetHeight - list.clientHeight;
+  }
+}
+
 export function download(bytes, name, type) {
   const url = URL.createObjectURL(new Blob([bytes], { type }));
   const a = el('a', { href: url, download: name });

@@ -2,7 +2,7 @@
 // shown in #entrywindow. Every rule (which row a button acts on, the
 // shorthand of a box, the messages) is the session's; a window sends what
 // was typed and shows the rows and the message it gets back.
-import { $, el } from './dom.js';
+import { $, el, showInList } from './dom.js';
 import { kWindows } from './layouts.js';
 import { entryMessage, showHelp } from './messages.js';
 
@@ -236,7 +236,7 @@ export function createEntryWindows(app) {
     const li = rows.children[i];
     if (li) {
       rows.setAttribute('aria-activedescendant', li.id);
-      if (scroll) li.scrollIntoView({ block: 'nearest' });
+      if (scroll) showInList(rows, li);
     } else {
       rows.removeAttribute('aria-activedescendant');
     }

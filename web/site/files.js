@@ -2,7 +2,7 @@
 // text chosen, pasted or dropped on the page, read by the session; the
 // entries saved as the desktop saves them.
 import { $, download, extension, kMaxFileBytes } from './dom.js';
-import { askToSave, notice, setStatus } from './messages.js';
+import { askToSave, inView, notice, setStatus } from './messages.js';
 
 const kTitles = {
   dat: '観測データ読みこみのエラー',
@@ -24,6 +24,10 @@ export function createFiles(app) {
     }
     return new Uint8Array(await file.arrayBuffer());
   }
+
+  // The .DAT the system opened the installed page with, saved back into
+  // the same file where the browser lets the page write it.
+  let handle = null;
 
   async function openFile(file, mode = 'read') {
     const ext = extension(file.name);
@@ -47,13 +51,17 @@ export function createFiles(app) {
 
   // The entries saved as the desktop's save writes them, offered as a
   // download under the name they were read from.
-  function offerDat(bytes) {
+  // Into the file the page was opened with, where the browser lets it write.
+  async function offerDat(bytes) {
     const name = /\.dat$/i.test(app.datName) ? app.datName : 'TENKIZU.DAT';
-    download(bytes, name, 'application/octet-stream');
+    if (handle && handle.name === name && (await saveBack(bytes))) setStatus(`「${name}」に保存しました。`);
+    else download(bytes, name, 'application/octet-stream');
   }
 
   async function readBytes(bytes, name) {
     const ext = extension(name);
+    // What the file replaces is kept first (an isobar file replaces no entries).
+    if (ext !== 'cnt') app.archive.fileNow();
     let r = session.read(bytes, name);
     if (r.question) {
       // Unsaved entries would be replaced: the session asks, and its answer
@@ -70,6 +78,7 @@ export function createFiles(app) {
       notice(`${kTitles[ext] || '読みこみのエラー'}\n${r.message}`, 'error');
       return false;
     }
+    if (r.kind !== 'cnt') app.archive.forget();
     if (r.kind === 'dat') app.datName = name;
     if (r.kind === 'txt') showReview(r);
     setStatus(`「${name}」を読みこみました。`);
@@ -83,6 +92,29 @@ export function createFiles(app) {
   function showReview(r) {
     $('KakuninText').textContent = r.reviewText || '';
     $('Kakunin').hidden = false;
+    inView($('Kakunin'));
+  }
+
+  // The bytes into the file the page was opened with: the browser writes a
+  // copy and puts it in place only when closed whole, so a failure leaves the
+  // file as it was. False (the caller downloads instead) when not allowed.
+  async function saveBack(bytes) {
+    try {
+      if (handle.requestPermission && (await handle.requestPermission({ mode: 'readwrite' })) !== 'granted')
+        return false;
+      const w = await handle.createWritable();
+      try {
+        await w.write(bytes);
+        await w.close();
+      } catch (e) {
+        await w.abort().catch(() => {});
+        throw e;
+      }
+      return true;
+    } catch (e) {
+      notice(`「${handle.name}」に保存できませんでした。ダウンロードで保存します。${e.message || ''}`, 'error');
+      return false;
+    }
   }
 
   function chooseFile(mode, accept) {
@@ -169,7 +201,18 @@ export function createFiles(app) {
     $('cntSave').addEventListener('click', () => {
       offerDat(session.saveDat());
       app.storage.persist();
+      app.archive.fileNow();
     });
+    // Files the system hands to the installed page (its file handlers).
+    if ('launchQueue' in window && window.launchQueue) {
+      window.launchQueue.setConsumer(async (params) => {
+        for (const h of params.files || []) {
+          const file = await h.getFile();
+          await openFile(file);
+          if (extension(file.name) === 'dat' && app.datName === file.name) handle = h;
+        }
+      });
+    }
     $('cntTSave').addEventListener('click', () => {
       download(
         session.saveCnt({ interval: app.map.interval }),

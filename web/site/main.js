@@ -14,6 +14,7 @@ import { createOutput } from './output.js';
 import { createChecks } from './checks.js';
 import { createListening } from './listening.js';
 import { setupPractice } from './practice.js';
+import { createArchive } from './archive.js';
 import { createViews } from './views.js';
 
 const kHelp = [
@@ -50,6 +51,24 @@ function createApp(Soraz) {
     if (!onlyUnsaved || app.session.state().unsaved) {
       if (!(await ask('消えますよｏｋ？\n入力したデータがすべて消えます。'))) return false;
     }
+    // A new bulletin: the one at hand is kept first. The write is begun
+    // with everything gathered; one that fails later offers the entries back.
+    const snapshot = app.session.snapshot();
+    const filing = app.archive.fileNow();
+    if (app.archive.failedNow && !(await ask('記録に保存できませんでした。それでもデータを消しますか？'))) return false;
+    const failedNow = app.archive.failedNow;
+    filing.then((ok) => {
+      if (ok || failedNow) return;
+      notice('消したデータは記録に残せませんでした。', 'error', [
+        [
+          '元にもどす',
+          () => {
+            if (app.session.restore(snapshot).ok) app.refreshAll();
+          },
+        ],
+      ]);
+    });
+    app.archive.forget();
     app.entries.apply(app.session.clear());
     app.refreshAll();
     return true;
@@ -63,6 +82,7 @@ function createApp(Soraz) {
   app.output = createOutput(app);
   app.checks = createChecks(app);
   app.listening = createListening(app);
+  app.archive = createArchive(app);
   app.views = createViews(app);
   return app;
 }
@@ -137,7 +157,17 @@ function setupMenus(app) {
   });
 }
 
+// The map beside the entries is sized and kept under the menus and the
+// notices, whatever their height.
+function followTopbar() {
+  const bar = $('topbar');
+  const set = () => document.documentElement.style.setProperty('--top', `${bar.offsetHeight}px`);
+  if (window.ResizeObserver) new ResizeObserver(set).observe(bar);
+  set();
+}
+
 async function start() {
+  followTopbar();
   setStatus('読みこみ中…');
   let Soraz;
   try {
@@ -154,6 +184,8 @@ async function start() {
   app.output.setup();
   app.checks.setup();
   app.listening.setup();
+  app.archive.setup();
+  await app.archive.start();
   app.views.setup();
   const restored = app.storage.restore();
   // The map first: the rest of the start needs it not.

@@ -60,6 +60,23 @@ export function createMapView(app) {
     view.cx = Math.max(w / 2, Math.min(MAP_W - w / 2, view.cx));
     view.cy = Math.max(h / 2, Math.min(MAP_H - h / 2, view.cy));
     svg.setAttribute('viewBox', `${view.cx - w / 2} ${view.cy - h / 2} ${w} ${h}`);
+    keepLineWidths(svg);
+  }
+
+  // Lines as wide zoomed as not, so that dense isobars come apart: a line
+  // of the drawing is one unit wide unless it says otherwise, and a zoom
+  // would widen the unit. At no zoom the drawing is the module's, untouched.
+  function keepLineWidths(svg) {
+    const lines = [svg, ...svg.querySelectorAll('[stroke-width]')];
+    for (const e of lines) {
+      const width = e === svg ? 1 : Number(e.getAttribute('stroke-width'));
+      if (view.zoom === 1) {
+        e.style.removeProperty('stroke-width');
+        if (!e.getAttribute('style')) e.removeAttribute('style');
+      } else if (Number.isFinite(width)) {
+        e.style.strokeWidth = String(width / view.zoom);
+      }
+    }
   }
 
   function zoomBy(f, fx = 0.5, fy = 0.5) {

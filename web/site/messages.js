@@ -27,6 +27,13 @@ export function setStatus(text) {
 
 export function entryMessage(text) {
   $('entrymessage').textContent = text || '';
+  if (text) inView($('entrymessage'));
+}
+
+// A message or a result shown where the page stands: on a phone the part
+// under the map scrolls, and what was shown may lie below what is seen.
+export function inView(element) {
+  element.scrollIntoView({ block: 'nearest' });
 }
 
 // True when the user answers ＯＫ; the answer is known once the dialog has

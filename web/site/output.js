@@ -32,7 +32,14 @@ function pngOf(svg, scale) {
 
 export function createOutput(app) {
   const { session } = app;
-  const exportSvg = () => app.map.shownSvg || session.svg(app.map.drawOptions());
+  // A view of its own (a correction, a cross-section, a satellite picture)
+  // as shown; the entries' map itself without the blank strip of the map
+  // box beside it.
+  const exportSvg = () => {
+    const o = app.map.drawOptions();
+    const shown = app.map.shownSvg;
+    return shown && shown !== session.svg(o) ? shown : session.mapAreaSvg(o);
+  };
 
   async function copyMap() {
     const svg = exportSvg();
@@ -45,6 +52,25 @@ export function createOutput(app) {
     } catch (e) {
       console.warn('copy:', e);
       notice('このブラウザでは天気図をコピーできませんでした。「天気図を画像で保存」を使ってください。', 'error');
+    }
+  }
+
+  async function shareMap() {
+    const base = app.datName.replace(/\.[^.]*$/, '');
+    const files = [
+      new File([await pngOf(exportSvg(), 2)], base + '.png', { type: 'image/png' }),
+      new File([session.entriesDat()], base + '.DAT', { type: 'application/octet-stream' }),
+    ];
+    const data = { files, title: '天気図', text: app.entries.kansokubi || '' };
+    if (!navigator.canShare(data)) {
+      notice('このブラウザでは天気図を送れません。「天気図を画像で保存」を使ってください。', 'error');
+      return;
+    }
+    try {
+      await navigator.share(data);
+      setStatus('天気図を送りました。');
+    } catch (e) {
+      if (e.name !== 'AbortError') notice('天気図を送れませんでした。' + e.message, 'error');
     }
   }
 
@@ -122,6 +148,12 @@ export function createOutput(app) {
       }
     });
     $('cntCopy').addEventListener('click', copyMap);
+    // Where the browser can hand files to another app: the map's PNG and
+    // the .DAT.
+    if (navigator.canShare && navigator.share) {
+      $('cntShare').hidden = false;
+      $('cntShare').addEventListener('click', shareMap);
+    }
     $('cntPrint').addEventListener('click', () => openPrint(false));
     $('cntPrintBlank').addEventListener('click', () => openPrint(true));
     $('PrintDialog').addEventListener('close', () => {

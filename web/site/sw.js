@@ -21,6 +21,7 @@ const kFiles = [
   'checks.js',
   'listening.js',
   'practice.js',
+  'archive.js',
   'views.js',
   'soraz.js',
   'soraz-core.js',

@@ -39,6 +39,11 @@ async function openSample(page) {
   await page.waitForFunction(() => Soraz.session.state().stations.some((x) => x.reported));
 }
 
+// Firefox's print of the page over BiDi cuts the chart page off at about
+// three fifths of its height (a raster of its PDF shows it), so what is
+// printed there cannot be checked yet.
+const kPrintSkip = s.unless('chromium', "Firefox's PDF of the page is cut off");
+
 test('the page on devices', async (t) => {
   const { browser, close } = await s.launch();
   let server = await s.serve();
@@ -68,9 +73,10 @@ test('the page on devices', async (t) => {
       assert.ok(m.scroll <= 390, `${window}: page is ${m.scroll} px wide (${m.wide.join(', ')})`);
       assert.ok(m.map >= 300, `map is ${m.map} px wide`);
     }
-    // Every control a finger uses is at least 44 px high.
+    // Every control a finger uses is at least 44 px high, the rows of the
+    // lists too.
     const small = await page.$$eval(
-      '#entrywindow button, #entrywindow select, #entrywindow input, #menubar summary',
+      '#entrywindow button, #entrywindow select, #entrywindow input, #entrywindow li, #menubar summary',
       (l) =>
         l
           .filter((e) => e.getClientRects().length && e.getBoundingClientRect().height < 44)
@@ -78,136 +84,180 @@ test('the page on devices', async (t) => {
     );
     assert.deepEqual(small, []);
 
-    // Two fingers spread on the map zoom it; the drawing stays vector.
+    // Two fingers spread on the map zoom it; the drawing stays vector and
+    // its lines as wide on the screen as before, so that isobars come apart.
+    // (px: a line's width on the screen, of one unit and of two.)
+    const lineWidths = () =>
+      page.$eval('#mapcontent svg', (svg) => {
+        const scale = svg.getBoundingClientRect().width / svg.viewBox.baseVal.width;
+        const px = (e) => (e ? parseFloat(getComputedStyle(e).strokeWidth) * scale : null);
+        return {
+          one: px(svg.querySelector('line:not([stroke-width])')),
+          two: px(svg.querySelector('[stroke-width="2"]')),
+        };
+      });
+    const unzoomed = await lineWidths();
+    assert.ok(unzoomed.one > 0.5, `a line is ${unzoomed.one} px wide`);
     const box = await page.$eval('#Picture1', (e) => {
       e.scrollIntoView();
       const r = e.getBoundingClientRect();
       return { x: r.left + r.width / 2, y: r.top + r.height / 2 };
     });
-    const cdp = await page.createCDPSession();
-    const touch = (type, d) =>
-      cdp.send('Input.dispatchTouchEvent', {
-        type,
-        touchPoints:
-          type === 'touchEnd'
-            ? []
-            : [
-                { x: box.x - d, y: box.y, id: 1 },
-                { x: box.x + d, y: box.y, id: 2 },
-              ],
-      });
-    await touch('touchStart', 20);
-    for (const d of [40, 60, 80]) await touch('touchMove', d);
-    await touch('touchEnd', 0);
+    // Two fingers are Chromium's to send (CDP); Firefox zooms by the button.
+    if (s.kEngine === 'chromium') {
+      const cdp = await page.createCDPSession();
+      const touch = (type, d) =>
+        cdp.send('Input.dispatchTouchEvent', {
+          type,
+          touchPoints:
+            type === 'touchEnd'
+              ? []
+              : [
+                  { x: box.x - d, y: box.y, id: 1 },
+                  { x: box.x + d, y: box.y, id: 2 },
+                ],
+        });
+      await touch('touchStart', 20);
+      for (const d of [40, 60, 80]) await touch('touchMove', d);
+      await touch('touchEnd', 0);
+    } else {
+      for (let i = 0; i < 4; i++) await page.tap('#zoomIn');
+    }
     const width = await page.$eval('#mapcontent svg', (e) => Number(e.getAttribute('viewBox').split(' ')[2]));
     assert.ok(width < 635 / 2, `the map shows ${width} of its 635 units across`);
+    const zoomed = await lineWidths();
+    assert.ok(
+      Math.abs(zoomed.one - unzoomed.one) < 0.01,
+      `zoomed, a line is ${zoomed.one} px wide, not ${unzoomed.one}`,
+    );
+    // The lines the drawing makes wider keep their measure too, drawn anew
+    // while zoomed (気象庁式 has them).
+    await page.tap('#cntLine summary');
+    await page.tap('#cntKisyoutyou');
+    await page.waitForFunction(() => document.querySelector('#mapcontent [stroke-width="2"]'));
+    const jma = await lineWidths();
+    assert.ok(Math.abs(jma.one - unzoomed.one) < 0.01, `気象庁式 zoomed: ${jma.one} px`);
+    assert.ok(Math.abs(jma.two - 2 * unzoomed.one) < 0.02, `気象庁式 zoomed, a wide line: ${jma.two} px`);
+    await page.tap('#cntLine summary');
     assert.equal(await page.evaluate(() => document.documentElement.scrollWidth), 390);
     await context.close();
   });
 
-  await t.test('the printed page holds every station with its pressure in broadcast order', async () => {
-    const context = await browser.createBrowserContext();
-    const page = await s.openPage(browser, server.url, { context });
-    await openSample(page);
-    // The page prints the names the broadcast uses today.
-    const stations = await page.evaluate(() =>
-      Soraz.session.state().stations.map((st, i) => ({ ...st, name: Soraz.codes.printedStations[i] })),
-    );
-    // The browser's print dialog is Chromium's PDF here.
-    await page.evaluate(() => {
-      window.print = () => {};
-    });
-    const dir = s.tempDir();
-    for (const orientation of ['landscape', 'portrait']) {
+  await t.test(
+    'the printed page holds every station with its pressure in broadcast order',
+    { skip: kPrintSkip },
+    async () => {
+      const context = await browser.createBrowserContext();
+      const page = await s.openPage(browser, server.url, { context });
+      await openSample(page);
+      // The page prints the names the broadcast uses today.
+      const stations = await page.evaluate(() =>
+        Soraz.session.state().stations.map((st, i) => ({ ...st, name: Soraz.codes.printedStations[i] })),
+      );
+      // The browser's print dialog is Chromium's PDF here.
+      await page.evaluate(() => {
+        window.print = () => {};
+      });
+      const dir = s.tempDir();
+      for (const orientation of ['landscape', 'portrait']) {
+        await page.click('#cntFile summary');
+        await page.click('#cntPrint');
+        await page.$eval('#PrintMidasi', (e) => (e.value = '12月20日 18時'));
+        await page.click(`input[name="muki"][value="${orientation}"]`);
+        await page.click('#PrintGo');
+        await page.waitForFunction(() => document.querySelector('#printpage svg'));
+        const pdf = path.join(dir, `${orientation}.pdf`);
+        fs.writeFileSync(pdf, await page.pdf({ preferCSSPageSize: true, printBackground: true }));
+        const text = execFileSync('pdftotext', ['-raw', pdf, '-']).toString('utf8');
+        const info = execFileSync('pdfinfo', [pdf]).toString('utf8');
+        const [, w, h] = /Page size:\s+([\d.]+) x ([\d.]+)/.exec(info);
+        assert.equal(/Pages:\s+1\b/.test(info), true, `${orientation}: one page`);
+        assert.equal(Number(w) > Number(h), orientation === 'landscape', `${orientation}: ${w} x ${h}`);
+        assert.ok(text.includes('12月20日 18時'), 'the title line');
+        const lines = text.split('\n');
+        let at = 0;
+        for (const st of stations) {
+          const i = lines.findIndex((l, k) => k >= at && l.includes(st.name));
+          assert.ok(i >= 0, `${orientation}: ${st.name} after line ${at}`);
+          if (st.pressure && st.name !== '富士山')
+            assert.ok(lines[i].includes(String(st.pressure)), `${st.name} ${st.pressure}: ${lines[i]}`);
+          at = i;
+        }
+      }
+      // The empty form: every station's name, none of the reports.
       await page.click('#cntFile summary');
-      await page.click('#cntPrint');
-      await page.$eval('#PrintMidasi', (e) => (e.value = '12月20日 18時'));
-      await page.click(`input[name="muki"][value="${orientation}"]`);
+      await page.click('#cntPrintBlank');
+      await page.click('input[name="muki"][value="landscape"]');
       await page.click('#PrintGo');
       await page.waitForFunction(() => document.querySelector('#printpage svg'));
-      const pdf = path.join(dir, `${orientation}.pdf`);
-      fs.writeFileSync(pdf, await page.pdf({ preferCSSPageSize: true, printBackground: true }));
-      const text = execFileSync('pdftotext', ['-raw', pdf, '-']).toString('utf8');
-      const info = execFileSync('pdfinfo', [pdf]).toString('utf8');
-      const [, w, h] = /Page size:\s+([\d.]+) x ([\d.]+)/.exec(info);
-      assert.equal(/Pages:\s+1\b/.test(info), true, `${orientation}: one page`);
-      assert.equal(Number(w) > Number(h), orientation === 'landscape', `${orientation}: ${w} x ${h}`);
-      assert.ok(text.includes('12月20日 18時'), 'the title line');
-      const lines = text.split('\n');
-      let at = 0;
-      for (const st of stations) {
-        const i = lines.findIndex((l, k) => k >= at && l.includes(st.name));
-        assert.ok(i >= 0, `${orientation}: ${st.name} after line ${at}`);
-        if (st.pressure && st.name !== '富士山')
-          assert.ok(lines[i].includes(String(st.pressure)), `${st.name} ${st.pressure}: ${lines[i]}`);
-        at = i;
+      const blank = path.join(dir, 'blank.pdf');
+      fs.writeFileSync(blank, await page.pdf({ preferCSSPageSize: true, printBackground: true }));
+      const form = execFileSync('pdftotext', ['-raw', blank, '-']).toString('utf8');
+      for (const st of stations) assert.ok(form.includes(st.name), st.name);
+      assert.ok(!form.includes('1021'), 'no pressures on the empty form');
+      await context.close();
+    },
+  );
+
+  await t.test(
+    "the browser's own print prints the chart of the entries as they are",
+    { skip: kPrintSkip },
+    async () => {
+      const context = await browser.createBrowserContext();
+      const page = await s.openPage(browser, server.url, { context });
+      const dir = s.tempDir();
+      let n = 0;
+      // What the browser prints with no 印刷 chosen first, as text, and its paper.
+      const printed = async () => {
+        const pdf = path.join(dir, `${++n}.pdf`);
+        fs.writeFileSync(pdf, await page.pdf({ preferCSSPageSize: true, printBackground: true }));
+        const info = execFileSync('pdfinfo', [pdf]).toString('utf8');
+        const [, w, h] = /Page size:\s+([\d.]+) x ([\d.]+)/.exec(info);
+        return {
+          text: execFileSync('pdftotext', ['-raw', pdf, '-']).toString('utf8'),
+          landscape: Number(w) > Number(h),
+        };
+      };
+      const names = await page.evaluate(() => Soraz.codes.printedStations);
+      const pressureOf = (text, name) => {
+        const line = text.split('\n').find((l) => l.includes(name));
+        return line && /\b(9\d\d|10\d\d)\b/.exec(line.slice(line.indexOf(name) + name.length));
+      };
+      const empty = await printed();
+      assert.ok(empty.text.includes(names[0]), 'the form is printed before any entry');
+      assert.equal(empty.landscape, true);
+
+      await openSample(page);
+      const stations = (await s.state(page)).stations;
+      const withEntries = await printed();
+      for (const [i, st] of stations.entries()) {
+        if (!st.pressure || names[i] === '富士山') continue;
+        assert.equal(pressureOf(withEntries.text, names[i])?.[1], String(st.pressure), `${names[i]} ${st.pressure}`);
       }
-    }
-    // The empty form: every station's name, none of the reports.
-    await page.click('#cntFile summary');
-    await page.click('#cntPrintBlank');
-    await page.click('input[name="muki"][value="landscape"]');
-    await page.click('#PrintGo');
-    await page.waitForFunction(() => document.querySelector('#printpage svg'));
-    const blank = path.join(dir, 'blank.pdf');
-    fs.writeFileSync(blank, await page.pdf({ preferCSSPageSize: true, printBackground: true }));
-    const form = execFileSync('pdftotext', ['-raw', blank, '-']).toString('utf8');
-    for (const st of stations) assert.ok(form.includes(st.name), st.name);
-    assert.ok(!form.includes('1021'), 'no pressures on the empty form');
-    await context.close();
-  });
+      // The paper of the print dialog's choice, without printing from it.
+      await page.click('#cntFile summary');
+      await page.click('#cntPrint');
+      await page.click('input[name="muki"][value="portrait"]');
+      const cancelled = s.dialogClosed(page, '#PrintDialog');
+      await page.click('#PrintDialog button[value="cancel"]');
+      await cancelled;
+      assert.equal((await printed()).landscape, false);
 
-  await t.test("the browser's own print prints the chart of the entries as they are", async () => {
-    const context = await browser.createBrowserContext();
-    const page = await s.openPage(browser, server.url, { context });
-    const dir = s.tempDir();
-    let n = 0;
-    // What the browser prints with no 印刷 chosen first, as text, and its paper.
-    const printed = async () => {
-      const pdf = path.join(dir, `${++n}.pdf`);
-      fs.writeFileSync(pdf, await page.pdf({ preferCSSPageSize: true, printBackground: true }));
-      const info = execFileSync('pdfinfo', [pdf]).toString('utf8');
-      const [, w, h] = /Page size:\s+([\d.]+) x ([\d.]+)/.exec(info);
-      return { text: execFileSync('pdftotext', ['-raw', pdf, '-']).toString('utf8'), landscape: Number(w) > Number(h) };
-    };
-    const names = await page.evaluate(() => Soraz.codes.printedStations);
-    const pressureOf = (text, name) => {
-      const line = text.split('\n').find((l) => l.includes(name));
-      return line && /\b(9\d\d|10\d\d)\b/.exec(line.slice(line.indexOf(name) + name.length));
-    };
-    const empty = await printed();
-    assert.ok(empty.text.includes(names[0]), 'the form is printed before any entry');
-    assert.equal(empty.landscape, true);
-
-    await openSample(page);
-    const stations = (await s.state(page)).stations;
-    const withEntries = await printed();
-    for (const [i, st] of stations.entries()) {
-      if (!st.pressure || names[i] === '富士山') continue;
-      assert.equal(pressureOf(withEntries.text, names[i])?.[1], String(st.pressure), `${names[i]} ${st.pressure}`);
-    }
-    // The paper of the print dialog's choice, without printing from it.
-    await page.click('#cntFile summary');
-    await page.click('#cntPrint');
-    await page.click('input[name="muki"][value="portrait"]');
-    const cancelled = s.dialogClosed(page, '#PrintDialog');
-    await page.click('#PrintDialog button[value="cancel"]');
-    await cancelled;
-    assert.equal((await printed()).landscape, false);
-
-    // After データを消す no pressure is left on the printed chart.
-    await page.click('#cntInput summary');
-    await page.click('#cntNew');
-    const answered = s.dialogClosed(page, '#Kakunin2');
-    await page.click('#Kakunin2Ok');
-    await answered;
-    const cleared = await printed();
-    for (const name of names) {
-      assert.ok(cleared.text.includes(name), name);
-      assert.equal(pressureOf(cleared.text, name), null, `${name} after データを消す`);
-    }
-    await context.close();
-  });
+      // After データを消す no pressure is left on the printed chart.
+      await page.click('#cntInput summary');
+      await page.click('#cntNew');
+      const answered = s.dialogClosed(page, '#Kakunin2');
+      await page.click('#Kakunin2Ok');
+      await answered;
+      const cleared = await printed();
+      for (const name of names) {
+        assert.ok(cleared.text.includes(name), name);
+        assert.equal(pressureOf(cleared.text, name), null, `${name} after データを消す`);
+      }
+      assert.doesNotMatch(cleared.text, /\b(9[5-9]\d|10[0-4]\d)\b/, 'no pressure after データを消す');
+      await context.close();
+    },
+  );
 
   await t.test("a second tab does not overwrite the first one's work unnoticed", async () => {
     const context = await browser.createBrowserContext();
@@ -393,14 +443,17 @@ test('the page on devices', async (t) => {
     await page.evaluate(() => navigator.serviceWorker.ready);
     // The worker has cached the site and taken the page over.
     await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
-    // And the browser would install it on a home screen.
-    const cdp = await page.createCDPSession();
-    const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
-    // (A context of its own counts as incognito, which is the test's doing.)
-    assert.deepEqual(
-      installabilityErrors.filter((e) => e.errorId !== 'in-incognito'),
-      [],
-    );
+    // And the browser would install it on a home screen (Chromium says
+    // why not over CDP; Firefox installs no sites).
+    if (s.kEngine === 'chromium') {
+      const cdp = await page.createCDPSession();
+      const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
+      // (A context of its own counts as incognito, which is the test's doing.)
+      assert.deepEqual(
+        installabilityErrors.filter((e) => e.errorId !== 'in-incognito'),
+        [],
+      );
+    }
     await openSample(page);
     const map = await s.mapSvg(page);
     const url = server.url;

@@ -57,8 +57,46 @@ async function serve(dir = kSite) {
   };
 }
 
-async function launch() {
-  const profile = mkdtemp('soraz-chromium-');
+// The engine the page tests run in: SORAZ_BROWSER=chromium (the default)
+// or firefox, Debian's own either way, driven over WebDriver BiDi for
+// Firefox; nothing is downloaded.
+const kEngine = process.env.SORAZ_BROWSER || 'chromium';
+const kFirefox = process.env.SORAZ_FIREFOX || '/usr/bin/firefox-esr';
+if (!['chromium', 'firefox'].includes(kEngine)) throw new Error(`SORAZ_BROWSER=${kEngine}: chromium or firefox`);
+
+// Why a check cannot be made in this engine, or false when it can: for
+// `t.test(name, { skip: s.unless('chromium', why) }, ...)`.
+function unless(engine, why) {
+  return kEngine === engine ? false : `needs ${engine}: ${why}`;
+}
+
+function launchOptions(profile, downloads) {
+  const common = {
+    headless: true,
+    userDataDir: profile,
+    defaultViewport: { width: 1280, height: 900 },
+    protocolTimeout: 2 * kWait,
+    downloadBehavior: { policy: 'allow', downloadPath: downloads },
+  };
+  if (kEngine === 'firefox') {
+    return {
+      ...common,
+      browser: 'firefox',
+      executablePath: kFirefox,
+      extraPrefsFirefox: {
+        // A microphone that plays a tone and needs no one to allow it.
+        'media.navigator.streams.fake': true,
+        'media.navigator.permission.disabled': true,
+        'browser.shell.checkDefaultBrowser': false,
+        // The default context's downloads, which BiDi sets only for
+        // contexts it makes.
+        'browser.download.dir': downloads,
+        'browser.download.folderList': 2,
+        'browser.download.useDownloadDir': true,
+        'browser.download.always_ask_before_handling_new_types': false,
+      },
+    };
+  }
   const args = [
     '--disable-gpu',
     '--no-first-run',
@@ -72,14 +110,23 @@ async function launch() {
     `--user-data-dir=${profile}`,
   ];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  const browser = await puppeteer.launch({
-    executablePath: kChromium,
-    headless: true,
-    args,
-    userDataDir: profile,
-    defaultViewport: { width: 1280, height: 900 },
-    protocolTimeout: 2 * kWait,
-  });
+  return { ...common, executablePath: kChromium, args };
+}
+
+// The browser, each of its contexts with its downloads caught in a folder
+// of its own (`context.downloads`).
+async function launch() {
+  const profile = mkdtemp(`soraz-${kEngine}-`);
+  const downloads = mkdtemp('soraz-downloads-');
+  const browser = await puppeteer.launch(launchOptions(profile, downloads));
+  browser.defaultBrowserContext().downloads = downloads;
+  const createContext = browser.createBrowserContext.bind(browser);
+  browser.createBrowserContext = async (options = {}) => {
+    const dir = mkdtemp('soraz-downloads-');
+    const context = await createContext({ downloadBehavior: { policy: 'allow', downloadPath: dir }, ...options });
+    context.downloads = dir;
+    return context;
+  };
   const close = async () => {
     await browser.close().catch(() => {});
     await fsp.rm(profile, { recursive: true, force: true }).catch(() => {});
@@ -99,18 +146,9 @@ async function openPage(browser, url, { viewport, context, beforeLoad } = {}) {
   page.on('console', (m) => {
     if (m.type() === 'error') errors.push(m.text());
   });
-  const downloads = mkdtemp('soraz-downloads-');
-  // Downloads are a setting of the browser context the page is in.
-  const cdp = await browser.target().createCDPSession();
-  const contextId = page.browserContext().id;
-  await cdp.send('Browser.setDownloadBehavior', {
-    behavior: 'allow',
-    downloadPath: downloads,
-    ...(contextId ? { browserContextId: contextId } : {}),
-  });
   await page.goto(url, { waitUntil: 'load' });
   await waitReady(page);
-  page.downloads = downloads;
+  page.downloads = page.browserContext().downloads;
   page.errors = errors;
   return page;
 }
@@ -169,7 +207,16 @@ async function downloaded(page, action, timeout = kWait) {
   await action();
   const end = Date.now() + timeout;
   while (Date.now() < end) {
-    const fresh = fs.readdirSync(page.downloads).filter((f) => !before.has(f) && !f.endsWith('.crdownload'));
+    // Firefox puts an empty file under the final name before and while it
+    // writes the .part beside it; no download of these tests is empty.
+    const names = fs.readdirSync(page.downloads);
+    const fresh = names.filter(
+      (f) =>
+        !before.has(f) &&
+        !/\.(crdownload|part)$/.test(f) &&
+        !names.includes(f + '.part') &&
+        fs.statSync(path.join(page.downloads, f)).size > 0,
+    );
     if (fresh.length) {
       const file = path.join(page.downloads, fresh[0]);
       return { name: fresh[0], bytes: fs.readFileSync(file) };
@@ -207,6 +254,8 @@ async function openFile(page, file) {
 
 module.exports = {
   kWait,
+  kEngine,
+  unless,
   kRoot,
   kSite,
   kRender,

@@ -125,9 +125,11 @@ TEST(ChartPage, EveryCellHoldsItsLongestText) {
     for (std::size_t c = 0; c < section.widths.size(); ++c) {
       // A caption of two at least within its cell, as it always stood.
       EXPECT_LE(ems(section.columns[c]), section.widths[c]) << section.columns[c];
-      for (const auto& row : section.rows)
-        if (c > 0 || section.heading != "各地の天気")  // the names: their own test
+      for (const auto& row : section.rows) {
+        if (c > 0 || section.heading != "各地の天気") {  // the names: their own test
           EXPECT_LE(ems(row[c]) + 0.3, section.widths[c]) << row[c];
+        }
+      }
     }
   }
   EXPECT_EQ(sections[0].rows[0][1], "北北西");

@@ -252,6 +252,8 @@ void Tenku10::ClearAllObservations() {
     if (auto* box = w->findChild<QLineEdit*>(QStringLiteral("kansokubi"))) box->setText(noted);
   filed_as_.clear();
   began_.reset();
+  // Kept with the evening it was made for; the next makes or opens its own.
+  if (housou_) housou_->ForgetEveningRecording();
 }
 
 void Tenku10::CheckReports() {

@@ -12,4 +12,9 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-set(CMAKE_CROSSCOMPILING_EMULATOR qemu-aarch64 -L /usr/aarch64-linux-gnu -E GCONV_PATH=/usr/lib/aarch64-linux-gnu/gconv)
+# The libraries come from the cross tree alone: the loader finds the system's
+# cache first, which names libc6:arm64's C library, and that library with the
+# cross tree's loader (another build of the same version) leaves a program
+# that starts a thread spinning for ever.
+set(CMAKE_CROSSCOMPILING_EMULATOR qemu-aarch64 -L /usr/aarch64-linux-gnu -E LD_LIBRARY_PATH=/usr/aarch64-linux-gnu/lib
+                                  -E GCONV_PATH=/usr/lib/aarch64-linux-gnu/gconv)

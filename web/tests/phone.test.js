@@ -82,6 +82,23 @@ test('a take-down on a phone and a tablet', async (t) => {
 
       await mapSeen('start');
       await shot('start');
+      // Roles only where they may stand: an item inside what it is an item
+      // of, and none on an element whose own role a reader must keep.
+      const misplaced = await page.evaluate(() => {
+        const parents = { menuitem: ['menu', 'menubar', 'group'], option: ['listbox', 'group'], tab: ['tablist'] };
+        const wrong = [];
+        for (const [role, allowed] of Object.entries(parents)) {
+          for (const e of document.querySelectorAll(`[role="${role}"]`)) {
+            const up = e.parentElement && e.parentElement.closest(allowed.map((r) => `[role="${r}"]`).join(','));
+            if (!up) wrong.push(`${e.id || e.tagName} (${role})`);
+          }
+        }
+        for (const e of document.querySelectorAll('summary[role], header[role], main[role], dialog[role]')) {
+          wrong.push(`${e.id || e.tagName} (${e.getAttribute('role')} on ${e.tagName.toLowerCase()})`);
+        }
+        return wrong;
+      });
+      assert.deepEqual(misplaced, []);
 
       // A bulletin text pasted: its review where the eye is.
       await page.tap('#cntFile summary');

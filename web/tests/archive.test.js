@@ -360,10 +360,9 @@ test('the archive in the page', async (t) => {
     await newBulletin(fresh);
     await waitKept(fresh, 1);
     // Every window's box, shown or not, is empty for the evening after.
-    assert.deepEqual(
-      await fresh.$$eval('input[aria-label="観測日時"]', (l) => [...new Set(l.map((b) => b.value))]),
-      [''],
-    );
+    assert.deepEqual(await fresh.$$eval('input[aria-label="観測日時"]', (l) => [...new Set(l.map((b) => b.value))]), [
+      '',
+    ]);
     await take('SPRING.DAT');
     await newBulletin(fresh);
     await waitKept(fresh, 2);

@@ -4,6 +4,7 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -246,9 +247,13 @@ void Tenku10::ClearAllObservations() {
   if (!FileEvening() &&
       !ui_.Question("記録に保存できませんでした。それでもデータを消しますか？", kProgramName, MessageIcon::Warning))
     return;
-  commands::ClearAllObservations(Scope());
+  const QString noted = QString::fromStdString(commands::ClearAllObservations(Scope()));
+  for (QWidget* w : {static_cast<QWidget*>(tenki_), static_cast<QWidget*>(kaiyou_), static_cast<QWidget*>(gyogyou_)})
+    if (auto* box = w->findChild<QLineEdit*>(QStringLiteral("kansokubi"))) box->setText(noted);
   filed_as_.clear();
   began_.reset();
+  // Kept with the evening it was made for; the next makes or opens its own.
+  if (housou_) housou_->ForgetEveningRecording();
 }
 
 void Tenku10::CheckReports() {

@@ -117,6 +117,7 @@ std::string ChangeJson(const Change& c) {
   o.Add("ok", c.ok);
   if (c.ok) {
     o.Add("changed", true).Add("index", c.index).Add("selected", c.selected);
+    if (c.noted_date) o.Add("kansokubi", *c.noted_date);
   } else if (!c.message.empty()) {
     o.Add("message", c.message).Add("title", c.title);
   }

@@ -70,7 +70,9 @@ function createApp(Soraz) {
       ]);
     });
     app.archive.forget();
-    app.entries.apply(app.session.clear());
+    const cleared = app.session.clear();
+    if (typeof cleared.kansokubi === 'string') app.entries.kansokubi = cleared.kansokubi;
+    app.entries.apply(cleared);
     app.refreshAll();
     return true;
   };

@@ -206,20 +206,35 @@ async function downloaded(page, action, timeout = kWait) {
   const before = new Set(fs.readdirSync(page.downloads));
   await action();
   const end = Date.now() + timeout;
+  // A download is done when nothing of it is still being written and what
+  // is there stands the same over two looks: Firefox puts an empty file
+  // under the final name while it writes a .part (or a file of a name of its
+  // own, renamed at the end) beside it; no download of these tests is empty.
+  let seen = '';
   while (Date.now() < end) {
-    // Firefox puts an empty file under the final name before and while it
-    // writes the .part beside it; no download of these tests is empty.
-    const names = fs.readdirSync(page.downloads);
-    const fresh = names.filter(
-      (f) =>
-        !before.has(f) &&
-        !/\.(crdownload|part)$/.test(f) &&
-        !names.includes(f + '.part') &&
-        fs.statSync(path.join(page.downloads, f)).size > 0,
-    );
-    if (fresh.length) {
-      const file = path.join(page.downloads, fresh[0]);
-      return { name: fresh[0], bytes: fs.readFileSync(file) };
+    const fresh = fs.readdirSync(page.downloads).filter((f) => !before.has(f));
+    const sizes = new Map();
+    for (const f of fresh) {
+      try {
+        sizes.set(f, fs.statSync(path.join(page.downloads, f)).size);
+      } catch {
+        // Renamed away between the listing and the look.
+      }
+    }
+    const writing = fresh.some((f) => /\.(crdownload|part)$/.test(f) || !sizes.get(f));
+    const done = [...sizes].filter(([f]) => !/\.(crdownload|part)$/.test(f));
+    if (!writing && done.length) {
+      const now = JSON.stringify(done);
+      if (now === seen) {
+        try {
+          return { name: done[0][0], bytes: fs.readFileSync(path.join(page.downloads, done[0][0])) };
+        } catch {
+          // Gone after all: look again.
+        }
+      }
+      seen = now;
+    } else {
+      seen = '';
     }
     await new Promise((r) => setTimeout(r, 50));
   }

@@ -6,6 +6,7 @@
 #include <QtCore/qnamespace.h>
 
 #include <QRect>
+#include <tuple>
 #include <vector>
 
 class QWidget;
@@ -34,15 +35,26 @@ struct TakenPlace {
   bool shown;
 };
 
+// What a place hides, worst first: the map's title bar (`map_title` high
+// at the top of its frame), then the windows shown together (a window under
+// another takes its keys away unseen), then the map (counted twice), then the
+// windows only placed.
+struct Hidden {
+  qint64 title, shown, map, placed;
+  bool Less(const Hidden& o) const {
+    return std::tie(title, shown, map, placed) < std::tie(o.title, o.shown, o.map, o.placed);
+  }
+};
+Hidden HiddenBy(const QRect& place, const QRect& map, int map_title, const std::vector<TakenPlace>& taken);
+
 // Where a window with frame size `size` goes: the place inside `room` that
-// covers least of the map window's frame `map` (counted twice) and the
-// windows shown together, then least of those only placed, then lies nearest the map and
-// most along its edge (beside it, not at its corner), on the preferred side
-// first. Places beside the map and beside each taken window
-// are tried, so windows opened one after the other line up side by side or
-// in a column.
+// hides least (as above) of the map window's frame `map` and the other
+// windows, then lies nearest the map and most along its edge (beside it, not
+// at its corner), on the preferred side first. Places beside the map and
+// beside each taken window are tried, so windows opened one after the other
+// line up side by side or in a column.
 QPoint PlaceBeside(const QRect& room, const QRect& map, const QSize& size, const std::vector<TakenPlace>& taken,
-                   Beside preferred);
+                   Beside preferred, int map_title = 0);
 
 // Moves `window` (owned by `map_window`) beside the map window the first time
 // it is opened, clear of the other owned windows placed before it. Later

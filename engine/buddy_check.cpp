@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -205,9 +206,9 @@ struct Reach {
   struct Near {
     std::array<int, kKept> at;
     std::array<float, kKept> d2;
-    // The weight of each in an estimate: inverse distance squared, softened
-    // by one grid step so that two reports at one place do not divide by
-    // zero.
+    // The weight of each in an estimate: the inverse cube of the distance
+    // (BuddyCheckLimits::kWeightPower), softened by one grid step so that
+    // two reports at one place do not divide by zero.
     std::array<float, kKept> weight;
     int count = 0;
   };
@@ -271,7 +272,11 @@ struct Reach {
       for (int k = 0; k < count; ++k) {
         nr.d2[k] = FloatOf(uint32_t(keys[k] >> 32));
         nr.at[k] = int(uint32_t(keys[k]));
-        nr.weight[k] = 1 / (nr.d2[k] + 16.0f * 16.0f);
+        // The cube through a square root, which every machine rounds
+        // alike (unlike pow).
+        static_assert(L::kWeightPower == 3, "the weight is computed as a cube");
+        const float q = nr.d2[k] + 16.0f * 16.0f;
+        nr.weight[k] = 1 / (q * std::sqrt(q));
       }
     }
     px.resize(n);
@@ -299,8 +304,8 @@ struct Values {
 };
 
 // The nearest usable neighbours, the report itself left out, weighted by
-// inverse distance (softened by one grid step, so that two reports at one
-// place do not divide by zero). Where they stand around the report a plane
+// the inverse cube of the distance (softened by one grid step, so that two
+// reports at one place do not divide by zero). Where they stand around the report a plane
 // through them carries the slope of the field to it; along one side only, or
 // too few for a plane with a residual to learn from, their mean stands in.
 // The scatter about the fit is pooled with a prior scatter, so that four
@@ -423,18 +428,6 @@ int OtherReading(int p) {
   if (p >= 1000 && p <= 1099) return p - 100;
   if (p >= 900 && p <= 999) return p + 100;
   return 0;
-}
-
-std::string Direction(double azimuth_from) {
-  // Codes run counter-clockwise from north in 22.5-degree steps.
-  int code = static_cast<int>(std::lround(-azimuth_from / 22.5));
-  code = ((code % 16) + 16) % 16;
-  return std::string(DirectionName(code));
-}
-
-double AngleBetween(double a, double b) {
-  double d = std::fmod(std::abs(a - b), 360.0);
-  return d > 180 ? 360 - d : d;
 }
 
 std::optional<Verdict> JudgePressure(const Report& r, const Estimate& e) {
@@ -595,9 +588,27 @@ bool NearFront(const std::vector<Segment>& fronts, const Report& r) {
 // of the network, where the pressures lie on no plane, where the slope is
 // flat or no surer than its own error.
 struct WindExpectation {
-  double from;     // degrees clockwise from north
-  double allowed;  // degrees
+  // The direction it should blow from as a unit vector (east, north), and
+  // the cosine of the angle a true one may blow off it: angles are compared
+  // by their cosines, and only a finding's words take an angle in degrees.
+  double east, north;
+  double cos_allowed;
 };
+
+// The cosine of a limit given in degrees, once.
+double CosOf(double degrees) { return PortableCos(degrees * kPi / 180); }
+
+// The unit vector of each of the 16 directions a wind is given in, as the
+// direction it blows from (east, north); codes run counter-clockwise from
+// north in 22.5-degree steps.
+const std::array<std::array<double, 2>, 16>& DirectionUnits() {
+  static const std::array<std::array<double, 2>, 16> unit = [] {
+    std::array<std::array<double, 2>, 16> u{};
+    for (int d = 0; d < 16; ++d) u[d] = {PortableSin(-22.5 * d * kPi / 180), PortableCos(-22.5 * d * kPi / 180)};
+    return u;
+  }();
+  return unit;
+}
 
 std::optional<WindExpectation> IsobarWind(const Report& r, const Estimate& e) {
   if (!e.sloped) return std::nullopt;
@@ -612,29 +623,30 @@ std::optional<WindExpectation> IsobarWind(const Report& r, const Estimate& e) {
   if (slope < L::kWindMinGradient || slope < L::kWindSlopeSigmas * e.slope_error) return std::nullopt;
   // Along the isobars with the low on the left, turned towards the low.
   const double to_east = -north, to_north = east;
-  static const double cos_turn = PortableCos(L::kWindTurn * kPi / 180),
-                      sin_turn = PortableSin(L::kWindTurn * kPi / 180);
+  static const double cos_turn = CosOf(L::kWindTurn), sin_turn = PortableSin(L::kWindTurn * kPi / 180);
   const double te = to_east * cos_turn - to_north * sin_turn;
   const double tn = to_east * sin_turn + to_north * cos_turn;
-  // The allowed angle widens by the slope's uncertainty in direction.
-  return WindExpectation{PortableAtan2(te, tn) * 180 / kPi + 180,
-                         L::kWindMaxAngle + PortableAtan(e.slope_error / slope) * 180 / kPi};
+  // The allowed angle widens by the slope's uncertainty in direction,
+  // atan(u) with u = error / slope: cos(A + atan u) = (cos A - u sin A) /
+  // sqrt(1 + u^2). Past a half turn no direction is off.
+  static const double cos_a = CosOf(L::kWindMaxAngle), sin_a = PortableSin(L::kWindMaxAngle * kPi / 180);
+  const double u = e.slope_error / slope;
+  // A + atan u reaches 180 degrees where u = tan(180 - A) = sin A / -cos A.
+  static_assert(L::kWindMaxAngle > 90 && L::kWindMaxAngle < 180, "the half turn is reached as for an obtuse limit");
+  const double cos_allowed = u * -cos_a >= sin_a ? -1 : (cos_a - u * sin_a) / std::sqrt(1 + u * u);
+  // The wind blows from the other way than it blows to.
+  return WindExpectation{-te / slope, -tn / slope, cos_allowed};
 }
 
 // The direction the neighbours' winds blow from, as the mean of their unit
 // vectors weighted by force and nearness, and how well they agree (the
 // length of that mean, 1 when all blow alike). Nothing with fewer than
 // kMinNeighbours winds around, or where they do not agree.
-std::optional<double> NeighbourWind(const std::vector<Report>& reports, const Reach& reach,
-                                    const std::vector<Segment>& fronts, size_t self) {
+std::optional<std::array<double, 2>> NeighbourWind(const std::vector<Report>& reports, const Reach& reach,
+                                                   const std::vector<Segment>& fronts, size_t self) {
   constexpr double kReach2 = L::kWindNeighbourRadius * L::kWindNeighbourRadius;
   const Reach::Near& near = reach.near[self];
-  // The unit vector of each of the 16 directions a wind is given in.
-  static const std::array<std::array<double, 2>, 16> unit = [] {
-    std::array<std::array<double, 2>, 16> u{};
-    for (int d = 0; d < 16; ++d) u[d] = {PortableSin(-22.5 * d * kPi / 180), PortableCos(-22.5 * d * kPi / 180)};
-    return u;
-  }();
+  const auto& unit = DirectionUnits();
   double se = 0, sn = 0, weights = 0;
   int count = 0;
   for (int k = 0; k < near.count && near.d2[k] <= kReach2; ++k) {
@@ -648,8 +660,30 @@ std::optional<double> NeighbourWind(const std::vector<Report>& reports, const Re
     weights += w;
     ++count;
   }
-  if (count < L::kMinNeighbours || std::sqrt(se * se + sn * sn) < L::kWindAgreement * weights) return std::nullopt;
-  return PortableAtan2(se, sn) * 180 / kPi;
+  const double length = std::sqrt(se * se + sn * sn);
+  if (count < L::kMinNeighbours || length < L::kWindAgreement * weights || length == 0) return std::nullopt;
+  return std::array<double, 2>{se / length, sn / length};
+}
+
+// The angle between two unit vectors in whole degrees, from its cosine:
+// the cosines of every half degree, taken once, bound each whole one.
+int Degrees(double cosine) {
+  static const std::array<double, 180> half = [] {
+    std::array<double, 180> c{};
+    for (int k = 0; k < 180; ++k) c[k] = CosOf(k + 0.5);
+    return c;
+  }();
+  // The half degrees the angle reaches or passes (the cosines fall).
+  return int(std::upper_bound(half.begin(), half.end(), cosine, std::greater<double>()) - half.begin());
+}
+
+// The name of the one of the 16 directions nearest to a unit vector.
+std::string_view DirectionNear(double east, double north) {
+  const auto& unit = DirectionUnits();
+  int best = 0;
+  for (int d = 1; d < 16; ++d)
+    if (unit[d][0] * east + unit[d][1] * north > unit[best][0] * east + unit[best][1] * north) best = d;
+  return DirectionName(best);
 }
 
 // A wind held against the isobars and against the winds around it. Where
@@ -657,32 +691,37 @@ std::optional<double> NeighbourWind(const std::vector<Report>& reports, const Re
 // winds that agree with each other and not with the isobars show a field
 // the plane does not catch); where only one can, the limit of that one.
 std::optional<Finding> CheckWind(const Report& r, const std::optional<WindExpectation>& isobars,
-                                 const std::optional<double>& neighbours) {
-  const double reported_from = -22.5 * r.direction;
-  const double off_isobars = isobars ? AngleBetween(isobars->from, reported_from) : 0;
-  const double off_neighbours = neighbours ? AngleBetween(*neighbours, reported_from) : 0;
+                                 const std::optional<std::array<double, 2>>& neighbours) {
+  static const double cos_with_neighbours = CosOf(L::kWindMaxAngleWithNeighbours),
+                      cos_neighbour = CosOf(L::kWindNeighbourAngle),
+                      cos_neighbour_only = CosOf(L::kWindNeighbourOnlyAngle);
+  const auto& reported = DirectionUnits()[r.direction];
+  // The cosines of the angles off each: further off, smaller.
+  const double on_isobars = isobars ? isobars->east * reported[0] + isobars->north * reported[1] : 1;
+  const double on_neighbours = neighbours ? (*neighbours)[0] * reported[0] + (*neighbours)[1] * reported[1] : 1;
   bool wrong;
   if (isobars && neighbours)
-    wrong = off_isobars > L::kWindMaxAngleWithNeighbours && off_neighbours > L::kWindNeighbourAngle;
+    wrong = on_isobars < cos_with_neighbours && on_neighbours < cos_neighbour;
   else if (isobars)
-    wrong = off_isobars > isobars->allowed;
+    wrong = on_isobars < isobars->cos_allowed;
   else if (neighbours)
-    wrong = off_neighbours > L::kWindNeighbourOnlyAngle;
+    wrong = on_neighbours < cos_neighbour_only;
   else
     wrong = false;
   if (!wrong) return std::nullopt;
-  const auto degrees = [](double a) { return std::to_string(static_cast<int>(std::lround(a))); };
+  const auto degrees = [](double cosine) { return std::to_string(Degrees(cosine)); };
   std::string reason;
-  if (isobars) reason = "等圧線から " + degrees(off_isobars) + " 度";
+  if (isobars) reason = "等圧線から " + degrees(on_isobars) + " 度";
   if (neighbours)
-    reason += (reason.empty() ? "" : "、") + std::string("周囲の風から ") + degrees(off_neighbours) + " 度";
+    reason += (reason.empty() ? "" : "、") + std::string("周囲の風から ") + degrees(on_neighbours) + " 度";
   return Finding{FindingKind::Wind,
                  r.kind,
                  r.index,
                  "風向",
                  NameOf(r),
                  std::string(DirectionName(r.direction)) + " " + std::to_string(r.force),
-                 Direction(isobars ? isobars->from : *neighbours),
+                 std::string(isobars ? DirectionNear(isobars->east, isobars->north)
+                                     : DirectionNear((*neighbours)[0], (*neighbours)[1])),
                  reason + "ずれた風"};
 }
 
@@ -756,10 +795,11 @@ std::vector<Finding> BuddyCheck(const ObservationStore& store) {
   // The cheap questions first: most reports have no wind to judge.
   for (size_t i = 0; i < n; ++i) {
     const Report& r = reports[i];
-    if (r.direction < 0 || r.direction > 15 || r.force < L::kWindMinForce || r.mountain || NearFront(fronts, r))
-      continue;
+    if (r.direction < 0 || r.direction > 15 || r.force < L::kWindMinForce || r.mountain) continue;
+    // By a front the isobars turn within a grid step and no plane holds
+    // them; the winds on the report's own side of it still tell.
     std::optional<WindExpectation> isobars;
-    if (!(alone[i] && judge_pressure[i]) && Surrounded(reports, reach, pressures, i))
+    if (!NearFront(fronts, r) && !(alone[i] && judge_pressure[i]) && Surrounded(reports, reach, pressures, i))
       isobars = IsobarWind(r, judge_pressure[i] && !pressure[i] ? pressure_last[i] : pressure_estimate(pressures, i));
     wind[i] = CheckWind(r, isobars, NeighbourWind(reports, reach, fronts, i));
   }

@@ -24,10 +24,17 @@ struct BuddyCheckLimits {
   static constexpr int kMaxNeighbours = 8;
   static constexpr int kMinNeighbours = 3;
   // The estimate of a value from its neighbours is a plane fitted to them
-  // by weighted least squares (the weight falling with the square of the
+  // by weighted least squares (the weight falling with this power of the
   // distance), where their places spread both ways: the smaller spread at
-  // least this share of the square of the total (a quarter of it for places
-  // spread evenly round); else their weighted mean.
+  // least kPlaneSpread of the square of the total (a quarter of it for
+  // places spread evenly round); else their weighted mean. The cube keeps
+  // the plane to the nearest where the field bends (round the winter low a
+  // plane weighted by the square stands a few hPa off the stations nearest
+  // the centre, and its residuals hide a slip of 10): on the trials'
+  // bulletins +10 hPa found 185 -> 192 of 240 and flipped temperatures
+  // 224 -> 227 against the square, while the fourth power raises eight
+  // times the findings in clean copies.
+  static constexpr int kWeightPower = 3;
   static constexpr double kPlaneSpread = 0.02;
   // ...and where the report lies among them: within this many of their
   // spreads (squared, 1 for a report on the ring of places spread evenly
@@ -126,8 +133,9 @@ struct BuddyCheckLimits {
   static constexpr double kWindNeighbourAngle = 112.5;
   static constexpr double kWindNeighbourOnlyAngle = 120;
   // The wind turns at a front within a few tens of kilometres, while the
-  // field, one value per grid step, turns over a step or more: no wind
-  // within a grid step of a front of the fishery bulletin is judged.
+  // field, one value per grid step, turns over a step or more: a wind
+  // within a grid step of a front of the fishery bulletin is held against
+  // the winds on its own side of it only, not against the isobars.
   static constexpr double kWindFrontDistance = 16;
   // A summit's temperature says nothing about the lowlands around it, nor
   // theirs about it; its wind blows above the surface isobars.

@@ -158,11 +158,12 @@ struct Draws {
 // A new finding in at most 1 copy in 100. The slips found: what the check
 // reaches on these bulletins today, a floor that a change of the check may
 // raise but not lower; the aim is 9 in 10. A slip of 10 hPa where the
-// winter low steepens the field or at the network's edge, and a wind
-// within a grid step of a front (not judged) still fall short of it.
+// winter low steepens the field or at the network's edge still falls
+// short of it.
 constexpr int kNewFindingsPerMille = 10;
-constexpr int kPressureSlipsFoundPercent = 76;
-constexpr int kTurnedWindsFoundPercent = 83;
+constexpr int kPressureSlipsFoundPercent = 80;
+constexpr int kTurnedWindsFoundPercent = 95;
+constexpr int kFlippedTemperaturesFoundPercent = 94;
 
 TEST(BuddyCheckTrials, AnEveningsSmallDifferencesRaiseNoNewFinding) {
   constexpr int kCopies = 200;
@@ -267,7 +268,7 @@ TEST(BuddyCheckTrials, PlantedSlipsAreFoundWhereTheyWereMade) {
        [](std::array<int32_t, 6>& v) { v[field::kTemperature] = -v[field::kTemperature]; },
        {FindingKind::Temperature},
        false,
-       90},
+       kFlippedTemperaturesFoundPercent},
       {"snow at 25 degrees",
        [](const Bulletin&, Row r) { return r.kind == ReportKind::Station; },
        [](std::array<int32_t, 6>& v) {

@@ -80,17 +80,18 @@ QSize FrameMargins(const QWidget* map_window) {
 }
 
 // The other windows of the map window that were placed beside it.
-std::vector<TakenPlace> TakenBesides(const QWidget* map_window, const QWidget* except, const QSize& frame) {
+Beside PreferredOf(const QWidget* w) {
+  return w->property(kPreferred).toInt() == static_cast<int>(Beside::Below) ? Beside::Below : Beside::Right;
+}
+
+std::vector<TakenPlace> TakenBesides(const QWidget* map_window, const QWidget* except, const QSize& frame,
+                                     Beside side) {
   std::vector<TakenPlace> taken;
   for (const QWidget* w : map_window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
     if (w == except || !w->isWindow() || !w->property(kPlaced).toBool()) continue;
-    taken.push_back({FrameOf(w, frame), w->isVisible()});
+    taken.push_back({FrameOf(w, frame), w->isVisible(), side == Beside::Below && PreferredOf(w) == side});
   }
   return taken;
-}
-
-Beside PreferredOf(const QWidget* w) {
-  return w->property(kPreferred).toInt() == static_cast<int>(Beside::Below) ? Beside::Below : Beside::Right;
 }
 
 }  // namespace
@@ -100,8 +101,9 @@ void MakeOwned(QWidget* window) {
 }
 
 Hidden HiddenBy(const QRect& place, const QRect& map, int map_title, const std::vector<TakenPlace>& taken) {
-  Hidden hidden{Covered(place, QRect(map.left(), map.top(), map.width(), map_title)), 0, 2 * Covered(place, map), 0};
-  for (const TakenPlace& t : taken) (t.shown ? hidden.shown : hidden.placed) += Covered(place, t.frame);
+  Hidden hidden{Covered(place, QRect(map.left(), map.top(), map.width(), map_title)), 0, 0, 2 * Covered(place, map), 0};
+  for (const TakenPlace& t : taken)
+    (t.shown ? (t.alike ? hidden.alike : hidden.shown) : hidden.placed) += Covered(place, t.frame);
   return hidden;
 }
 
@@ -126,8 +128,8 @@ QPoint PlaceBeside(const QRect& room, const QRect& map, const QSize& size, const
                         h);
       const Hidden hidden = HiddenBy(place, map, map_title, taken);
       const Score score{hidden.title,
-                        hidden.shown,
-                        hidden.map,
+                        hidden.alike,
+                        hidden.Weighed(),
                         hidden.placed,
                         Gap(place, map),
                         -Alongside(place, map),
@@ -148,8 +150,9 @@ void PlaceBesideOnce(QWidget* window, const QWidget* map_window, Beside preferre
   const QScreen* screen = map_window->screen();
   if (!screen) return;
   const QSize frame = FrameMargins(map_window);
-  const QPoint place = PlaceBeside(screen->availableGeometry(), FrameGeometry(map_window), window->size() + frame,
-                                   TakenBesides(map_window, window, frame), preferred, TitleHeight(map_window));
+  const QPoint place =
+      PlaceBeside(screen->availableGeometry(), FrameGeometry(map_window), window->size() + frame,
+                  TakenBesides(map_window, window, frame, preferred), preferred, TitleHeight(map_window));
   window->setProperty(kPlaced, true);
   window->setProperty(kPreferred, static_cast<int>(preferred));
   window->move(place);
@@ -165,7 +168,7 @@ void KeepBesideMap(const QWidget* map_window) {
     if (!w->isWindow() || !w->isVisible() || !w->property(kPlaced).toBool()) continue;
     const QRect now = FrameOf(w, frame);
     if (!now.intersects(map) && room.contains(now)) continue;
-    const std::vector<TakenPlace> taken = TakenBesides(map_window, w, frame);
+    const std::vector<TakenPlace> taken = TakenBesides(map_window, w, frame, PreferredOf(w));
     const int title = TitleHeight(map_window);
     const QPoint place = PlaceBeside(room, map, now.size(), taken, PreferredOf(w), title);
     // Only a better place: where it would hide as much, a window the user

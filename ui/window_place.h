@@ -33,16 +33,20 @@ enum class Beside { Right, Below };
 struct TakenPlace {
   QRect frame;
   bool shown;
+  bool alike = false;  // opened on the same side of the map: of the same kind
 };
 
-// What a place hides, worst first: the map's title bar (`map_title` high
-// at the top of its frame), then the windows shown together (a window under
-// another takes its keys away unseen), then the map (counted twice), then the
-// windows only placed.
+// What a place hides: first the map's title bar (`map_title` high at the
+// top of its frame), which must stay free to move and raise the map by; then
+// the shown windows of its own kind (entry windows are typed into one after
+// the other, and one half under another takes the keys unseen, where the map
+// under a window is only hidden until the window is moved); then the map
+// (counted twice) and the other windows shown; then the windows only placed.
 struct Hidden {
-  qint64 title, shown, map, placed;
+  qint64 title, alike, shown, map, placed;
+  qint64 Weighed() const { return map + shown; }
   bool Less(const Hidden& o) const {
-    return std::tie(title, shown, map, placed) < std::tie(o.title, o.shown, o.map, o.placed);
+    return std::tuple(title, alike, Weighed(), placed) < std::tuple(o.title, o.alike, o.Weighed(), o.placed);
   }
 };
 Hidden HiddenBy(const QRect& place, const QRect& map, int map_title, const std::vector<TakenPlace>& taken);

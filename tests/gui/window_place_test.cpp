@@ -28,7 +28,7 @@ std::vector<QRect> OpenInTurn(const QRect& room, const QRect& map, const std::ve
   for (const auto& [size, side] : order) {
     const QRect r(PlaceBeside(room, map, size, taken, side, map_title), size);
     placed.push_back(r);
-    taken.push_back({r, true});
+    taken.push_back({r, true, side == Beside::Below});
   }
   return placed;
 }

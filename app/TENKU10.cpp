@@ -4,6 +4,7 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -246,9 +247,13 @@ void Tenku10::ClearAllObservations() {
   if (!FileEvening() &&
       !ui_.Question("記録に保存できませんでした。それでもデータを消しますか？", kProgramName, MessageIcon::Warning))
     return;
-  commands::ClearAllObservations(Scope());
+  const QString noted = QString::fromStdString(commands::ClearAllObservations(Scope()));
+  for (QWidget* w : {static_cast<QWidget*>(tenki_), static_cast<QWidget*>(kaiyou_), static_cast<QWidget*>(gyogyou_)})
+    if (auto* box = w->findChild<QLineEdit*>(QStringLiteral("kansokubi"))) box->setText(noted);
   filed_as_.clear();
   began_.reset();
+  // Kept with the evening it was made for; the next makes or opens its own.
+  if (housou_) housou_->ForgetEveningRecording();
 }
 
 void Tenku10::CheckReports() {
@@ -264,8 +269,7 @@ bool Tenku10::CheckBeforeDrawing() {
   if (!Action(QStringLiteral("cntTenkenMae"))->isChecked()) return true;
   CheckReports();
   for (const Finding& f : tenken_->findings())
-    if (f.kind != FindingKind::NotJudged)
-      return ui_.Question(JoinLines({"周囲と合わない報告があります。", "このまま等圧線を描きますか"}), kProgramName);
+    if (f.kind != FindingKind::NotJudged) return ui_.Question(CheckBeforeDrawingQuestion(), kProgramName);
   return true;
 }
 

@@ -5,6 +5,7 @@
 // (store/archive.h); this file only gathers the evening's files and asks.
 #include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QSettings>
 #include <QStandardPaths>
@@ -12,6 +13,7 @@
 #include "app/TENKU10.h"
 #include "app/archive_settings.h"
 #include "app/entry_commands.h"
+#include "audio/HOUSOU.h"
 #include "engine/evening_map.h"
 #include "engine/map_commands.h"
 #include "engine/recording_canvas.h"
@@ -20,6 +22,8 @@
 #include "entry/KAIYOU.h"
 #include "entry/TENKI.h"
 #include "isobar_edit/KIROKU.h"
+#include "store/broadcast_marks.h"
+#include "store/file_io.h"
 #include "store/isobar_file.h"
 #include "store/observation_file.h"
 #include "ui/window_place.h"
@@ -94,9 +98,28 @@ bool Tenku10::FileEvening() {
         ThumbnailOfSvg(svg.Document(canvas().Width(), canvas().Height(), canvas().BackColour()), kThumbnailWidth);
   }
 
+  // The broadcast recording of the evening, and the marks set on it.
+  std::string recording;
+  if (housou_) {
+    const QString path = housou_->EveningRecording();
+    if (!path.isEmpty() && QFileInfo(path).isFile()) recording = path.toStdString();
+  }
+  if (const auto marks = recording.empty() ? std::nullopt : MarksPathFor(recording);
+      marks && QFileInfo::exists(QString::fromStdString(*marks))) {
+    auto bytes = ReadWholeFile(*marks);
+    if (auto* e = std::get_if<FileError>(&bytes)) {
+      ui_.Message(JoinLines({"記録「" + archive_folder_ + "/" + NameForFiling(archive_folder_, filed_as_, key) +
+                                 "」に保存できませんでした。",
+                             *marks + ": " + e->message}),
+                  kTitle, MessageIcon::Warning);
+      return false;
+    }
+    files.marks = std::move(std::get<std::string>(bytes));
+  }
+
   QDir().mkpath(QString::fromStdString(archive_folder_));
   const std::string name = NameForFiling(archive_folder_, filed_as_, key);
-  if (auto e = soraz::FileEvening(archive_folder_, name, files)) {
+  if (auto e = soraz::FileEvening(archive_folder_, name, files, recording)) {
     ui_.Message(JoinLines({"記録「" + archive_folder_ + "/" + name + "」に保存できませんでした。", e->message}), kTitle,
                 MessageIcon::Warning);
     return false;
@@ -126,6 +149,8 @@ bool Tenku10::OpenEvening(const std::string& name) {
   }
   model_.ReadFile(std::get<ObservationFileData>(entries));
   model_.MarkSaved();
+  // The recording at hand was the evening before's, not this one's.
+  if (housou_) housou_->ForgetEveningRecording();
   // Filed again under its own name, not as a new take-down.
   filed_as_ = name;
   const EveningKey key = ParseEveningName(name)->first;

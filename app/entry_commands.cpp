@@ -99,7 +99,9 @@ std::optional<TextRead> LoadBulletinText(const CommandScope& c,
   return TextRead{!text.ships.empty(), !text.items.empty()};
 }
 
-void ClearAllObservations(const CommandScope& c) { c.model.Clear(); }
+std::string ClearAllObservations(const CommandScope& c) {
+  return EntryDesk(c.model).NewBulletin().noted_date.value_or("");
+}
 void UndoEntry(const CommandScope& c) { c.model.Undo(); }
 void RedoEntry(const CommandScope& c) { c.model.Redo(); }
 

@@ -51,7 +51,8 @@ struct TextRead {
 std::optional<TextRead> LoadBulletinText(const CommandScope& c,
                                          const std::function<void(const std::string&)>& show_review);
 
-void ClearAllObservations(const CommandScope& c);
+// A new bulletin; the text the observation date boxes show after it.
+std::string ClearAllObservations(const CommandScope& c);
 void UndoEntry(const CommandScope& c);
 void RedoEntry(const CommandScope& c);
 

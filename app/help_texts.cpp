@@ -6,27 +6,6 @@
 namespace soraz {
 
 const char* const kProgramName = kProgramTitle.data();
-const char* const kWelcomeTitle = "はじめに";
-
-std::string WelcomeText() {
-  return JoinLines({
-      "　天気図作成ソフト「Ｓｏｒａｚ (Sorazu for Windows)」を",
-      "　ご利用いただきありがとうございます。さて、このソフトで何が",
-      "できるかといいますと・・・",
-      "",
-      "　１、ラジオの気象観測データから等圧線を描く。",
-      "　２、観測データの保存、読みこみができる。",
-      "　３、等圧線の修正ができる。",
-      "　４、気象衛星ひまわりの画像と等圧線を重ねる。",
-      "",
-      "マウスを使う場合・・・メニューの項目をクリックして下さい。",
-      "",
-      "キーボードの場合・・・「ＧＲＰＨ」キーを押してから、カーソル",
-      "                      キー（->）で項目を選びリターンキーを押",
-      "　　　　　　　　　　　して下さい。",
-  });
-}
-
 const std::array<HelpPage, 4>& MenuHelpPages() {
   static const std::array<HelpPage, 4> pages = {{
       {"メニュー説明(1/4)",

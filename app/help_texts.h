@@ -1,9 +1,11 @@
-// The program's own words: the welcome message and the four pages behind
+// The program's own words: the four pages behind
 // "説明する？". Lines are joined with CR LF.
 #pragma once
 
 #include <array>
 #include <string>
+
+#include "store/program_words.h"
 
 namespace soraz {
 
@@ -14,9 +16,6 @@ struct HelpPage {
 };
 
 extern const char* const kProgramName;  // "Soraz": caption and question title
-
-std::string WelcomeText();
-extern const char* const kWelcomeTitle;
 
 // Pages 1 and 2 name every command of the menus with one line each.
 const std::array<HelpPage, 4>& MenuHelpPages();

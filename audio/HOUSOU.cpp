@@ -100,6 +100,7 @@ Housou::Housou(Ui& ui, QWidget* parent, HousouHooks hooks)
     ShowPosition(playback_->Position());
   });
   connect(playback_, &PlaybackSession::loadedChanged, this, [this](const QString& path) {
+    evening_recording_ = path;
     lblFile->setText(QFileInfo(path).fileName());
     // The player starts every file at 1.0; the box shows it.
     const QSignalBlocker quiet(cmbSpeed);
@@ -348,6 +349,7 @@ void Housou::OnRecordingFinished(const QString& path, const QString& text, bool 
     SetStatus(text);
   // Ready to be taken down, unless something else is playing.
   if (!playback_->Playing() && QFileInfo(path).isFile() && QFileInfo(path).size() > 0) playback_->Open(path);
+  if (QFileInfo(path).isFile()) evening_recording_ = path;
   emit recordingFinished(path);
 }
 

@@ -72,6 +72,11 @@ class Housou : public QWidget {
   qint64 RecordedMs() const { return recording_->ElapsedMs(); }
   QString LoadedPath() const { return playback_->LoadedPath(); }
   const SectionMarks& Marks() const { return playback_->Marks(); }
+  // The recording of the bulletin at hand: the one last made (once it is
+  // complete) or opened, whichever came last; empty when none, or after
+  // ForgetEveningRecording, when a new bulletin begins without one.
+  QString EveningRecording() const { return Recording() ? QString() : evening_recording_; }
+  void ForgetEveningRecording() { evening_recording_.clear(); }
   bool Playing() const { return playback_->Playing(); }
   qint64 PlaybackPosition() const { return playback_->Position(); }
   qint64 PlaybackDuration() const { return playback_->Duration(); }
@@ -101,6 +106,7 @@ class Housou : public QWidget {
   PlaybackSession* playback_ = nullptr;
   // The marks set while recording, for the recording.
   SectionMarks recording_marks_;
+  QString evening_recording_;
   QTimer* tick_ = nullptr;
   std::unique_ptr<BroadcastKeyFilter> keys_;
 

@@ -11,30 +11,38 @@
 
 namespace soraz {
 
-std::optional<FileError> DrawEvening(const EveningFiles& files, ObservationStore& store, Canvas& canvas,
-                                     std::string* note) {
-  auto entries = ParseObservationFile(files.entries);
-  if (auto* e = std::get_if<FileError>(&entries)) return *e;
-  ApplyObservationFile(store, std::get<ObservationFileData>(entries));
-  DrawWholeMap(store, canvas, MapLayers{}, false);
-  if (!files.isobars) return std::nullopt;
-  auto isobars = ParseIsobarFile(*files.isobars, store.TitenSu + store.SenpakuSu);
-  if (auto* e = std::get_if<FileError>(&isobars)) {
+FieldOutcome DrawWithKeptIsobars(ObservationStore& store, std::string_view isobars, Canvas& canvas,
+                                 const MapLayers& layers, std::string* note) {
+  const FieldOutcome computed = DrawWholeMap(store, canvas, layers, false);
+  auto read = ParseIsobarFile(isobars, store.TitenSu + store.SenpakuSu);
+  if (auto* e = std::get_if<FileError>(&read)) {
     if (note) *note = "等圧線データ: " + e->message;
-    return std::nullopt;
+    return computed;
   }
   // The kept grid and its systems take the point list from the ships (as
   // reading the isobar file does), so the symbols are drawn from the
   // entries as they were, and only the field and fronts from the file.
   auto kept = std::make_unique<ObservationStore>(store);
-  ApplyIsobarFile(*kept, std::get<IsobarFileData>(isobars));
+  ApplyIsobarFile(*kept, std::get<IsobarFileData>(read));
   ClearMap(canvas);
-  DrawMap(store, canvas);
-  DrawIsobarsAtInterval(*kept, canvas);
-  DrawWeatherSymbols(store, canvas);
-  DrawWindSymbols(store, canvas);
-  DrawFronts(*kept, canvas);
+  if (layers.map) DrawMap(store, canvas);
+  if (layers.isobars) DrawIsobarsAtInterval(*kept, canvas);
+  if (layers.symbols) DrawWeatherSymbols(store, canvas);
+  if (layers.winds) DrawWindSymbols(store, canvas);
+  if (layers.fronts) DrawFronts(*kept, canvas);
   store.KiatuGrid = kept->KiatuGrid;
+  return FieldOutcome::Given;
+}
+
+std::optional<FileError> DrawEvening(const EveningFiles& files, ObservationStore& store, Canvas& canvas,
+                                     std::string* note, const MapLayers& layers) {
+  auto entries = ParseObservationFile(files.entries);
+  if (auto* e = std::get_if<FileError>(&entries)) return *e;
+  ApplyObservationFile(store, std::get<ObservationFileData>(entries));
+  if (files.isobars)
+    DrawWithKeptIsobars(store, *files.isobars, canvas, layers, note);
+  else
+    DrawWholeMap(store, canvas, layers, false);
   return std::nullopt;
 }
 

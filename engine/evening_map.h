@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "engine/canvas.h"
+#include "engine/map_commands.h"
 #include "store/archive.h"
 #include "store/observation_store.h"
 
@@ -16,6 +17,12 @@ namespace soraz {
 // back, when the entries do not read; an isobar file that does not read is
 // left out (the computed field is drawn) and said in `note`.
 std::optional<FileError> DrawEvening(const EveningFiles& files, ObservationStore& store, Canvas& canvas,
-                                     std::string* note = nullptr);
+                                     std::string* note = nullptr, const MapLayers& layers = MapLayers{});
+
+// The same for entries already in `store`: the map of those layers with the
+// kept isobar file `isobars` (its field in `store` after it). A file that
+// does not read is said in `note` and the computed field drawn instead.
+FieldOutcome DrawWithKeptIsobars(ObservationStore& store, std::string_view isobars, Canvas& canvas,
+                                 const MapLayers& layers, std::string* note = nullptr);
 
 }  // namespace soraz

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShortcut>
 
 #include "engine/correction.h"
 #include "engine/correction_script.h"
@@ -77,6 +78,10 @@ Teisei::Teisei(ObservationStore& store, Ui& ui, Canvas& map, std::string& click_
     connect(AddButton(this, b.name, b.caption, b.rect), &QPushButton::clicked, this, b.handler);
   SetTabOrder(this, {"cmdHeikin", "cmdDLine", "cmdEnd", "cmdMinus", "cmdPlus", "cmdSave", "Label1", "Text1", "cmdHelp",
                      "cmdKiatu", "cmdKankaku"});
+
+  // Esc is もどる here too, as in every window the map opens.
+  auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  connect(esc, &QShortcut::activated, this, &Teisei::cmdEnd);
 
   // Open: the map answers presses with the pressure of the nearest node.
   SetText1(JoinLines({"ボタンをクリック", "して下さい。"}, true));

@@ -7,6 +7,7 @@
 #include "engine/correction.h"
 #include "engine/correction_script.h"
 #include "engine/cross_section.h"
+#include "engine/evening_map.h"
 #include "engine/map_commands.h"
 #include "engine/recording_canvas.h"
 #include "engine/svg_canvas.h"
@@ -68,12 +69,15 @@ bool LoadInput(const RenderOptions& o, bool isobar_input, ObservationStore& stor
 }
 
 // The menu commands' steps in their order, on one canvas.
-FieldOutcome Draw(const RenderOptions& o, bool isobar_input, ObservationStore& store, Canvas& canvas,
-                  std::ostream& err) {
+FieldOutcome Draw(const RenderOptions& o, bool isobar_input, const std::optional<std::string>& kept,
+                  ObservationStore& store, Canvas& canvas, std::ostream& err) {
   const MapLayers layers{o.layers.count("map") > 0, o.layers.count("isobars") > 0, o.layers.count("symbols") > 0,
                          o.layers.count("winds") > 0, o.layers.count("fronts") > 0};
+  std::string note;
   // An isobar file brings its grid and holds no observations.
-  const FieldOutcome field = DrawWholeMap(store, canvas, layers, isobar_input);
+  const FieldOutcome field = kept ? DrawWithKeptIsobars(store, *kept, canvas, layers, &note)
+                                  : DrawWholeMap(store, canvas, layers, isobar_input);
+  if (!note.empty()) err << "soraz-render: " << o.input << ": " << note << "; the entries' own field drawn\n";
   if (field == FieldOutcome::NoPressure)
     err << "soraz-render: " << o.input << ": no station pressure; no isobars drawn\n";
   if (field == FieldOutcome::Partial)
@@ -132,7 +136,7 @@ bool PrintCheck(const RenderOptions& o, const ObservationStore& store, std::ostr
 }  // namespace
 
 int RenderMain(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-               const PictureMaker& make_picture) {
+               const PictureMaker& make_picture, const std::string& kept_isobars) {
   for (const std::string& a : args)
     if (a == "--help" || a == "-h") {
       out << Usage();
@@ -151,6 +155,16 @@ int RenderMain(const std::vector<std::string>& args, std::ostream& out, std::ost
   store.SetInterval(o.interval);
   store.Style = o.style;
   if (!LoadInput(o, isobar_input, store, err)) return 1;
+  // After the input, which may start the store afresh.
+  if (o.colours) store.IroSettei = *o.colours;
+  std::optional<std::string> kept;
+  if (!kept_isobars.empty()) {
+    auto bytes = ReadWholeFile(kept_isobars);
+    if (auto* e = std::get_if<FileError>(&bytes))
+      err << "soraz-render: " << kept_isobars << ": " << e->message << "; the entries' own field drawn\n";
+    else
+      kept = std::move(std::get<std::string>(bytes));
+  }
   if (o.list_findings) out << FormatFindings(BuddyCheck(store));
   // A difference is no failure: the comparison is what was asked for.
   if (!o.check.empty() && !PrintCheck(o, store, out, err)) return 1;
@@ -197,7 +211,7 @@ int RenderMain(const std::vector<std::string>& args, std::ostream& out, std::ost
   TeeCanvas canvas(canvases);
   canvas.SetForeColour(store.IroSettei[2]);
   canvas.SyncColours();
-  const FieldOutcome field = Draw(o, isobar_input, store, canvas, err);
+  const FieldOutcome field = Draw(o, isobar_input, kept, store, canvas, err);
   // The window asks for the isobars first; here there are none to ask for.
   if ((steps || !o.view3d.empty()) && field == FieldOutcome::NoPressure) {
     err << "soraz-render: " << o.input << ": without a pressure field there is nothing to "

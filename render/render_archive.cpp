@@ -47,6 +47,7 @@ bool NotOlder(const timespec& a, const timespec& b) {
 struct Job {
   std::string name;
   std::vector<std::string> args;
+  std::string kept_isobars;  // the evening's .CNT, when it kept one
 };
 
 // What drawing one evening gave: its status and every message about it.
@@ -58,7 +59,7 @@ struct Result {
 Result DrawOne(const Job& job, const PictureMaker& make_picture) {
   std::ostringstream out, err;
   Result r;
-  r.status = RenderMain(job.args, out, err, make_picture);
+  r.status = RenderMain(job.args, out, err, make_picture, job.kept_isobars);
   r.messages = err.str();
   return r;
 }
@@ -220,8 +221,13 @@ int RenderArchive(const std::vector<std::string>& args, const RenderOptions& o, 
   int up_to_date = 0;
   for (const ArchivedEvening& e : listing.evenings) {
     const std::string input = o.archive + "/" + e.name + ".DAT";
+    const std::string isobars = e.has_isobars ? o.archive + "/" + e.name + ".CNT" : "";
     const std::string svg = o.out + "/" + e.name + ".svg", png = o.out + "/" + e.name + ".png";
-    const auto in_time = ModifiedAt(input), svg_time = ModifiedAt(svg), png_time = ModifiedAt(png);
+    auto in_time = ModifiedAt(input);
+    const auto svg_time = ModifiedAt(svg), png_time = ModifiedAt(png);
+    // A hand correction kept after the map was drawn redraws it.
+    if (auto cnt_time = isobars.empty() ? std::nullopt : ModifiedAt(isobars))
+      if (in_time && !NotOlder(*in_time, *cnt_time)) in_time = cnt_time;
     if (same_options && in_time && svg_time && png_time && NotOlder(*svg_time, *in_time) &&
         NotOlder(*png_time, *in_time)) {
       ++up_to_date;
@@ -232,7 +238,7 @@ int RenderArchive(const std::vector<std::string>& args, const RenderOptions& o, 
       err << "soraz-render: " << year << ": the folder cannot be made\n";
       return 1;
     }
-    Job job{e.name, options};
+    Job job{e.name, options, isobars};
     job.args.insert(job.args.end(), {"--svg", svg, "--png", png, input});
     jobs.push_back(std::move(job));
   }

@@ -1,9 +1,11 @@
 // soraz-render --archive DIR --out DIR2: every evening kept in an archive
 // folder drawn as one map each (SVG and PNG, the options as for one file),
-// and an index.html of them by date. The evenings are shared among worker
-// processes, one a processor, forked before the toolkit is loaded so each
-// loads it once for all its maps; an evening whose pictures are newer than
-// its entries and were drawn with the same options is left as it is.
+// as the archive window shows it (with its kept isobar file, a hand
+// correction, when it has one), and an index.html of them by date. The
+// evenings are shared among worker processes, one a processor, forked
+// before the toolkit is loaded so each loads it once for all its maps; an
+// evening whose pictures are newer than its entries and its isobar file and
+// were drawn with the same options is left as it is.
 #pragma once
 
 #include <ostream>

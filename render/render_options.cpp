@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "render/picture.h"
+#include "store/colour_list.h"
 
 namespace soraz {
 
@@ -114,6 +115,13 @@ bool Section(RenderOptions& o, const std::string& v, std::ostream& err) {
   return true;
 }
 
+bool Colours(RenderOptions& o, const std::string& v, std::ostream& err) {
+  std::string message;
+  o.colours = ParseColourList(v, message);
+  if (!o.colours) err << "soraz-render: " << message << "\n";
+  return o.colours.has_value();
+}
+
 bool Layers(RenderOptions& o, const std::string& v, std::ostream& err) {
   o.layers.clear();
   std::size_t start = 0;
@@ -180,6 +188,10 @@ constexpr std::array kRows = {
               false, Image},
     OptionRow{"--section", "h:Y|v:X", "the cloud cross-section through map row Y or column X, as a press draws it",
               false, Section},
+    OptionRow{"--colours", "LIST",
+              "the ten colours of the colour settings as #RRGGBB,...: background, text, map, isobars, weather "
+              "symbols, wind symbols, warm, cold, stationary, occluded fronts",
+              false, Colours},
 };
 
 const OptionRow* FindRow(const std::string& name) {

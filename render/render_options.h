@@ -2,6 +2,7 @@
 // parser and the usage text are made, so that a new option is one new row.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <ostream>
 #include <set>
@@ -41,6 +42,9 @@ struct RenderOptions {
   // column section_at; 0 for none.
   char section = 0;
   int section_at = 0;
+  // IroSettei(1..10) in place of the start-up colours, as the colour
+  // settings window's OK leaves them.
+  std::optional<std::array<Colour, 11>> colours;
 };
 
 struct OptionRow {

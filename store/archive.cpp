@@ -1,6 +1,7 @@
 #include "store/archive.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -450,8 +451,20 @@ std::vector<ScorePoint> ScoreSeries(const std::vector<ArchivedEvening>& evenings
   return points;
 }
 
-std::optional<FileError> FileEvening(const std::string& folder, const std::string& name, const EveningFiles& files) {
+std::optional<FileError> FileEvening(const std::string& folder, const std::string& name, const EveningFiles& files,
+                                     const std::string& recording) {
   if (!ParseEveningName(name)) return FileError{"記録の名前が正しくありません。"};
+  std::optional<EveningPart> recording_part;
+  if (!recording.empty()) {
+    std::string extension = fs::path(recording).extension().string();
+    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (extension == ".ogg")
+      recording_part = EveningPart::RecordingOgg;
+    else if (extension == ".wav")
+      recording_part = EveningPart::RecordingWav;
+    else
+      return FileError{"録音「" + recording + "」は .ogg でも .wav でもありません。"};
+  }
   if (auto parsed = ParseObservationFile(files.entries); std::holds_alternative<FileError>(parsed))
     return std::get<FileError>(parsed);
   std::error_code ec;
@@ -463,12 +476,26 @@ std::optional<FileError> FileEvening(const std::string& folder, const std::strin
   if (auto e = save.Prepare(PathOf(folder, name, EveningPart::Entries), files.entries)) return e;
   for (EveningPart part : kEveningParts) {
     const auto* bytes = files.Part(part);
+    if (part == recording_part) {
+      const std::string kept = PathOf(folder, name, part);
+      std::error_code same;
+      // The evening's own recording, opened from the archive: already there.
+      if (fs::equivalent(recording, kept, same)) continue;
+      if (auto e = save.PrepareCopy(kept, recording)) return FileError{"録音「" + recording + "」: " + e->message};
+      continue;
+    }
     if (bytes && *bytes)
       if (auto e = save.Prepare(PathOf(folder, name, part), **bytes)) return e;
   }
   if (auto e = save.Commit()) return e;
+  const bool recording_parts_kept = !recording_part && !files.recording_ogg && !files.recording_wav;
   for (EveningPart part : kEveningParts) {
     const auto* bytes = files.Part(part);
+    if (part == recording_part) continue;
+    // Filed again without knowing of a recording: what it kept stays.
+    if (recording_parts_kept && (part == EveningPart::RecordingOgg || part == EveningPart::RecordingWav ||
+                                 (part == EveningPart::Marks && !files.marks)))
+      continue;
     if (bytes && !*bytes) {
       std::error_code ignored;
       fs::remove(PathOf(folder, name, part), ignored);

@@ -120,7 +120,12 @@ std::string NameForFiling(const std::string& folder, const std::string& filed_as
 // files or none with the same two-phase save as every file; a part that the
 // evening had before and `files` no longer has is removed after them.
 // Refuses entries that do not read as an observation file.
-std::optional<FileError> FileEvening(const std::string& folder, const std::string& name, const EveningFiles& files);
+// `recording`, when not empty, is the broadcast recording made or opened
+// for the evening (.ogg or .wav): copied beside the entries with them,
+// streamed, the original left where it is. A recording the evening kept
+// before stays when none is given.
+std::optional<FileError> FileEvening(const std::string& folder, const std::string& name, const EveningFiles& files,
+                                     const std::string& recording = {});
 
 // Every file of the evening, read before anything is returned.
 std::variant<EveningFiles, FileError> ReadEvening(const std::string& folder, const std::string& name);

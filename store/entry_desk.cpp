@@ -313,6 +313,13 @@ DeskChange EntryDesk::DeleteItem(int selected) {
   return Done(selected, selected - 1);
 }
 
+DeskChange EntryDesk::NewBulletin() {
+  model_.Clear();
+  DeskChange c = Done(-1, -1);
+  c.noted_date = "";
+  return c;
+}
+
 // ---- Choosing a row ----------------------------------------------------------------
 
 std::vector<ShownInput> EntryDesk::Shown(EntryList list, int row) const {

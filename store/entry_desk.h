@@ -48,6 +48,9 @@ struct DeskChange {
   std::string message, title;
   int index = -1;     // the entry written or removed
   int selected = -1;  // the row the list chooses next (-1: none)
+  // The text the observation date box (`kansokubi`) shows after the step,
+  // when the step sets it.
+  std::optional<std::string> noted_date;
 };
 
 // One input a chosen row sets: a box shows `value` as a number, a list
@@ -112,6 +115,12 @@ class EntryDesk {
   DeskChange AddMarkerAgain(int selected);
   DeskChange DeleteShip(int selected);
   DeskChange DeleteItem(int selected);
+  // "データを消す": every entry goes and a new bulletin begins. Its date is
+  // not the last one's: the observation date box is emptied, so the next
+  // evening is filed under the hour its own take-down begins unless the
+  // listener notes its date (a date left from the evening before would file
+  // it as another take of that one).
+  DeskChange NewBulletin();
 
   // ---- Choosing a row -------------------------------------------------------
   // The inputs that show the report of `row`, so "データ入力" changes only what

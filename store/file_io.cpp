@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <functional>
+#include <vector>
 
 namespace soraz {
 
@@ -217,7 +219,9 @@ std::variant<int, FileError> OpenThrough(const std::string& target, const struct
 
 // Writes `bytes` to a new temporary file beside `target` and brings it to
 // the disk; the target is not touched. On success `temp_path` names the file.
-std::optional<FileError> WriteTemporary(const std::string& target, std::string_view bytes, bool& existed,
+// `write` puts the bytes into the temporary file's descriptor; false with
+// errno set when it could not.
+std::optional<FileError> WriteTemporary(const std::string& target, const std::function<bool(int)>& write, bool& existed,
                                         std::string& temp_path) {
   // A new file gets the usual permissions (umask applies to open); a file
   // that is replaced keeps its own.
@@ -247,7 +251,7 @@ std::optional<FileError> WriteTemporary(const std::string& target, std::string_v
     // After the owner: a change of owner clears the set-user-ID bits.
     if (::fchmod(fd.get(), mode) != 0) return fail(errno);
   }
-  if (!WriteAll(fd.get(), bytes)) return fail(errno);
+  if (!write(fd.get())) return fail(errno);
   if (::fsync(fd.get()) != 0) return fail(errno);
   if (!fd.Close()) return fail(errno);
   return std::nullopt;
@@ -330,7 +334,39 @@ std::optional<FileError> TwoPhaseSave::Prepare(const std::string& path, std::str
     entries_.push_back(std::move(e));
     return std::nullopt;
   }
-  if (auto error = WriteTemporary(e.target, bytes, e.existed, e.temp)) return error;
+  if (auto error = WriteTemporary(
+          e.target, [bytes](int fd) { return WriteAll(fd, bytes); }, e.existed, e.temp))
+    return error;
+  entries_.push_back(std::move(e));
+  return std::nullopt;
+}
+
+std::optional<FileError> TwoPhaseSave::PrepareCopy(const std::string& path, const std::string& source) {
+  Descriptor in(::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  if (in.get() < 0) return ReadError(errno);
+  struct stat from;
+  if (::fstat(in.get(), &from) != 0) return ReadError(errno);
+  if (!S_ISREG(from.st_mode)) return FileError{"普通のファイルではないので読みこめません。"};
+  Entry e{path, TargetOf(path), "", "", "", false, false, -1, ""};
+  e.identity = IdentityOf(e.target);
+  if (e.identity == IdentityOf(source)) return FileError{"同じファイルに二度保存しようとしています。"};
+  for (const Entry& other : entries_)
+    if (other.identity == e.identity) return FileError{"同じファイルに二度保存しようとしています。"};
+  struct stat info;
+  if (::stat(e.target.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
+    return FileError{"普通のファイルではないところには保存できません。"};
+  // A piece at a time: a recording is too large to hold whole.
+  const auto copy = [&in](int fd) {
+    std::vector<char> buffer(1 << 16);
+    while (true) {
+      const ssize_t n = ::read(in.get(), buffer.data(), buffer.size());
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) return false;
+      if (n == 0) return true;
+      if (!WriteAll(fd, std::string_view(buffer.data(), static_cast<std::size_t>(n)))) return false;
+    }
+  };
+  if (auto error = WriteTemporary(e.target, copy, e.existed, e.temp)) return error;
   entries_.push_back(std::move(e));
   return std::nullopt;
 }

@@ -48,6 +48,9 @@ class TwoPhaseSave {
   // The same guards as SaveAtomically, and a file may be prepared only once:
   // two outputs into one file would leave only the second.
   std::optional<FileError> Prepare(const std::string& path, std::string_view bytes);
+  // The same with the bytes of the plain file `source`, streamed, not held
+  // (a recording of an hour); the source is left as it is.
+  std::optional<FileError> PrepareCopy(const std::string& path, const std::string& source);
 
   // On failure FailedPath() names the file (as given to Prepare) that could
   // not take its name.

@@ -68,6 +68,34 @@ grep -q "6 drawn, 0 up to date, 0 not drawn" "$work/run4.out" || fail "fourth ru
 "$renderer" --interval 4 --svg "$work/single/x.svg" "$archive/2027/01-03-06.DAT" 2>/dev/null
 cmp -s "$work/single/x.svg" "$out/2027/01-03-06.svg" || fail "the redrawn map does not have the new options"
 
+# A hand correction kept with an evening: its field and systems under the
+# entries' own symbols, drawn again when the isobar file is newer than the
+# map; an isobar file that does not read is named and the entries' own
+# field drawn.
+"$renderer" --cnt "$work/winter.CNT" "$samples/WINTER.DAT" 2>/dev/null
+cp "$work/winter.CNT" "$archive/2027/01-03-06.CNT"
+head -c 50 "$work/winter.CNT" >"$archive/2027/01-01-16.CNT"
+# The entries older than their maps, the isobar files newer.
+find "$archive" -type f -exec touch -d '-10 minutes' {} +
+find "$out" -type f \( -name '*.svg' -o -name '*.png' \) -exec touch -d '-5 minutes' {} +
+touch -d '-1 minute' "$archive/2027/01-03-06.CNT" "$archive/2027/01-01-16.CNT"
+"$renderer" --archive "$archive" --out "$out" --interval 4 >"$work/run5.out" 2>"$work/run5.err" || fail "run 5: $(cat "$work/run5.err")"
+grep -q "2 drawn, 4 up to date, 0 not drawn" "$work/run5.out" || fail "fifth run: $(cat "$work/run5.out")"
+grep -q "2027/01-01-16.DAT: 等圧線データ: .*; the entries' own field drawn" "$work/run5.err" ||
+  fail "the broken isobar file not named: $(cat "$work/run5.err")"
+"$renderer" --interval 4 --svg "$work/single/x.svg" "$archive/2027/01-01-16.DAT" 2>/dev/null
+cmp -s "$work/single/x.svg" "$out/2027/01-01-16.svg" || fail "a broken isobar file did not leave the entries' map"
+"$renderer" --interval 4 --svg "$work/single/x.svg" "$archive/2027/01-03-06.DAT" 2>/dev/null
+! cmp -s "$work/single/x.svg" "$out/2027/01-03-06.svg" || fail "the kept isobar file was not drawn"
+"$renderer" --interval 4 --layers isobars --svg "$work/single/kept.svg" "$work/winter.CNT" 2>/dev/null
+"$renderer" --interval 4 --layers symbols,winds --svg "$work/single/symbols.svg" "$archive/2027/01-03-06.DAT" 2>/dev/null
+for layer in kept symbols; do
+  missing=$(grep -cvxF -f "$out/2027/01-03-06.svg" "$work/single/$layer.svg" || true)
+  [ "$missing" = 0 ] || fail "$missing lines of the $layer layer not in the kept evening's map"
+done
+"$renderer" --archive "$archive" --out "$out" --interval 4 >"$work/run6.out" 2>/dev/null || true
+grep -q "0 drawn, 6 up to date, 0 not drawn" "$work/run6.out" || fail "sixth run: $(cat "$work/run6.out")"
+
 # Wrong use.
 for args in "--archive $archive" "--out $out" "--archive $archive --out $out $archive/2027/01-01-16.DAT" \
   "--archive $archive --out $out --svg x.svg" "--archive $archive --out $out --jobs 0"; do

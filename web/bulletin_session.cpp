@@ -24,12 +24,7 @@ Change BulletinSession::AddMarker(int selected, std::string_view marker) { retur
 Change BulletinSession::DeleteShip(int selected) { return desk_.DeleteShip(selected); }
 Change BulletinSession::DeleteFishery(int selected) { return desk_.DeleteItem(selected); }
 
-Change BulletinSession::Clear() {
-  model_.Clear();
-  Change c;
-  c.ok = true;
-  return c;
-}
+Change BulletinSession::Clear() { return desk_.NewBulletin(); }
 
 namespace {
 

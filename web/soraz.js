@@ -97,9 +97,17 @@
     const style = o.style === undefined ? 'classic' : o.style;
     const interval = o.interval === undefined ? 2 : Number(o.interval);
     const layers = o.layers === undefined ? '' : Array.isArray(o.layers) ? o.layers.join(',') : String(o.layers);
-    return [String(style), interval, layers];
+    return [String(style), interval, layers, colourList(o.colours)];
   }
-  const mapTypes = ['string', 'number', 'string'];
+  const mapTypes = ['string', 'number', 'string', 'string'];
+
+  // The ten colours of the colour settings: an array of '#RRGGBB' or the
+  // comma list soraz-render's --colours takes; the module judges them.
+  function colourList(colours) {
+    if (colours === undefined || colours === null) return '';
+    if (Array.isArray(colours)) return colours.map((c) => str(c, 'every colour')).join(',');
+    return str(colours, 'colours');
+  }
 
   // The views of soraz-render: view '3d', the correction script's text, the
   // satellite picture ({name, bytes}, a beta set with its other planes in
@@ -457,6 +465,9 @@
     const constants = resultJson(core._soraz_constants());
     Soraz.codes = constants.codes;
     Soraz.help = constants.help;
+    Soraz.welcome = constants.welcome;
+    Soraz.checkBeforeDrawing = constants.checkBeforeDrawing;
+    Soraz.colours = constants.colours;
     Soraz.layers = constants.layers;
     Soraz.limits = constants.limits;
     Soraz.maxFileBytes = constants.maxFileBytes;

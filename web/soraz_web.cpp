@@ -32,11 +32,13 @@
 #include "store/broadcast_marks.h"
 #include "store/bulletin_model.h"
 #include "store/codes.h"
+#include "store/colour_list.h"
 #include "store/entry_desk.h"
 #include "store/entry_rows.h"
 #include "store/file_io.h"
 #include "store/isobar_file.h"
 #include "store/observation_file.h"
+#include "store/program_words.h"
 #include "store/spoken_script.h"
 #include "store/transcription_check.h"
 #include "web/bulletin_session.h"
@@ -115,6 +117,7 @@ std::string ChangeJson(const Change& c) {
   o.Add("ok", c.ok);
   if (c.ok) {
     o.Add("changed", true).Add("index", c.index).Add("selected", c.selected);
+    if (c.noted_date) o.Add("kansokubi", *c.noted_date);
   } else if (!c.message.empty()) {
     o.Add("message", c.message).Add("title", c.title);
   }
@@ -173,11 +176,13 @@ struct MapOptions {
   ChartStyle style = ChartStyle::Classic;
   double interval = 2;
   MapLayers layers;
+  std::optional<std::array<Colour, 11>> colours;
 };
 
 // The options as soraz-render reads them, so that a wrong one gets its
 // message; nullopt after the message.
-std::optional<MapOptions> ReadMapOptions(const char* style, double interval, const char* layers, std::string& message) {
+std::optional<MapOptions> ReadMapOptions(const char* style, double interval, const char* layers, const char* colours,
+                                         std::string& message) {
   std::vector<std::string> args = {"--svg", "x.svg", "--style", style, "--interval"};
   std::ostringstream number;
   number.precision(17);
@@ -187,6 +192,7 @@ std::optional<MapOptions> ReadMapOptions(const char* style, double interval, con
     args.push_back("--layers");
     args.push_back(layers);
   }
+  if (colours != nullptr && *colours != '\0') args.insert(args.end(), {"--colours", colours});
   args.push_back("x.DAT");
   std::ostringstream err;
   std::optional<RenderOptions> o = ParseArguments(args, err);
@@ -197,6 +203,7 @@ std::optional<MapOptions> ReadMapOptions(const char* style, double interval, con
   MapOptions m;
   m.style = o->style;
   m.interval = o->interval;
+  m.colours = o->colours;
   m.layers = MapLayers{o->layers.count("map") > 0, o->layers.count("isobars") > 0, o->layers.count("symbols") > 0,
                        o->layers.count("winds") > 0, o->layers.count("fronts") > 0};
   return m;
@@ -207,6 +214,7 @@ ObservationStore DrawMap(const BulletinSession& session, const MapOptions& o, Ca
   ObservationStore store = session.Counted();
   store.SetInterval(o.interval);
   store.Style = o.style;
+  if (o.colours) store.IroSettei = *o.colours;
   target.SetBackColour(store.IroSettei[1]);
   TeeCanvas canvas({&target});
   canvas.SetForeColour(store.IroSettei[2]);
@@ -292,8 +300,13 @@ EMSCRIPTEN_KEEPALIVE const char* soraz_constants() {
                          .Add("text", EntryDesk::HelpMessage(list))
                          .Text());
   }
+  ObservationStore start;
   return Give(Object()
                   .Raw("help", help.Text())
+                  .Raw("welcome", Object().Add("title", kWelcomeTitle).Add("text", WelcomeText()).Text())
+                  .Add("checkBeforeDrawing", CheckBeforeDrawingQuestion())
+                  .Add("programTitle", std::string(kProgramTitle))
+                  .Add("colours", ColourListText(start.IroSettei))
                   .Raw("codes", Object()
                                     .Raw("directions", names(kDirectionNames))
                                     .Raw("weathers", names(kWeatherNames))
@@ -327,8 +340,9 @@ EMSCRIPTEN_KEEPALIVE int soraz_stage_picture(const char* name, const uint8_t* da
 // instead: {svg, cnt (the isobar file, base64), printed (what soraz-render
 // printed: the answers of the script's presses)}.
 EMSCRIPTEN_KEEPALIVE const char* soraz_render(const char* name, const uint8_t* data, int size, const char* style,
-                                              double interval, const char* layers, const char* view,
-                                              const char* correct, const char* image, const char* section, int files) {
+                                              double interval, const char* layers, const char* colours,
+                                              const char* view, const char* correct, const char* image,
+                                              const char* section, int files) {
   std::string base = BaseName(name);
   if (base.empty()) base = "input.DAT";
   ::mkdir("/soraz", 0700);
@@ -352,6 +366,7 @@ EMSCRIPTEN_KEEPALIVE const char* soraz_render(const char* name, const uint8_t* d
   number << interval;
   args.insert(args.end(), {"--interval", number.str()});
   if (layers != nullptr && *layers != '\0') args.insert(args.end(), {"--layers", layers});
+  if (colours != nullptr && *colours != '\0') args.insert(args.end(), {"--colours", colours});
   const bool correcting = correct != nullptr && *correct != '\0';
   if (correcting) {
     if (auto e = SaveAtomically(script, correct)) return Give(Error(e->message));
@@ -660,21 +675,23 @@ EMSCRIPTEN_KEEPALIVE const char* soraz_save_dat(int id) {
 }
 
 // The isobar file of the field the map shows (computed as drawing it does).
-EMSCRIPTEN_KEEPALIVE const char* soraz_save_cnt(int id, const char* style, double interval, const char* layers) {
+EMSCRIPTEN_KEEPALIVE const char* soraz_save_cnt(int id, const char* style, double interval, const char* layers,
+                                                const char* colours) {
   BulletinSession* s = SessionOf(id);
   if (!s) return NoSession();
   std::string message;
-  auto o = ReadMapOptions(style, interval, layers, message);
+  auto o = ReadMapOptions(style, interval, layers, colours, message);
   if (!o) return Give(Error(message));
   NullCanvas nothing;
   return Give(WriteIsobarFile(DrawMap(*s, *o, nothing)));
 }
 
-EMSCRIPTEN_KEEPALIVE const char* soraz_svg(int id, const char* style, double interval, const char* layers) {
+EMSCRIPTEN_KEEPALIVE const char* soraz_svg(int id, const char* style, double interval, const char* layers,
+                                           const char* colours) {
   BulletinSession* s = SessionOf(id);
   if (!s) return NoSession();
   std::string message;
-  auto o = ReadMapOptions(style, interval, layers, message);
+  auto o = ReadMapOptions(style, interval, layers, colours, message);
   if (!o) return Give(Error(message));
   SvgCanvas svg;
   const ObservationStore store = DrawMap(*s, *o, svg);
@@ -683,11 +700,12 @@ EMSCRIPTEN_KEEPALIVE const char* soraz_svg(int id, const char* style, double int
 
 // The same drawing cut to the map itself, for a picture given to someone:
 // no blank strip of the window's map box beside it.
-EMSCRIPTEN_KEEPALIVE const char* soraz_map_area_svg(int id, const char* style, double interval, const char* layers) {
+EMSCRIPTEN_KEEPALIVE const char* soraz_map_area_svg(int id, const char* style, double interval, const char* layers,
+                                                    const char* colours) {
   BulletinSession* s = SessionOf(id);
   if (!s) return NoSession();
   std::string message;
-  auto o = ReadMapOptions(style, interval, layers, message);
+  auto o = ReadMapOptions(style, interval, layers, colours, message);
   if (!o) return Give(Error(message));
   SvgCanvas svg;
   const ObservationStore store = DrawMap(*s, *o, svg);
@@ -696,11 +714,11 @@ EMSCRIPTEN_KEEPALIVE const char* soraz_map_area_svg(int id, const char* style, d
 }
 
 EMSCRIPTEN_KEEPALIVE const char* soraz_chart_page(int id, const char* style, double interval, const char* layers,
-                                                  int portrait, const char* title, int blank) {
+                                                  const char* colours, int portrait, const char* title, int blank) {
   BulletinSession* s = SessionOf(id);
   if (!s) return NoSession();
   std::string message;
-  auto o = ReadMapOptions(style, interval, layers, message);
+  auto o = ReadMapOptions(style, interval, layers, colours, message);
   if (!o) return Give(Error(message));
   RecordingCanvas map;
   const ObservationStore store = DrawMap(*s, *o, map);

@@ -325,6 +325,45 @@ TEST_F(ArchiveFolder, FilingAgainReplacesTheEveningWhole) {
   EXPECT_EQ(Tree(folder).size(), 1u);
 }
 
+// The broadcast recording is copied in with the evening, the original left
+// where it was; filed again without one, the evening keeps it; one that is
+// neither .ogg nor .wav, or cannot be read, files nothing.
+TEST_F(ArchiveFolder, TheRecordingIsCopiedInAndKept) {
+  const std::string folder = Folder();
+  const std::string name = EveningName({2027, 1, 4, 18});
+  std::string sound(300000, '\0');
+  for (std::size_t i = 0; i < sound.size(); ++i) sound[i] = static_cast<char>(i * 7 % 251);
+  const std::string made = Folder("20270104-1800.wav");
+  ASSERT_FALSE(SaveAtomically(made, sound));
+  EveningFiles files = Evening(54, 1, 0);
+  files.marks = "marks";
+  ASSERT_FALSE(FileEvening(folder, name, files, made));
+  EXPECT_EQ(std::get<std::string>(ReadWholeFile(made)), sound);
+  EveningFiles expected = files;
+  expected.recording_wav = sound;
+  EXPECT_EQ(std::get<EveningFiles>(ReadEvening(folder, name)), expected);
+  EveningFiles again = Evening(50, 1, 0);
+  ASSERT_FALSE(FileEvening(folder, name, again));
+  expected.entries = again.entries;
+  EXPECT_EQ(std::get<EveningFiles>(ReadEvening(folder, name)), expected);
+
+  struct Case {
+    const char* what;
+    std::string recording;
+  } refused[] = {
+      {"not a recording", Folder("20270104-1800.mp3")},
+      {"not there", Folder("gone.ogg")},
+      {"a folder", Folder("folder.ogg")},
+  };
+  ASSERT_FALSE(SaveAtomically(refused[0].recording, sound));
+  fs::create_directory(refused[2].recording);
+  const auto before = Tree(folder);
+  for (const Case& c : refused) {
+    EXPECT_TRUE(FileEvening(folder, name, Evening(30, 0, 0), c.recording)) << c.what;
+    EXPECT_EQ(Tree(folder), before) << c.what;
+  }
+}
+
 // A write that fails changes nothing: neither the evening there before nor
 // its siblings, and no file is left half-written.
 TEST_F(ArchiveFolder, AFailedFilingLosesNothing) {

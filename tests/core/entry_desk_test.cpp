@@ -329,6 +329,22 @@ TEST(EntryDesk, AStationIsFoundByEveryNameTheListenerMayKnow) {
   for (const Case& c : cases) EXPECT_EQ(d.desk.FindStation(c.typed), c.row) << c.typed;
 }
 
+// "データを消す" ends the evening: nothing of it stays, not even its date.
+TEST(EntryDesk, ANewBulletinEmptiesTheEntriesAndTheirDate) {
+  Desk d;
+  d.model.PutStation(3, {1, 2, 3, 1012, 5}, "row");
+  d.model.PutShip(0, {30, 135, 2, 4, 3, 1004}, "ship");
+  d.model.EnterItem(0, {"低気圧", 40, 140, 990, "item"});
+  ASSERT_FALSE(d.model.Empty());
+  const DeskChange c = d.desk.NewBulletin();
+  EXPECT_TRUE(c.ok);
+  EXPECT_TRUE(d.model.Empty());
+  ASSERT_TRUE(c.noted_date);
+  EXPECT_EQ(*c.noted_date, "");
+  // The buttons set no date: the box is the listener's.
+  EXPECT_FALSE(d.desk.EnterStation(0, {1, 1, "1", "1010", "5"}).noted_date);
+}
+
 TEST(EntryDesk, EachWindowHasItsHelp) {
   struct Case {
     EntryList list;

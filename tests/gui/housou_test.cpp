@@ -21,7 +21,10 @@
 #include <csignal>
 #include <iostream>
 
+#include "app/TENKU10.h"
 #include "entry/TENKI.h"
+#include "store/archive.h"
+#include "store/broadcast_marks.h"
 #include "store/file_io.h"
 #include "store/recording_plan.h"
 #include "support/entry_driver.h"
@@ -677,6 +680,56 @@ TEST_F(HousouTest, AMarksFileThatDoesNotReadIsLeftAsItIs) {
   EXPECT_NE(Messages()[0].text.find("good.marks.txt"), std::string::npos) << Messages()[0].text;
   EXPECT_TRUE(w->Marks().empty());
   EXPECT_EQ(std::get<std::string>(ReadWholeFile(Path("good.marks.txt").toStdString())), bad);
+}
+
+// The evening is filed with the recording opened for it and the marks set on
+// it, copied beside its entries (the originals stay where they are); the
+// evening after, taken down without one, is filed without it.
+TEST_F(HousouTest, TheEveningIsFiledWithItsRecordingAndMarks) {
+  const std::string archive = dir_.filePath("archive").toStdString();
+  WriteToneWav(Path("20261229-1600.wav"), 3, 300, 0.3, 8000);
+  const std::string recording = Path("20261229-1600.wav").toStdString();
+  const std::string marks = *MarksPathFor(recording);
+  ASSERT_FALSE(SaveAtomically(marks, WriteMarks({{200, Section::Stations}, {1500, Section::Ships}})));
+  const std::string sound = std::get<std::string>(ReadWholeFile(recording));
+  const std::string marked = std::get<std::string>(ReadWholeFile(marks));
+
+  Tenku10 w(ui_);
+  w.SetArchiveFolder(archive);
+  w.Run("cntHousou");
+  ASSERT_TRUE(w.housou());
+  ASSERT_TRUE(w.housou()->Open(QString::fromStdString(recording)));
+  for (int i = 0; i < 30; ++i) w.model().PutStation(i, {1 + i % 16, 2, 1, 1000 + i % 20, 5}, "row");
+  w.tenki()->findChild<QLineEdit*>("kansokubi")->setText("2026年12月29日16時");
+  w.Run("cntNew2");
+  for (int i = 0; i < 20; ++i) w.model().PutStation(i, {1 + i % 16, 3, 1, 1004 + i % 20, 5}, "row");
+  w.tenki()->findChild<QLineEdit*>("kansokubi")->setText("2026年12月30日16時");
+  w.Run("cntNew2");
+  EXPECT_TRUE(Messages().empty());
+
+  struct Case {
+    const char* file;
+    std::optional<std::string> bytes;  // nullopt: not there
+  } cases[] = {
+      {"2026/12-29-16.wav", sound},
+      {"2026/12-29-16.marks.txt", marked},
+      {"2026/12-29-16.ogg", std::nullopt},
+      {"2026/12-30-16.wav", std::nullopt},
+      {"2026/12-30-16.marks.txt", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    auto read = ReadWholeFile(archive + "/" + c.file);
+    if (c.bytes)
+      EXPECT_EQ(std::get_if<std::string>(&read) ? std::get<std::string>(read) : "(none)", *c.bytes) << c.file;
+    else
+      EXPECT_TRUE(std::holds_alternative<FileError>(read)) << c.file;
+  }
+  EXPECT_EQ(std::get<std::string>(ReadWholeFile(recording)), sound) << "the original stays";
+  EXPECT_EQ(std::get<std::string>(ReadWholeFile(marks)), marked);
+  const auto listing = ListArchive(archive);
+  ASSERT_EQ(listing.evenings.size(), 2u);
+  EXPECT_FALSE(listing.evenings[0].has_recording);
+  EXPECT_TRUE(listing.evenings[1].has_recording);
 }
 
 }  // namespace

@@ -16,11 +16,14 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <filesystem>
 #include <map>
 
 #include "app/TENKU10.h"
 #include "app/archive_settings.h"
+#include "entry/GYOGYOU.h"
+#include "entry/KAIYOU.h"
 #include "entry/TENKI.h"
 #include "store/archive.h"
 #include "store/file_io.h"
@@ -352,6 +355,31 @@ TEST_F(Archive, AnEveningKeepsItsScoreMapAndIsobars) {
   Select({0});
   Click("cmdHiraku");
   EXPECT_TRUE(w().model().FieldCurrent());
+}
+
+// A new bulletin starts with its observation date box empty in every entry
+// window: the evening after is filed under its own take-down's hour, not as
+// another take of the date left from before, and a date noted anew is its own.
+TEST_F(Archive, ANewBulletinDoesNotCarryTheDateBefore) {
+  TakeDown(1);
+  Note("2026年12月29日16時");
+  w().Run("cntNew2");
+  for (QWidget* win :
+       {static_cast<QWidget*>(w().tenki()), static_cast<QWidget*>(w().kaiyou()), static_cast<QWidget*>(w().gyogyou())})
+    EXPECT_EQ(win->findChild<QLineEdit*>("kansokubi")->text(), "") << win->objectName().toStdString();
+  TakeDown(2);
+  w().Run("cntNew2");
+  TakeDown(3);
+  Note("2025年1月2日18時");
+  w().Run("cntNew2");
+  std::vector<std::string> names;
+  for (const auto& e : ListArchive(folder_).evenings) names.push_back(e.name);
+  ASSERT_EQ(names.size(), 3u);
+  EXPECT_EQ(std::count(names.begin(), names.end(), "2026/12-29-16"), 1);
+  EXPECT_EQ(std::count(names.begin(), names.end(), "2025/01-02-18"), 1);
+  // The one not noted: under the hour it began, a first take.
+  for (const std::string& n : names) EXPECT_EQ(ParseEveningName(n)->second, 1) << n;
+  EXPECT_TRUE(ui_.Messages().empty());
 }
 
 // The folder is chosen once and remembered: the next start lists what is

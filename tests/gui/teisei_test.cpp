@@ -23,6 +23,7 @@
 #include "store/file_io.h"
 #include "store/isobar_file.h"
 #include "store/text_rules.h"
+#include "support/entry_driver.h"
 #include "support/scripted_ui.h"
 
 namespace soraz {
@@ -334,6 +335,14 @@ TEST_F(TeiseiWindow, ClosingByAnyMeansLeavesNoClickMode) {
   Click("cmdMinus");
   t->close();  // as the window system closes it
   EXPECT_EQ(ClickMode, "");
+
+  // Esc is もどる, as in every other window the map opens.
+  t = new Teisei(s, ui, map, ClickMode);
+  ShowActive(t);
+  Click("cmdPlus");
+  QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : t.data(), Qt::Key_Escape);
+  EXPECT_EQ(ClickMode, "");
+  EXPECT_FALSE(t->isVisible());
 
   t = new Teisei(s, ui, map, ClickMode);
   delete t.data();

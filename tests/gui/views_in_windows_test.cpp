@@ -15,15 +15,18 @@
 #include <sstream>
 
 #include "app/TENKU10.h"
+#include "dialogs/FRMCOLOR.h"
 #include "engine/correction_script.h"
 #include "engine/recording_canvas.h"
 #include "engine/svg_canvas.h"
+#include "entry/numeric_box.h"
 #include "image/DANMEN.h"
 #include "image/bmp_pixels.h"
 #include "image/raw_convert.h"
 #include "isobar_edit/TEISEI.h"
 #include "paint/bmp_picture.h"
 #include "render/render.h"
+#include "store/colour_list.h"
 #include "store/file_io.h"
 #include "store/isobar_file.h"
 #include "store/text_rules.h"
@@ -157,6 +160,56 @@ TEST_F(RenderViewsInTheWindows, TheScriptsStepsAreTheCorrectionWindowsButtonsAnd
   EXPECT_EQ(printed, shown);
   EXPECT_NE(printed.find("6\t"), std::string::npos);
   EXPECT_EQ(printed.find("11\t"), std::string::npos);
+}
+
+// The colours mixed in the colour settings window and taken with OK are the
+// renderer's --colours list: the map and the 3-D view drawn with them are
+// the renderer's bytes.
+TEST_F(RenderViewsInTheWindows, TheColourListIsTheColourWindowsOk) {
+  struct Case {
+    const char* name;
+    std::array<Colour, 11> colours;
+    bool view3d;
+  };
+  std::array<Colour, 11> distinct{}, dark{};
+  for (int i = 1; i <= 10; ++i) {
+    distinct[i] = Rgb(20 * i + 5, 250 - 9 * i, 7 * i + 3);
+    dark[i] = Rgb(i, 2 * i, 3 * i);
+  }
+  // The background black and the text white, the rest as at start-up.
+  std::array<Colour, 11> inverted = kDefaultColours;
+  inverted[1] = Rgb(0, 0, 0);
+  inverted[2] = Rgb(255, 255, 255);
+  const Case cases[] = {
+      {"start-up", kDefaultColours, false}, {"every one its own", distinct, false},     {"near black", dark, false},
+      {"inverted", inverted, false},        {"every one its own, 3-D", distinct, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    w.store().IroSettei = kDefaultColours;
+    w.Run("cntColor");
+    auto* f = w.findChild<frmColor*>();
+    ASSERT_NE(f, nullptr);
+    for (int item = 1; item <= frmColor::kItems; ++item) {
+      f->Select(item);
+      const Colour colour = c.colours[item == 10 ? 1 : item + 1];
+      const int parts[3] = {RedOf(colour), GreenOf(colour), BlueOf(colour)};
+      for (int bar = 0; bar < 3; ++bar)
+        f->findChild<RisingScrollBar*>(QStringLiteral("VScroll%1").arg(bar + 1))->SetValue(parts[bar]);
+    }
+    Click(f, "Command1");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ui.asked.clear();
+    ASSERT_EQ(w.store().IroSettei, c.colours);
+
+    const std::string list = ColourListText(c.colours);
+    const std::string rendered =
+        Renderer({"--colours", list, c.view3d ? "--view3d" : "--svg", Path("c.svg"), kSamples + "WINTER.DAT"});
+    DrawSample("WINTER.DAT");
+    if (c.view3d) w.Run("cntRittai");
+    ui.asked.clear();
+    EXPECT_EQ(WindowSvg(), rendered) << list;
+  }
 }
 
 TEST_F(RenderViewsInTheWindows, The3DViewIsTheMenuCommandsInPlaceOfTheMap) {

@@ -190,6 +190,65 @@ test("a wrong view, script, picture or section is refused with soraz-render's me
   );
 });
 
+// Colour sets as the colour settings leave them: each of the map, the
+// views, the session's map, its isobar file and its printed page drawn with
+// them is soraz-render's with --colours.
+test('the colours of Soraz.render and the session are the bytes soraz-render --colours draws', async () => {
+  await Soraz.ready;
+  const own = Array.from({ length: 10 }, (_, i) =>
+    [20 * i + 25, 250 - 9 * i, 7 * i + 3].map((v) => v.toString(16).padStart(2, '0')).join(''),
+  ).map((h) => '#' + h);
+  const sets = [
+    { what: 'start-up', colours: Soraz.colours },
+    { what: 'each its own', colours: own },
+    { what: 'black background, upper case', colours: ['#000000', '#FFFFFF'].concat(Array(8).fill('#00FF7F')) },
+  ];
+  const cases = [
+    { file: 'WINTER.DAT', options: {}, args: [] },
+    { file: 'TYPHOON.DAT', options: { style: 'jma' }, args: ['--style', 'jma'] },
+    { file: 'SPRING.TXT', options: { view: '3d' }, args: [], view3d: true },
+    { file: 'SPRING.DAT', options: { layers: ['map', 'fronts'] }, args: ['--layers', 'map,fronts'] },
+  ];
+  const seen = new Set();
+  for (const set of sets) {
+    const list = Array.isArray(set.colours) ? set.colours.join(',') : set.colours;
+    for (const c of cases) {
+      const file = path.join(samples, c.file);
+      const out = path.join(work, 'colours.svg');
+      const r = native(c.args.concat(['--colours', list, c.view3d ? '--view3d' : '--svg', out, file]));
+      assert.strictEqual(r.status, 0, r.err);
+      const want = fs.readFileSync(out, 'utf8');
+      const svg = await Soraz.render(
+        fs.readFileSync(file),
+        Object.assign({ name: c.file, colours: set.colours }, c.options),
+      );
+      assert.ok(svg === want, `${set.what} ${c.file}`);
+      seen.add(want);
+    }
+    const s = Soraz.newSession();
+    const file = path.join(samples, 'TYPHOON.DAT');
+    assert.strictEqual(s.read(fs.readFileSync(file), 'TYPHOON.DAT').ok, true);
+    const out = path.join(work, 'colours.svg');
+    assert.strictEqual(native(['--colours', list, '--svg', out, file]).status, 0);
+    assert.ok(s.svg({ colours: set.colours }) === fs.readFileSync(out, 'utf8'), `${set.what} session`);
+    s.dispose();
+  }
+  // The sets draw differently: the colours reach the drawing.
+  assert.strictEqual(seen.size, sets.length * cases.length);
+  for (const wrong of ['#ffffff', own.slice(0, 9).concat(['#12345']), own.concat(['#000000']), ['#ffffff', 3]]) {
+    const list = Array.isArray(wrong) ? wrong.join(',') : wrong;
+    const r = native(['--colours', list, '--svg', path.join(work, 'x.svg'), path.join(samples, 'WINTER.DAT')]);
+    assert.notStrictEqual(r.status, 0);
+    const bytes = fs.readFileSync(path.join(samples, 'WINTER.DAT'));
+    await assert.rejects(Soraz.render(bytes, { name: 'WINTER.DAT', colours: wrong }), (e) => {
+      assert.strictEqual(e.kind, 'options');
+      assert.ok(r.err.startsWith(e.message.split('\n')[0]), e.message);
+      return true;
+    });
+    assert.throws(() => Soraz.session.svg({ colours: wrong }), /colour/);
+  }
+});
+
 test('Soraz.render refuses what soraz-render refuses, with its message', async () => {
   await Soraz.ready;
   const cut = fs.readFileSync(path.join(samples, 'WINTER.DAT')).subarray(0, 300);

@@ -2,7 +2,7 @@
 // their neighbours, each leading to its row) and 照合 (the entries against
 // a published text or file).
 import { $, el, download, showInList } from './dom.js';
-import { inView, notice } from './messages.js';
+import { ask, inView, notice } from './messages.js';
 
 export function createChecks(app) {
   const { session } = app;
@@ -113,5 +113,14 @@ export function createChecks(app) {
     });
   }
 
-  return { setup, transcription, refresh };
+  // "点検してから描く": with it on, the isobars wait for the check; when a
+  // report does not fit, the desktop's question decides. True to draw.
+  async function beforeDrawing() {
+    if (!$('cntTenkenMae').checked) return true;
+    showFindings();
+    if (!findings.some((f) => f.kind !== 'notJudged')) return true;
+    return ask(app.Soraz.checkBeforeDrawing.replace(/\r\n/g, '\n'));
+  }
+
+  return { setup, transcription, refresh, beforeDrawing };
 }

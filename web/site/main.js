@@ -16,6 +16,7 @@ import { createListening } from './listening.js';
 import { setupPractice } from './practice.js';
 import { createArchive } from './archive.js';
 import { createViews } from './views.js';
+import { createColours } from './colours.js';
 
 const kHelp = [
   '「データ入力」の「各地の天気」「船舶の報告」「漁業気象」に、放送を聞きながら入力します。',
@@ -69,12 +70,15 @@ function createApp(Soraz) {
       ]);
     });
     app.archive.forget();
-    app.entries.apply(app.session.clear());
+    const cleared = app.session.clear();
+    if (typeof cleared.kansokubi === 'string') app.entries.kansokubi = cleared.kansokubi;
+    app.entries.apply(cleared);
     app.refreshAll();
     return true;
   };
 
   app.storage = createStorage(app);
+  app.colours = createColours(app);
   app.map = createMapView(app);
   app.map.restoreView();
   app.entries = createEntryWindows(app);
@@ -147,7 +151,10 @@ function setupMenus(app) {
     e.preventDefault();
   });
   $('cntNew').addEventListener('click', () => app.clearEntries(false));
-  $('cntHelp').addEventListener('click', () => showHelp('説明する？', kHelp));
+  $('cntHelp').addEventListener('click', () => {
+    showHelp('説明する？', kHelp);
+    app.colours.welcome(true);
+  });
   window.addEventListener('beforeunload', (e) => {
     // Storage keeps the entries; only without it would closing lose them.
     if (!app.storage.ok && app.session.state().unsaved) {
@@ -187,6 +194,7 @@ async function start() {
   app.archive.setup();
   await app.archive.start();
   app.views.setup();
+  app.colours.setup();
   const restored = app.storage.restore();
   // The map first: the rest of the start needs it not.
   app.map.redraw();
@@ -195,6 +203,7 @@ async function start() {
   app.refreshAll();
   setStatus(restored ? '前の入力を読みもどしました。' : '');
   setupPractice({ Soraz, session: app.session, ask, notice, clearEntries: () => app.clearEntries(true) });
+  app.colours.welcome(false);
   document.body.dataset.ready = 'true';
   if ('serviceWorker' in navigator) {
     navigator.serviceWorker.register('sw.js').catch(() => {});

@@ -33,7 +33,12 @@ export function createMapView(app) {
   }
 
   function drawOptions() {
-    return { style: view.style, interval: view.interval, layers: layers() };
+    return {
+      style: view.style,
+      interval: view.interval,
+      layers: layers(),
+      colours: app.colours ? app.colours.list() : '',
+    };
   }
 
   function redraw() {
@@ -182,11 +187,18 @@ export function createMapView(app) {
     });
     $('cntOokisaFit').addEventListener('click', fit);
     for (const id of Object.values(kLayerBoxes)) {
-      $(id).addEventListener('change', () => {
+      $(id).addEventListener('change', async () => {
+        if (id === kLayerBoxes.isobars) await isobarsAsked();
         redraw();
         keepView();
       });
     }
+    $('cntTenkenMae').addEventListener('change', async () => {
+      if (!$(kLayerBoxes.isobars).checked || (await app.checks.beforeDrawing())) return;
+      $(kLayerBoxes.isobars).checked = false;
+      redraw();
+      keepView();
+    });
     $('cntKisyoutyou').addEventListener('change', () => {
       view.style = $('cntKisyoutyou').checked ? 'jma' : 'classic';
       redraw();
@@ -203,6 +215,13 @@ export function createMapView(app) {
       redraw();
       keepView();
     });
+  }
+
+  // The isobars asked for with "点検してから描く" on come only after the
+  // check, or after a Yes to its question.
+  async function isobarsAsked() {
+    const box = $(kLayerBoxes.isobars);
+    if (box.checked && app.checks && !(await app.checks.beforeDrawing())) box.checked = false;
   }
 
   // The menu's choices are kept in the browser's storage apart from the

@@ -23,6 +23,7 @@ const kFiles = [
   'practice.js',
   'archive.js',
   'views.js',
+  'colours.js',
   'soraz.js',
   'soraz-core.js',
   'soraz-core.wasm',

@@ -53,7 +53,12 @@ export function createViews(app) {
     if (st.mode === 'cont' && st.shown) {
       return {
         file: st.shown,
-        options: { interval: options.interval, style: options.style, layers: ['map', 'isobars'] },
+        options: {
+          interval: options.interval,
+          style: options.style,
+          layers: ['map', 'isobars'],
+          colours: options.colours,
+        },
       };
     }
     if (!st.mode && !st.picture) return null;

@@ -348,4 +348,28 @@ test('the archive in the page', async (t) => {
     assert.deepEqual(sent[1].bytes, [...fs.readFileSync(out)]);
     await context.close();
   });
+  await t.test('a new bulletin does not carry the date before into the next filing', async () => {
+    const context = await browser.createBrowserContext();
+    const fresh = await s.openPage(browser, server.url, { context });
+    const take = async (sample) => {
+      const before = await s.openFile(fresh, path.join(s.kSamples, sample));
+      await fresh.waitForFunction((n) => Number(document.getElementById('Picture1').dataset.drawn) > n, {}, before);
+    };
+    await take('WINTER.DAT');
+    await note(fresh, '2026年12月29日16時');
+    await newBulletin(fresh);
+    await waitKept(fresh, 1);
+    // Every window's box, shown or not, is empty for the evening after.
+    assert.deepEqual(await fresh.$$eval('input[aria-label="観測日時"]', (l) => [...new Set(l.map((b) => b.value))]), [
+      '',
+    ]);
+    await take('SPRING.DAT');
+    await newBulletin(fresh);
+    await waitKept(fresh, 2);
+    const names = await openArchive(fresh, 2);
+    assert.equal(names.filter((n) => n === '2026/12-29-16').length, 1, names.join(' '));
+    for (const n of names) assert.doesNotMatch(n, /^\d{4}\/\d\d-\d\d-\d\d-\d+$/, `${n} is no second take`);
+    assert.deepEqual(fresh.errors, []);
+    await context.close();
+  });
 });

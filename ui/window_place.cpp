@@ -66,6 +66,12 @@ QRect FrameOf(const QWidget* w, const QSize& frame) {
   return f;
 }
 
+// The map's title bar: what the listener moves and raises it by.
+int TitleHeight(const QWidget* map_window) {
+  const QWindow* window = map_window->windowHandle();
+  return window ? window->frameMargins().top() : 0;
+}
+
 QSize FrameMargins(const QWidget* map_window) {
   const QWindow* window = map_window->windowHandle();
   if (!window) return {};
@@ -74,17 +80,18 @@ QSize FrameMargins(const QWidget* map_window) {
 }
 
 // The other windows of the map window that were placed beside it.
-std::vector<TakenPlace> TakenBesides(const QWidget* map_window, const QWidget* except, const QSize& frame) {
+Beside PreferredOf(const QWidget* w) {
+  return w->property(kPreferred).toInt() == static_cast<int>(Beside::Below) ? Beside::Below : Beside::Right;
+}
+
+std::vector<TakenPlace> TakenBesides(const QWidget* map_window, const QWidget* except, const QSize& frame,
+                                     Beside side) {
   std::vector<TakenPlace> taken;
   for (const QWidget* w : map_window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
     if (w == except || !w->isWindow() || !w->property(kPlaced).toBool()) continue;
-    taken.push_back({FrameOf(w, frame), w->isVisible()});
+    taken.push_back({FrameOf(w, frame), w->isVisible(), side == Beside::Below && PreferredOf(w) == side});
   }
   return taken;
-}
-
-Beside PreferredOf(const QWidget* w) {
-  return w->property(kPreferred).toInt() == static_cast<int>(Beside::Below) ? Beside::Below : Beside::Right;
 }
 
 }  // namespace
@@ -93,8 +100,15 @@ void MakeOwned(QWidget* window) {
   window->setWindowFlags((window->windowFlags() & ~Qt::WindowType_Mask) | kOwnedWindowType);
 }
 
+Hidden HiddenBy(const QRect& place, const QRect& map, int map_title, const std::vector<TakenPlace>& taken) {
+  Hidden hidden{Covered(place, QRect(map.left(), map.top(), map.width(), map_title)), 0, 0, 2 * Covered(place, map), 0};
+  for (const TakenPlace& t : taken)
+    (t.shown ? (t.alike ? hidden.alike : hidden.shown) : hidden.placed) += Covered(place, t.frame);
+  return hidden;
+}
+
 QPoint PlaceBeside(const QRect& room, const QRect& map, const QSize& size, const std::vector<TakenPlace>& taken,
-                   Beside preferred) {
+                   Beside preferred, int map_title) {
   const int w = size.width(), h = size.height();
   std::vector<int> xs = {map.right() + 1,     map.left() - w, map.left(),
                          map.right() + 1 - w, room.left(),    room.right() + 1 - w};
@@ -104,7 +118,7 @@ QPoint PlaceBeside(const QRect& room, const QRect& map, const QSize& size, const
     xs.insert(xs.end(), {t.frame.right() + 1, t.frame.left() - w, t.frame.left()});
     ys.insert(ys.end(), {t.frame.bottom() + 1, t.frame.top() - h, t.frame.top()});
   }
-  using Score = std::tuple<qint64, qint64, double, int, int, int>;
+  using Score = std::tuple<qint64, qint64, qint64, qint64, double, int, int, int>;
   Score best{};
   QPoint best_place = room.topLeft();
   bool first = true;
@@ -112,14 +126,11 @@ QPoint PlaceBeside(const QRect& room, const QRect& map, const QSize& size, const
     for (int y0 : ys) {
       const QRect place(Clamp(x0, room.left(), room.right() + 1 - w), Clamp(y0, room.top(), room.bottom() + 1 - h), w,
                         h);
-      qint64 over_shown = 0, over_placed = 0;
-      for (const TakenPlace& t : taken) (t.shown ? over_shown : over_placed) += Covered(place, t.frame);
-      // What the window hides of the map counts twice what it hides of the
-      // windows shown: the map is what the listener works on, but three
-      // windows piled on one place clear of it hide more than three side by
-      // side over its edge.
-      const Score score{2 * Covered(place, map) + over_shown,
-                        over_placed,
+      const Hidden hidden = HiddenBy(place, map, map_title, taken);
+      const Score score{hidden.title,
+                        hidden.alike,
+                        hidden.Weighed(),
+                        hidden.placed,
                         Gap(place, map),
                         -Alongside(place, map),
                         SideRank(place, map, preferred),
@@ -139,8 +150,9 @@ void PlaceBesideOnce(QWidget* window, const QWidget* map_window, Beside preferre
   const QScreen* screen = map_window->screen();
   if (!screen) return;
   const QSize frame = FrameMargins(map_window);
-  const QPoint place = PlaceBeside(screen->availableGeometry(), FrameGeometry(map_window), window->size() + frame,
-                                   TakenBesides(map_window, window, frame), preferred);
+  const QPoint place =
+      PlaceBeside(screen->availableGeometry(), FrameGeometry(map_window), window->size() + frame,
+                  TakenBesides(map_window, window, frame, preferred), preferred, TitleHeight(map_window));
   window->setProperty(kPlaced, true);
   window->setProperty(kPreferred, static_cast<int>(preferred));
   window->move(place);
@@ -156,17 +168,14 @@ void KeepBesideMap(const QWidget* map_window) {
     if (!w->isWindow() || !w->isVisible() || !w->property(kPlaced).toBool()) continue;
     const QRect now = FrameOf(w, frame);
     if (!now.intersects(map) && room.contains(now)) continue;
-    const std::vector<TakenPlace> taken = TakenBesides(map_window, w, frame);
-    const QPoint place = PlaceBeside(room, map, now.size(), taken, PreferredOf(w));
+    const std::vector<TakenPlace> taken = TakenBesides(map_window, w, frame, PreferredOf(w));
+    const int title = TitleHeight(map_window);
+    const QPoint place = PlaceBeside(room, map, now.size(), taken, PreferredOf(w), title);
     // Only a better place: where it would hide as much, a window the user
     // moved stays where it is.
-    const auto hidden = [&](const QRect& r) {
-      qint64 area = 2 * Covered(r, map);
-      for (const TakenPlace& t : taken)
-        if (t.shown) area += Covered(r, t.frame);
-      return area;
-    };
-    if (room.contains(now) && hidden(QRect(place, now.size())) >= hidden(now)) continue;
+    if (room.contains(now) &&
+        !(HiddenBy(QRect(place, now.size()), map, title, taken).Less(HiddenBy(now, map, title, taken))))
+      continue;
     w->move(place);
   }
 }

@@ -6,6 +6,7 @@
 #include <QtCore/qnamespace.h>
 
 #include <QRect>
+#include <tuple>
 #include <vector>
 
 class QWidget;
@@ -32,17 +33,32 @@ enum class Beside { Right, Below };
 struct TakenPlace {
   QRect frame;
   bool shown;
+  bool alike = false;  // opened on the same side of the map: of the same kind
 };
 
+// What a place hides: first the map's title bar (`map_title` high at the
+// top of its frame), which must stay free to move and raise the map by; then
+// the shown windows of its own kind (entry windows are typed into one after
+// the other, and one half under another takes the keys unseen, where the map
+// under a window is only hidden until the window is moved); then the map
+// (counted twice) and the other windows shown; then the windows only placed.
+struct Hidden {
+  qint64 title, alike, shown, map, placed;
+  qint64 Weighed() const { return map + shown; }
+  bool Less(const Hidden& o) const {
+    return std::tuple(title, alike, Weighed(), placed) < std::tuple(o.title, o.alike, o.Weighed(), o.placed);
+  }
+};
+Hidden HiddenBy(const QRect& place, const QRect& map, int map_title, const std::vector<TakenPlace>& taken);
+
 // Where a window with frame size `size` goes: the place inside `room` that
-// covers least of the map window's frame `map` (counted twice) and the
-// windows shown together, then least of those only placed, then lies nearest the map and
-// most along its edge (beside it, not at its corner), on the preferred side
-// first. Places beside the map and beside each taken window
-// are tried, so windows opened one after the other line up side by side or
-// in a column.
+// hides least (as above) of the map window's frame `map` and the other
+// windows, then lies nearest the map and most along its edge (beside it, not
+// at its corner), on the preferred side first. Places beside the map and
+// beside each taken window are tried, so windows opened one after the other
+// line up side by side or in a column.
 QPoint PlaceBeside(const QRect& room, const QRect& map, const QSize& size, const std::vector<TakenPlace>& taken,
-                   Beside preferred);
+                   Beside preferred, int map_title = 0);
 
 // Moves `window` (owned by `map_window`) beside the map window the first time
 // it is opened, clear of the other owned windows placed before it. Later

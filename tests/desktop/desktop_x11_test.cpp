@@ -214,22 +214,27 @@ TEST_P(EntryWindowsOnScreen, OpenSideBySideBesideTheMapAndMoveClearOfALargerMap)
     const std::vector<WindowId> stacking = x->Stacking();
     std::vector<Frame> moved;
     for (WindowId id : windows) moved.push_back(x->FrameOf(id));
+    // The map's title bar, by which the listener moves and raises it.
+    const Frame title_bar{larger.x, larger.y, larger.width, larger.title};
+    ASSERT_GT(title_bar.height, 0);
     for (int i = 0; i < 3; ++i) {
-      // Never piled up on one place: at most a strip of one under another.
-      for (int j = 0; j < i; ++j) {
-        const int w = std::min(moved[i].Right(), moved[j].Right()) - std::max(moved[i].x, moved[j].x);
-        const int h = std::min(moved[i].Bottom(), moved[j].Bottom()) - std::max(moved[i].y, moved[j].y);
-        EXPECT_FALSE(w > 0 && h > 0 && w * h > moved[i].width * moved[i].height / 2)
+      // Both screens have room for the three side by side, over the map if
+      // need be: never one over another, where its keys would go unseen.
+      for (int j = 0; j < i; ++j)
+        EXPECT_FALSE(moved[i].Overlaps(moved[j]))
             << titles[i] << " at " << Describe(moved[i]) << " over " << titles[j] << " at " << Describe(moved[j]);
-      }
       const Frame f = moved[i];
       SCOPED_TRACE(std::string(titles[i]) + " at " + Describe(f) + ", the map at " + Describe(larger));
       EXPECT_TRUE(f.Inside(width, height));
+      EXPECT_FALSE(f.Overlaps(title_bar)) << "over the map's title bar";
       EXPECT_TRUE(Above(stacking, windows[i], x->map()));
-      // Where the screen beside the map has room for all three, each hides
-      // no more of the map than a strip along its edge.
-      const long free = long{width} * height - long{larger.width} * larger.height;
-      if (free >= 3L * f.width * f.height) {
+      // Where the screen beside the map has room for all three (a column to
+      // its right, a row below it), each hides no more of the map than a
+      // strip along its edge. A free area as large as three windows is not
+      // room when its strips are narrower than one.
+      const int right = (width - larger.Right()) / f.width * (height / f.height);
+      const int below = (height - larger.Bottom()) / f.height * (larger.Right() / f.width);
+      if (right + below >= 3) {
         const int w = std::min(f.Right(), larger.Right()) - std::max(f.x, larger.x);
         const int h = std::min(f.Bottom(), larger.Bottom()) - std::max(f.y, larger.y);
         EXPECT_FALSE(w > 0 && h > 0 && w * h > f.width * f.height / 4);

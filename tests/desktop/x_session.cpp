@@ -336,6 +336,7 @@ Frame XSession::FrameNow(WindowId id) const {
   f.y = static_cast<int>(Field(info, "Absolute upper-left Y:") - extents[2]);
   f.width = static_cast<int>(Field(info, "Width:") + extents[0] + extents[1]);
   f.height = static_cast<int>(Field(info, "Height:") + extents[2] + extents[3]);
+  f.title = static_cast<int>(extents[2]);
   return f;
 }
 

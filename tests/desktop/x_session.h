@@ -20,6 +20,7 @@ using WindowId = unsigned long;
 struct Frame {
   int x = 0, y = 0, width = 0, height = 0;  // the window with its decoration
   bool decorated = false;                   // the window manager has framed it
+  int title = 0;                            // the decoration above the inside
   bool operator==(const Frame&) const = default;
   int Right() const { return x + width; }    // one past
   int Bottom() const { return y + height; }  // one past

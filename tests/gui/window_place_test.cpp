@@ -21,13 +21,14 @@ std::string Describe(const QRect& r) {
 }
 
 // Opens the windows one after the other, as the menu does.
-std::vector<QRect> OpenInTurn(const QRect& room, const QRect& map, const std::vector<std::pair<QSize, Beside>>& order) {
+std::vector<QRect> OpenInTurn(const QRect& room, const QRect& map, const std::vector<std::pair<QSize, Beside>>& order,
+                              int map_title = 0) {
   std::vector<TakenPlace> taken;
   std::vector<QRect> placed;
   for (const auto& [size, side] : order) {
-    const QRect r(PlaceBeside(room, map, size, taken, side), size);
+    const QRect r(PlaceBeside(room, map, size, taken, side, map_title), size);
     placed.push_back(r);
-    taken.push_back({r, true});
+    taken.push_back({r, true, side == Beside::Below});
   }
   return placed;
 }
@@ -80,6 +81,32 @@ TEST(WindowPlace, WithoutRoomTheWindowsSpreadInsteadOfPilingUp) {
       const QRect both = placed[i].intersected(placed[j]);
       EXPECT_LT(both.width() * both.height(), kEntry.width() * kEntry.height() / 2)
           << Describe(placed[i]) << " over " << Describe(placed[j]);
+    }
+  }
+}
+
+TEST(WindowPlace, ALargeMapIsCoveredRatherThanAWindowOrTheMapsTitleBar) {
+  // The map at 150 % and 200 % with openbox's title bar: beside it there is
+  // room for two entry windows at most, not three.
+  constexpr int kTitle = 25;
+  // The frames measured under openbox at 1920x1080 and 1280x1024.
+  const QRect at150(4, 29, 955, 682), at200(4, 29, 1272, 894);
+  const struct {
+    QRect room, map;
+  } cases[] = {{QRect(0, 0, 1920, 1080), at150},
+               {QRect(0, 0, 1920, 1080), at200},
+               {QRect(0, 0, 1280, 1024), at150},
+               {QRect(0, 0, 1280, 1024), at200}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Describe(c.room) + ", the map at " + Describe(c.map));
+    const QRect title(c.map.left(), c.map.top(), c.map.width(), kTitle);
+    const std::vector<QRect> placed =
+        OpenInTurn(c.room, c.map, {{kEntry, Beside::Below}, {kEntry, Beside::Below}, {kEntry, Beside::Below}}, kTitle);
+    for (std::size_t i = 0; i < placed.size(); ++i) {
+      SCOPED_TRACE(Describe(placed[i]));
+      EXPECT_TRUE(c.room.contains(placed[i]));
+      EXPECT_FALSE(placed[i].intersects(title)) << "over the map's title bar";
+      for (std::size_t j = 0; j < i; ++j) EXPECT_FALSE(placed[i].intersects(placed[j])) << Describe(placed[j]);
     }
   }
 }

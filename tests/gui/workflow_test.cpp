@@ -349,8 +349,20 @@ TEST(WindowsInReach, EveryWindowTheMapOpensBelongsToItAndOpensBesideItWhereThere
     if (c.design.isValid()) {
       EXPECT_EQ(window->size(), c.design);
     }
-    const bool room_right = w.frameGeometry().right() + window->frameGeometry().width() <= room.right();
-    const bool room_below = w.frameGeometry().bottom() + window->frameGeometry().height() <= room.bottom();
+    // Room: a place beside the map that no window opened before takes (on
+    // a screen too small for the entry windows beside the map they lie
+    // over it, clear of each other, and may take it).
+    const QRect map = w.frameGeometry(), own = window->frameGeometry();
+    const auto free_of_others = [&](const QRect& place) {
+      for (const QWidget* other : w.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (other != window && other->isWindow() && other->isVisible() && other->frameGeometry().intersects(place))
+          return false;
+      return true;
+    };
+    const bool room_right = map.right() + own.width() <= room.right() &&
+                            free_of_others(QRect(map.right() + 1, map.top(), own.width(), own.height()));
+    const bool room_below = map.bottom() + own.height() <= room.bottom() &&
+                            free_of_others(QRect(map.left(), map.bottom() + 1, own.width(), own.height()));
     if (room_right || room_below) {
       EXPECT_FALSE(window->frameGeometry().intersects(w.frameGeometry()));
     }

@@ -5,11 +5,9 @@
 #include <QCoreApplication>
 #include <QDoubleSpinBox>
 #include <QEventLoop>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
-#include <QTimer>
 
 #include "engine/correction.h"
 #include "isobar_edit/tool_window.h"
@@ -92,60 +90,23 @@ void Cont::cmdDelete() {
 }
 
 void Cont::cmdHyouzi() {
-  if (running_) return;
+  if (sequence_.Running()) return;
   hide();
   const int n = lstFiles->count();
   if (n == 0) return;
-  running_ = true;
-  stop_ = false;
-  qApp->installEventFilter(this);
-  for (int k = 0; k < n && !stop_; ++k) {
+  sequence_.Begin();
+  for (int k = 0; k < n && !sequence_.Stopped(); ++k) {
     if (!ShowFile(lstFiles->item(k)->text().toStdString())) continue;
     ShowMapWindow();
     emit FileShown(k);
-    if (k + 1 < n) Linger();
+    if (k + 1 < n) sequence_.Linger(static_cast<int>(txtJikan->value() * 1000));
   }
-  qApp->removeEventFilter(this);
-  running_ = false;
+  sequence_.End();
   show();
   raise();
 }
 
-void Cont::Linger() {
-  // The user's input is taken while a file stays (Esc must get through), so
-  // this waits in an event loop of its own.
-  QEventLoop loop;
-  QTimer::singleShot(static_cast<int>(txtJikan->value() * 1000), &loop, &QEventLoop::quit);
-  lingering_ = &loop;
-  loop.exec();
-  lingering_ = nullptr;
-}
-
-void Cont::StopDisplay() {
-  stop_ = true;
-  if (lingering_) lingering_->quit();
-}
-
-bool Cont::eventFilter(QObject* watched, QEvent* event) {
-  // A box the display shows (a file it cannot read) takes its answer.
-  if (!running_ || QApplication::activeModalWidget()) return QWidget::eventFilter(watched, event);
-  switch (event->type()) {
-    case QEvent::KeyPress:
-      if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) StopDisplay();
-      return true;
-    // The menus and the other windows wait until the display is over: a
-    // command run in between would draw into the files' maps.
-    case QEvent::KeyRelease:
-    case QEvent::ShortcutOverride:
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::Wheel:
-      return true;
-    default:
-      return QWidget::eventFilter(watched, event);
-  }
-}
+void Cont::StopDisplay() { sequence_.Stop(); }
 
 void Cont::closeEvent(QCloseEvent* event) {
   StopDisplay();

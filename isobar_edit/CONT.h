@@ -8,11 +8,11 @@
 #include <string>
 
 #include "engine/canvas.h"
+#include "isobar_edit/sequence_display.h"
 #include "store/bulletin_model.h"
 #include "ui/ui.h"
 
 class QDoubleSpinBox;
-class QEventLoop;
 class QListWidget;
 
 namespace soraz {
@@ -28,7 +28,7 @@ class Cont : public QWidget {
 
   // A running display ends after the file on the map now.
   void StopDisplay();
-  bool DisplayRunning() const { return running_; }
+  bool DisplayRunning() const { return sequence_.Running(); }
 
  signals:
   // File `index` of the list is on the screen.
@@ -36,7 +36,6 @@ class Cont : public QWidget {
 
  protected:
   // While the display runs, Esc stops it and other input waits.
-  bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
  private:
@@ -48,7 +47,6 @@ class Cont : public QWidget {
   bool ShowFile(const std::string& path);
   void ShowMapWindow();
   // Keeps the file on the screen for the set time, or until stopped.
-  void Linger();
 
   BulletinModel& model_;
   Ui& ui_;
@@ -56,9 +54,7 @@ class Cont : public QWidget {
   QWidget* map_window_;
   QListWidget* lstFiles = nullptr;
   QDoubleSpinBox* txtJikan = nullptr;  // seconds each file stays; 0 = at once
-  bool running_ = false;
-  bool stop_ = false;
-  QEventLoop* lingering_ = nullptr;  // while a file stays on the map
+  SequenceDisplay sequence_;
 };
 
 }  // namespace soraz

@@ -5,12 +5,10 @@
 #include <QCoreApplication>
 #include <QDoubleSpinBox>
 #include <QEventLoop>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
-#include <QTimer>
 
 #include "engine/evening_map.h"
 #include "isobar_edit/tool_window.h"
@@ -159,13 +157,13 @@ void Kiroku::Refresh() {
 
 void Kiroku::cmdHiraku() {
   QListWidgetItem* item = lstKiroku->currentItem();
-  if (!item || running_) return;
+  if (!item || sequence_.Running()) return;
   emit openRequested(item->data(Qt::UserRole).toString());
 }
 
 void Kiroku::cmdSakujo() {
   const auto selected = lstKiroku->selectedItems();
-  if (selected.isEmpty() || running_) return;
+  if (selected.isEmpty() || sequence_.Running()) return;
   std::vector<std::string> names;
   for (QListWidgetItem* item : selected) names.push_back(item->data(Qt::UserRole).toString().toStdString());
   std::string text;
@@ -197,15 +195,13 @@ std::vector<int> Kiroku::DisplayRange() const {
 }
 
 void Kiroku::cmdHyouzi() {
-  if (running_) return;
+  if (sequence_.Running()) return;
   const std::vector<int> range = DisplayRange();
   if (range.empty()) return;
   hide();
-  running_ = true;
-  stop_ = false;
-  qApp->installEventFilter(this);
+  sequence_.Begin();
   const std::string folder = folder_();
-  for (std::size_t k = 0; k < range.size() && !stop_; ++k) {
+  for (std::size_t k = 0; k < range.size() && !sequence_.Stopped(); ++k) {
     const ArchivedEvening& e = listing_.evenings[range[k]];
     auto files = ReadEvening(folder, e.name);
     std::optional<FileError> problem;
@@ -225,45 +221,14 @@ void Kiroku::cmdHyouzi() {
     map_window_->repaint();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     emit EveningShown(range[k]);
-    if (k + 1 < range.size()) Linger();
+    if (k + 1 < range.size()) sequence_.Linger(static_cast<int>(txtJikan->value() * 1000));
   }
-  qApp->removeEventFilter(this);
-  running_ = false;
+  sequence_.End();
   show();
   raise();
 }
 
-void Kiroku::Linger() {
-  QEventLoop loop;
-  QTimer::singleShot(static_cast<int>(txtJikan->value() * 1000), &loop, &QEventLoop::quit);
-  lingering_ = &loop;
-  loop.exec();
-  lingering_ = nullptr;
-}
-
-void Kiroku::StopDisplay() {
-  stop_ = true;
-  if (lingering_) lingering_->quit();
-}
-
-bool Kiroku::eventFilter(QObject* watched, QEvent* event) {
-  if (!running_ || QApplication::activeModalWidget()) return QWidget::eventFilter(watched, event);
-  switch (event->type()) {
-    case QEvent::KeyPress:
-      if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) StopDisplay();
-      return true;
-    // Nothing else runs while the days go by: a command would draw into them.
-    case QEvent::KeyRelease:
-    case QEvent::ShortcutOverride:
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::Wheel:
-      return true;
-    default:
-      return QWidget::eventFilter(watched, event);
-  }
-}
+void Kiroku::StopDisplay() { sequence_.Stop(); }
 
 void Kiroku::closeEvent(QCloseEvent* event) {
   StopDisplay();

@@ -14,12 +14,12 @@
 #include <vector>
 
 #include "engine/canvas.h"
+#include "isobar_edit/sequence_display.h"
 #include "store/archive.h"
 #include "store/observation_store.h"
 #include "ui/ui.h"
 
 class QDoubleSpinBox;
-class QEventLoop;
 class QLabel;
 class QListWidget;
 
@@ -56,7 +56,7 @@ class Kiroku : public QWidget {
 
   // A running display ends after the evening on the map now.
   void StopDisplay();
-  bool DisplayRunning() const { return running_; }
+  bool DisplayRunning() const { return sequence_.Running(); }
 
  signals:
   // The user asked to open the evening `name` ("2027/01-04-16").
@@ -67,7 +67,6 @@ class Kiroku : public QWidget {
   void EveningShown(int index);
 
  protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
  private:
@@ -77,7 +76,6 @@ class Kiroku : public QWidget {
   // The evenings the display plays, oldest first: from the oldest to the
   // newest selected when two or more are, else every one.
   std::vector<int> DisplayRange() const;
-  void Linger();
 
   Ui& ui_;
   Canvas& map_;
@@ -90,9 +88,7 @@ class Kiroku : public QWidget {
   QDoubleSpinBox* txtJikan = nullptr;
   QLabel* lblFolder = nullptr;
   ScorePlot* picTokuten = nullptr;
-  bool running_ = false;
-  bool stop_ = false;
-  QEventLoop* lingering_ = nullptr;
+  SequenceDisplay sequence_;
 };
 
 }  // namespace soraz

@@ -126,7 +126,24 @@ std::string Attribute(const char* name, double value) {
   return std::string(" ") + name + "=\"" + SvgNumber(value) + "\"";
 }
 
-std::string Escaped(const std::string& text) {
+std::string Point(double x, double y) { return SvgNumber(x) + " " + SvgNumber(y); }
+
+// Nothing for the picture area's one-pixel solid line, so its drawings are
+// written as they always were.
+std::string StrokeAttributes(const Stroke& stroke) {
+  std::string out;
+  if (stroke.width != 1) out += Attribute("stroke-width", stroke.width);
+  if (stroke.dashed)
+    out += " stroke-dasharray=\"" + SvgNumber(kDashLength * stroke.width) + " " + SvgNumber(kDashGap * stroke.width) +
+           "\"";
+  return out;
+}
+
+std::string FontSize(double size) { return size == 12 ? std::string() : Attribute("font-size", size); }
+
+}  // namespace
+
+std::string XmlEscaped(std::string_view text) {
   std::string out;
   for (char ch : text) {
     switch (ch) {
@@ -149,23 +166,6 @@ std::string Escaped(const std::string& text) {
   }
   return out;
 }
-
-std::string Point(double x, double y) { return SvgNumber(x) + " " + SvgNumber(y); }
-
-// Nothing for the picture area's one-pixel solid line, so its drawings are
-// written as they always were.
-std::string StrokeAttributes(const Stroke& stroke) {
-  std::string out;
-  if (stroke.width != 1) out += Attribute("stroke-width", stroke.width);
-  if (stroke.dashed)
-    out += " stroke-dasharray=\"" + SvgNumber(kDashLength * stroke.width) + " " + SvgNumber(kDashGap * stroke.width) +
-           "\"";
-  return out;
-}
-
-std::string FontSize(double size) { return size == 12 ? std::string() : Attribute("font-size", size); }
-
-}  // namespace
 
 void SvgCanvas::DrawLine(double x1, double y1, double x2, double y2, Colour colour) {
   elements_.push_back("<line" + Attribute("x1", x1) + Attribute("y1", y1) + Attribute("x2", x2) + Attribute("y2", y2) +
@@ -212,7 +212,7 @@ void SvgCanvas::DrawFilledBox(double x1, double y1, double x2, double y2, Colour
 
 void SvgCanvas::DrawText(double x, double y, const std::string& utf8) {
   elements_.push_back("<text" + Attribute("x", x) + Attribute("y", y) + " fill=\"" + SvgColour(ForeColour()) +
-                      "\" dominant-baseline=\"hanging\"" + FontSize(TextSize()) + ">" + Escaped(utf8) + "</text>");
+                      "\" dominant-baseline=\"hanging\"" + FontSize(TextSize()) + ">" + XmlEscaped(utf8) + "</text>");
 }
 
 void SvgCanvas::DrawTextInBox(double x1, double y1, double x2, double y2, const std::string& utf8, TextAlign align) {
@@ -224,7 +224,7 @@ void SvgCanvas::DrawTextInBox(double x1, double y1, double x2, double y2, const 
   elements_.push_back("<svg" + Attribute("x", left) + Attribute("y", top) + Attribute("width", width) +
                       Attribute("height", height) + "><text" + Attribute("x", x) + Attribute("y", height / 2) +
                       " fill=\"" + SvgColour(ForeColour()) + "\" text-anchor=\"" + anchor +
-                      "\" dominant-baseline=\"central\"" + FontSize(TextSize()) + ">" + Escaped(utf8) +
+                      "\" dominant-baseline=\"central\"" + FontSize(TextSize()) + ">" + XmlEscaped(utf8) +
                       "</text></svg>");
 }
 

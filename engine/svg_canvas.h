@@ -83,4 +83,8 @@ std::string Base64(std::string_view bytes);
 // "#rrggbb" of a 0x00BBGGRR colour.
 std::string SvgColour(Colour colour);
 
+// Text for XML: & < > " as entities, control characters but tab and line
+// feed left out (XML has no place for them).
+std::string XmlEscaped(std::string_view text);
+
 }  // namespace soraz

@@ -12,6 +12,7 @@
 #include <sstream>
 #include <thread>
 
+#include "engine/svg_canvas.h"
 #include "render/render.h"
 #include "store/archive.h"
 #include "store/file_io.h"
@@ -140,29 +141,6 @@ void RunWorkers(const std::vector<Job>& jobs, int workers, const PictureMaker& m
 }
 #endif
 
-std::string Escaped(std::string_view s) {
-  std::string out;
-  for (char c : s) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
-}
-
 }  // namespace
 
 std::string ArchiveIndexHtml(const std::vector<ArchivedEvening>& evenings) {
@@ -181,10 +159,10 @@ std::string ArchiveIndexHtml(const std::vector<ArchivedEvening>& evenings) {
       score = std::to_string(e.score->right) + "/" + std::to_string(e.score->published);
       if (auto worst = WorstPart(*e.score)) score += " " + std::string(kParts[*worst]) + "で失点が最多";
     }
-    const std::string svg = Escaped(e.name) + ".svg", png = Escaped(e.name) + ".png";
-    html += "<tr id=\"" + Escaped(e.name) + "\"><td>" + when + "</td><td>" + std::to_string(e.reports) + "</td><td>" +
-            score + "</td><td><a href=\"" + png + "\"><img src=\"" + svg + "\" width=\"160\" alt=\"" + when +
-            "の天気図\"></a> <a href=\"" + svg + "\">SVG</a> <a href=\"" + png + "\">PNG</a></td></tr>\n";
+    const std::string svg = XmlEscaped(e.name) + ".svg", png = XmlEscaped(e.name) + ".png";
+    html += "<tr id=\"" + XmlEscaped(e.name) + "\"><td>" + when + "</td><td>" + std::to_string(e.reports) +
+            "</td><td>" + score + "</td><td><a href=\"" + png + "\"><img src=\"" + svg + "\" width=\"160\" alt=\"" +
+            when + "の天気図\"></a> <a href=\"" + svg + "\">SVG</a> <a href=\"" + png + "\">PNG</a></td></tr>\n";
   }
   html += "</table>\n</body>\n</html>\n";
   return html;

@@ -233,6 +233,18 @@ BulletinSession* SessionOf(int id) {
 
 const char* NoSession() { return Give(Error("no such session")); }
 
+// Every drawing of a session starts alike: its session and its map
+// options, each refused with its message when wrong; `draw` gives the bytes.
+template <typename Draw>
+const char* DrawnWith(int id, const char* style, double interval, const char* layers, const char* colours, Draw draw) {
+  BulletinSession* s = SessionOf(id);
+  if (!s) return NoSession();
+  std::string message;
+  auto o = ReadMapOptions(style, interval, layers, colours, message);
+  if (!o) return Give(Error(message));
+  return Give(draw(*s, *o));
+}
+
 std::string_view Bytes(const uint8_t* data, int size) {
   return std::string_view(reinterpret_cast<const char*>(data), size > 0 ? static_cast<std::size_t>(size) : 0);
 }
@@ -677,65 +689,52 @@ EMSCRIPTEN_KEEPALIVE const char* soraz_save_dat(int id) {
 // The isobar file of the field the map shows (computed as drawing it does).
 EMSCRIPTEN_KEEPALIVE const char* soraz_save_cnt(int id, const char* style, double interval, const char* layers,
                                                 const char* colours) {
-  BulletinSession* s = SessionOf(id);
-  if (!s) return NoSession();
-  std::string message;
-  auto o = ReadMapOptions(style, interval, layers, colours, message);
-  if (!o) return Give(Error(message));
-  NullCanvas nothing;
-  return Give(WriteIsobarFile(DrawMap(*s, *o, nothing)));
+  return DrawnWith(id, style, interval, layers, colours, [](BulletinSession& s, const MapOptions& o) {
+    NullCanvas nothing;
+    return WriteIsobarFile(DrawMap(s, o, nothing));
+  });
 }
 
 EMSCRIPTEN_KEEPALIVE const char* soraz_svg(int id, const char* style, double interval, const char* layers,
                                            const char* colours) {
-  BulletinSession* s = SessionOf(id);
-  if (!s) return NoSession();
-  std::string message;
-  auto o = ReadMapOptions(style, interval, layers, colours, message);
-  if (!o) return Give(Error(message));
-  SvgCanvas svg;
-  const ObservationStore store = DrawMap(*s, *o, svg);
-  return Give(svg.Document(kPictureWidth, kPictureHeight, store.IroSettei[1]));
+  return DrawnWith(id, style, interval, layers, colours, [](BulletinSession& s, const MapOptions& o) {
+    SvgCanvas svg;
+    const ObservationStore store = DrawMap(s, o, svg);
+    return svg.Document(kPictureWidth, kPictureHeight, store.IroSettei[1]);
+  });
 }
 
 // The same drawing cut to the map itself, for a picture given to someone:
 // no blank strip of the window's map box beside it.
 EMSCRIPTEN_KEEPALIVE const char* soraz_map_area_svg(int id, const char* style, double interval, const char* layers,
                                                     const char* colours) {
-  BulletinSession* s = SessionOf(id);
-  if (!s) return NoSession();
-  std::string message;
-  auto o = ReadMapOptions(style, interval, layers, colours, message);
-  if (!o) return Give(Error(message));
-  SvgCanvas svg;
-  const ObservationStore store = DrawMap(*s, *o, svg);
-  const MapArea area = MapAreaOf(store);
-  return Give(svg.Document(area.width, area.height, store.IroSettei[1]));
+  return DrawnWith(id, style, interval, layers, colours, [](BulletinSession& s, const MapOptions& o) {
+    SvgCanvas svg;
+    const ObservationStore store = DrawMap(s, o, svg);
+    const MapArea area = MapAreaOf(store);
+    return svg.Document(area.width, area.height, store.IroSettei[1]);
+  });
 }
 
 EMSCRIPTEN_KEEPALIVE const char* soraz_chart_page(int id, const char* style, double interval, const char* layers,
                                                   const char* colours, int portrait, const char* title, int blank) {
-  BulletinSession* s = SessionOf(id);
-  if (!s) return NoSession();
-  std::string message;
-  auto o = ReadMapOptions(style, interval, layers, colours, message);
-  if (!o) return Give(Error(message));
-  RecordingCanvas map;
-  const ObservationStore store = DrawMap(*s, *o, map);
-  // A4 less 10 mm each side, in points, as the PDF page.
-  constexpr double kMm = 72 / 25.4;
-  const double long_side = (297 - 20) * kMm, short_side = (210 - 20) * kMm;
-  ChartPageSetup setup;
-  setup.width = portrait ? short_side : long_side;
-  setup.height = portrait ? long_side : short_side;
-  setup.title = title;
-  setup.blank = blank != 0;
-  SvgCanvas page;
-  page.SetBackColour(Rgb(255, 255, 255));
-  DrawChartPage(
-      store, setup, [&](Canvas& c) { Replay(map.primitives, c); }, page);
-  return Give(
-      page.Document(static_cast<int>(setup.width + 0.5), static_cast<int>(setup.height + 0.5), Rgb(255, 255, 255)));
+  return DrawnWith(id, style, interval, layers, colours, [&](BulletinSession& s, const MapOptions& o) {
+    RecordingCanvas map;
+    const ObservationStore store = DrawMap(s, o, map);
+    // A4 less 10 mm each side, in points, as the PDF page.
+    constexpr double kMm = 72 / 25.4;
+    const double long_side = (297 - 20) * kMm, short_side = (210 - 20) * kMm;
+    ChartPageSetup setup;
+    setup.width = portrait ? short_side : long_side;
+    setup.height = portrait ? long_side : short_side;
+    setup.title = title;
+    setup.blank = blank != 0;
+    SvgCanvas page;
+    page.SetBackColour(Rgb(255, 255, 255));
+    DrawChartPage(
+        store, setup, [&](Canvas& c) { Replay(map.primitives, c); }, page);
+    return page.Document(static_cast<int>(setup.width + 0.5), static_cast<int>(setup.height + 0.5), Rgb(255, 255, 255));
+  });
 }
 
 EMSCRIPTEN_KEEPALIVE const char* soraz_findings(int id, int as_text) {

@@ -312,7 +312,7 @@ struct Values {
 // neighbours that happen to lie on a plane do not make a limit of nothing.
 template <typename Comparable>
 Estimate EstimateFor(const std::vector<Report>&, const Reach& reach, const Values& v, size_t self,
-                     Comparable comparable, double prior_scatter) {
+                     Comparable comparable, double prior_scatter, const std::vector<double>* trend = nullptr) {
   Estimate e;
   const Reach::Near& near = reach.near[self];
   // Weighted sums in one pass; the values are taken from the first one's,
@@ -322,7 +322,7 @@ Estimate EstimateFor(const std::vector<Report>&, const Reach& reach, const Value
   for (int k = 0; k < near.count; ++k) {
     const int j = near.at[k];
     if (!v.usable[j] || !comparable(int(self), j, double(near.d2[k]))) continue;
-    const double value = v.value[j];
+    const double value = v.value[j] - (trend ? (*trend)[j] : 0);
     if (e.count == 0) origin = value;
     const double w = near.weight[k], x = reach.px[j] - reach.px[self], y = reach.py[j] - reach.py[self];
     const double z = value - origin;
@@ -382,6 +382,13 @@ Estimate EstimateFor(const std::vector<Report>&, const Reach& reach, const Value
   // for a mean, more where the report lies off the neighbours' middle.
   const double at_report = 1 + (e.plane ? outside : 0);
   e.value = e.plane ? c : mz;
+  if (trend) {
+    // Back from what the trend leaves to the value itself.
+    const double at = (*trend)[self];
+    e.value += at;
+    e.low += at;
+    e.high += at;
+  }
   e.spread = std::sqrt(scatter2 * (1 + at_report / effective));
   if (e.sloped) {
     e.east = a;
@@ -397,6 +404,163 @@ Estimate EstimateFor(const std::vector<Report>&, const Reach& reach, const Value
   }
   return e;
 }
+
+// The evening's pressure field at large: a plane across the whole map and,
+// round every centre the fishery bulletin gives, a bowl (a low) or a dome
+// (a high) of the width that fits best, fitted to every pressure by least
+// squares with the values far off it set aside. Near a deep centre the
+// pressures bend more within a neighbourhood than a plane through the
+// neighbours can follow, and a station next to the centre stands below all
+// of them; what this trend leaves bends far less, so the neighbours' plane
+// is fitted to that instead. Where the bulletin gives no centre the trend
+// is a plane, and a plane taken out changes no neighbours' plane.
+class PressureTrend {
+ public:
+  explicit PressureTrend(const std::vector<Report>& reports) : at_(reports.size(), 0.0) {
+    for (size_t i = 0; i < reports.size(); ++i) {
+      const Report& r = reports[i];
+      if (r.pressure < L::kLowestPressure || r.pressure > L::kHighestPressure) continue;
+      points_.push_back(int(i));
+      if (r.extreme != Extreme::None && int(centres_.size()) < L::kTrendMaxCentres) centres_.push_back(int(i));
+    }
+    const int terms = 3 + int(centres_.size());
+    if (int(points_.size()) < terms + L::kTrendSpareReports) return;
+    reports_ = &reports;
+    weight_.assign(points_.size(), 1.0);
+    shape_.assign(centres_.size(), 0);
+    std::vector<double> coef;
+    // Fitted as it stands, then without the values far off it, then each
+    // centre's width chosen, then again without the values far off.
+    if (!Fit(coef)) return;
+    for (int pass = 0; pass < 2; ++pass) SetAsideFarOff(coef);
+    for (size_t c = 0; c < centres_.size(); ++c) {
+      int best = shape_[c];
+      double best_sum = Fit(coef) ? sum_ : std::numeric_limits<double>::max();
+      for (int k = 0; k < kShapes; ++k) {
+        if (k == best) continue;
+        const int keep = shape_[c];
+        shape_[c] = k;
+        if (Fit(coef) && sum_ < best_sum) {
+          best_sum = sum_;
+          best = k;
+        }
+        shape_[c] = keep;
+      }
+      shape_[c] = best;
+    }
+    if (!Fit(coef)) return;
+    for (int pass = 0; pass < 2; ++pass) SetAsideFarOff(coef);
+    if (!Fit(coef)) return;
+    for (size_t i = 0; i < reports.size(); ++i) at_[i] = Value(coef, reports[i].x, reports[i].y);
+  }
+
+  // The trend at each report; 0 everywhere where it could not be fitted.
+  const std::vector<double>& at() const { return at_; }
+
+ private:
+  // A centre's shape: a Gaussian bowl or a bowl with the long sides of a
+  // deep low (1 / (1 + r^2 / R^2)), each of four widths from about 500 to
+  // 1,800 km (in hundreds of map pixels).
+  static constexpr int kShapes = 8;
+  static double Shape(int k, double d2) {
+    static constexpr double kWidth[] = {0.35, 0.55, 0.85, 1.3};
+    const double w = kWidth[k % 4];
+    const double u = d2 / (w * w);
+    return k < 4 ? std::exp(-u / 2) : 1 / (1 + u);
+  }
+
+  double Term(int t, double x, double y) const {
+    if (t == 0) return 1;
+    if (t == 1) return x / 100;
+    if (t == 2) return y / 100;
+    const Report& c = (*reports_)[centres_[t - 3]];
+    const double dx = (x - c.x) / 100, dy = (y - c.y) / 100;
+    return Shape(shape_[t - 3], dx * dx + dy * dy);
+  }
+
+  double Value(const std::vector<double>& coef, double x, double y) const {
+    double v = 0;
+    for (size_t t = 0; t < coef.size(); ++t) v += coef[t] * Term(int(t), x, y);
+    return v;
+  }
+
+  // Weighted least squares by the normal equations (a few terms, some
+  // dozens of reports), a little ridge on the centres so that a centre far
+  // from every report fits no bowl of its own. Sets sum_, the weighted
+  // squares left.
+  bool Fit(std::vector<double>& coef) {
+    const int terms = 3 + int(centres_.size());
+    std::array<std::array<double, 3 + L::kTrendMaxCentres + 1>, 3 + L::kTrendMaxCentres> a{};
+    std::array<double, 3 + L::kTrendMaxCentres> row{};
+    const double origin = (*reports_)[points_[0]].pressure;
+    double used = 0;
+    for (size_t k = 0; k < points_.size(); ++k) {
+      if (weight_[k] == 0) continue;
+      const Report& r = (*reports_)[points_[k]];
+      for (int t = 0; t < terms; ++t) row[t] = Term(t, r.x, r.y);
+      const double z = r.pressure - origin;
+      for (int t = 0; t < terms; ++t) {
+        for (int u = 0; u < terms; ++u) a[t][u] += weight_[k] * row[t] * row[u];
+        a[t][terms] += weight_[k] * row[t] * z;
+      }
+      used += weight_[k];
+    }
+    if (used < terms + L::kTrendSpareReports) return false;
+    for (int t = 3; t < terms; ++t) a[t][t] += L::kTrendRidge;
+    // Gaussian elimination with partial pivoting.
+    for (int col = 0; col < terms; ++col) {
+      int pivot = col;
+      for (int r = col + 1; r < terms; ++r)
+        if (std::abs(a[r][col]) > std::abs(a[pivot][col])) pivot = r;
+      if (std::abs(a[pivot][col]) < 1e-9) return false;
+      std::swap(a[col], a[pivot]);
+      for (int r = col + 1; r < terms; ++r) {
+        const double f = a[r][col] / a[col][col];
+        for (int c = col; c <= terms; ++c) a[r][c] -= f * a[col][c];
+      }
+    }
+    coef.assign(terms, 0);
+    for (int t = terms - 1; t >= 0; --t) {
+      double v = a[t][terms];
+      for (int u = t + 1; u < terms; ++u) v -= a[t][u] * coef[u];
+      coef[t] = v / a[t][t];
+    }
+    coef[0] += origin;
+    sum_ = 0;
+    for (size_t k = 0; k < points_.size(); ++k) {
+      if (weight_[k] == 0) continue;
+      const Report& r = (*reports_)[points_[k]];
+      const double d = r.pressure - Value(coef, r.x, r.y);
+      sum_ += weight_[k] * d * d;
+    }
+    return true;
+  }
+
+  // A value further off the trend than kTrendSetAside times the median
+  // distance of them all (scaled to a standard deviation) no longer holds
+  // it up: a slip of 10 or of 100 bends no trend.
+  void SetAsideFarOff(std::vector<double>& coef) {
+    std::vector<double> off(points_.size());
+    for (size_t k = 0; k < points_.size(); ++k) {
+      const Report& r = (*reports_)[points_[k]];
+      off[k] = std::abs(r.pressure - Value(coef, r.x, r.y));
+    }
+    std::vector<double> sorted = off;
+    std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 2, sorted.end());
+    const double scale = std::max(L::kPressureScatter, 1.4826 * sorted[sorted.size() / 2]);
+    // A centre is the analyst's own: it holds its bowl up whatever its
+    // stations say.
+    for (size_t k = 0; k < points_.size(); ++k)
+      weight_[k] = off[k] <= L::kTrendSetAside * scale || (*reports_)[points_[k]].extreme != Extreme::None ? 1 : 0;
+    Fit(coef);
+  }
+
+  const std::vector<Report>* reports_ = nullptr;
+  std::vector<int> points_, centres_, shape_;
+  std::vector<double> weight_;
+  std::vector<double> at_;
+  double sum_ = 0;
+};
 
 // Off from the neighbours: further from their estimate than both the
 // floor and `sigmas` times the estimate's own spread. A mean (no plane)
@@ -580,6 +744,14 @@ bool NearFront(const std::vector<Segment>& fronts, const Report& r) {
   constexpr double kReach2 = L::kWindFrontDistance * L::kWindFrontDistance;
   return std::any_of(fronts.begin(), fronts.end(),
                      [&r](const Segment& s) { return SquaredDistanceToSegment(r.x, r.y, s) < kReach2; });
+}
+
+// Whether a report lies within kWindCentreDistance of a low's centre.
+bool NearCentre(const std::vector<Report>& reports, const Report& r) {
+  constexpr double kReach2 = L::kWindCentreDistance * L::kWindCentreDistance;
+  return std::any_of(reports.begin(), reports.end(), [&r](const Report& c) {
+    return c.extreme == Extreme::Low && (c.x - r.x) * (c.x - r.x) + (c.y - r.y) * (c.y - r.y) < kReach2;
+  });
 }
 
 // What the isobars of the field the neighbours' pressures hold up say of a
@@ -768,7 +940,26 @@ std::vector<Finding> BuddyCheck(const ObservationStore& store) {
   }
   std::vector<bool> alone(n, false), alone_temperature(n, false);
   const auto any = [](int, int, double) { return true; };
+  const PressureTrend trend(reports);
+  // A centre is judged against the pressures round it as they stand: the
+  // trend holds it in its own bowl.
   const auto pressure_estimate = [&](const Values& v, size_t i) {
+    Estimate raw = EstimateFor(reports, reach, v, i, any, L::kPressureScatter);
+    if (reports[i].extreme != Extreme::None || raw.count < L::kMinNeighbours) return raw;
+    Estimate detrended = EstimateFor(reports, reach, v, i, any, L::kPressureScatter, &trend.at());
+    // A value is held against the estimate that finds it, or the other
+    // reading of its shorthand, in place: the trend vouches for what the
+    // neighbours' plane cannot follow, never against it.
+    if (detrended.count < L::kMinNeighbours) return raw;
+    const auto fits = [](double p, const Estimate& e) {
+      return p > 0 && !Deviates(p, e, L::kPressureLimit, L::kPressureSigmas);
+    };
+    const int p = reports[i].pressure, other = OtherReading(p);
+    if (fits(p, raw)) return raw;
+    if (fits(p, detrended)) return detrended;
+    return fits(other, detrended) && !fits(other, raw) ? detrended : raw;
+  };
+  const auto isobar_estimate = [&](const Values& v, size_t i) {
     return EstimateFor(reports, reach, v, i, any, L::kPressureScatter);
   };
   // The last estimate of each judged value: every report around a value
@@ -796,11 +987,12 @@ std::vector<Finding> BuddyCheck(const ObservationStore& store) {
   for (size_t i = 0; i < n; ++i) {
     const Report& r = reports[i];
     if (r.direction < 0 || r.direction > 15 || r.force < L::kWindMinForce || r.mountain) continue;
+    if (NearCentre(reports, r)) continue;
     // By a front the isobars turn within a grid step and no plane holds
     // them; the winds on the report's own side of it still tell.
     std::optional<WindExpectation> isobars;
     if (!NearFront(fronts, r) && !(alone[i] && judge_pressure[i]) && Surrounded(reports, reach, pressures, i))
-      isobars = IsobarWind(r, judge_pressure[i] && !pressure[i] ? pressure_last[i] : pressure_estimate(pressures, i));
+      isobars = IsobarWind(r, isobar_estimate(pressures, i));
     wind[i] = CheckWind(r, isobars, NeighbourWind(reports, reach, fronts, i));
   }
 

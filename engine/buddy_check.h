@@ -61,6 +61,16 @@ struct BuddyCheckLimits {
   // known to better than 3.5 hPa.
   static constexpr double kPressureLimit = 6.5;
   static constexpr double kPressureSigmas = 3.5;
+  // The evening's trend: a plane and a bowl round each of at most
+  // kTrendMaxCentres centres of the fishery bulletin, fitted where at least
+  // kTrendSpareReports more pressures than terms stand; a value further
+  // off it than kTrendSetAside robust standard deviations holds it up no
+  // more; kTrendRidge (in reports' worth) keeps a centre far from every
+  // report from a bowl of its own.
+  static constexpr int kTrendMaxCentres = 6;
+  static constexpr int kTrendSpareReports = 10;
+  static constexpr double kTrendSetAside = 3;
+  static constexpr double kTrendRidge = 0.5;
   // Pressures outside this range were never observed at sea level.
   static constexpr int kLowestPressure = 870;
   static constexpr int kHighestPressure = 1085;
@@ -137,6 +147,10 @@ struct BuddyCheckLimits {
   // within a grid step of a front of the fishery bulletin is held against
   // the winds on its own side of it only, not against the isobars.
   static constexpr double kWindFrontDistance = 16;
+  // Round a low's centre the wind turns through every direction within a
+  // grid step, and neither a plane nor the winds a step away tell it: a
+  // wind within this many pixels of a low's centre is not judged.
+  static constexpr double kWindCentreDistance = 16;
   // A summit's temperature says nothing about the lowlands around it, nor
   // theirs about it; its wind blows above the surface isobars.
   static constexpr std::string_view kMountainStations[] = {"富士山"};

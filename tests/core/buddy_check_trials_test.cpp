@@ -132,8 +132,16 @@ struct Bulletin {
 std::vector<Bulletin>& Bulletins() {
   static std::vector<Bulletin> all = [] {
     std::vector<Bulletin> b;
+    // The samples' texts are their files again, so they add layouts, not
+    // evenings; the four months after JUNE.TXT are evenings of their own,
+    // each of a kind of weather the samples lack (a typhoon coming ashore
+    // in September, a low deepening over the Sea of Japan in April, the
+    // Pacific high of August with its flat field and light winds, a winter
+    // monsoon behind a deep low off the Kurils), so that a limit tuned on a
+    // few evenings is tried on others.
     for (const char* file : {"samples/WINTER.DAT", "samples/TYPHOON.DAT", "samples/SPRING.DAT", "samples/WINTER.TXT",
-                             "samples/SPRING.TXT", "tests/fixtures/JUNE.TXT"}) {
+                             "samples/SPRING.TXT", "tests/fixtures/JUNE.TXT", "tests/fixtures/SEPTEMBER.TXT",
+                             "tests/fixtures/APRIL.TXT", "tests/fixtures/AUGUST.TXT", "tests/fixtures/FEBRUARY.TXT"}) {
       Bulletin one{file, FromFile(file), {}};
       one.clean = BuddyCheck(one.store);
       b.push_back(std::move(one));
@@ -159,11 +167,12 @@ struct Draws {
 // reaches on these bulletins today, a floor that a change of the check may
 // raise but not lower; the aim is 9 in 10. A slip of 10 hPa where the
 // winter low steepens the field or at the network's edge still falls
-// short of it.
+// short of it (326 of 400 found, 3 of 2,000 clean copies with a new
+// finding; 388 turned winds, 383 flipped temperatures).
 constexpr int kNewFindingsPerMille = 10;
-constexpr int kPressureSlipsFoundPercent = 80;
-constexpr int kTurnedWindsFoundPercent = 95;
-constexpr int kFlippedTemperaturesFoundPercent = 94;
+constexpr int kPressureSlipsFoundPercent = 81;
+constexpr int kTurnedWindsFoundPercent = 97;
+constexpr int kFlippedTemperaturesFoundPercent = 95;
 
 TEST(BuddyCheckTrials, AnEveningsSmallDifferencesRaiseNoNewFinding) {
   constexpr int kCopies = 200;
@@ -289,6 +298,7 @@ TEST(BuddyCheckTrials, PlantedSlipsAreFoundWhereTheyWereMade) {
         if (kind.fits(b, r)) fit.push_back(r);
       if (fit.empty()) continue;
       const std::set<Flag> before = Flags(b.clean);
+      const int found_before = found;
       for (int n = 0; n < kSlipsPerBulletin; ++n) {
         const Row r = fit[draws.Below(int(fit.size()))];
         ObservationStore s = b.store;
@@ -304,6 +314,7 @@ TEST(BuddyCheckTrials, PlantedSlipsAreFoundWhereTheyWereMade) {
         for (const Flag& f : after)
           if ((std::get<1>(f) != r.kind || std::get<2>(f) != r.index) && !before.count(f)) ++others;
       }
+      std::cout << "  " << b.file << ": " << found - found_before << " of " << kSlipsPerBulletin << "\n";
     }
     std::cout << kind.name << ": found " << found << " of " << planted << ", " << others
               << " findings in other reports\n";

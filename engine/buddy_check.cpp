@@ -20,7 +20,6 @@
 namespace soraz {
 
 namespace {
-
 // A non-negative float's bits order as the float does, so a distance and an
 // index pack into one sortable key. Spelled with memcpy: emscripten's libc++
 // has no std::bit_cast.
@@ -71,8 +70,9 @@ struct Estimate {
   double spread = 0;
   // The plane's slope per 100 pixels, and its standard error along the slope.
   double east = 0, south = 0, slope_error = 0;
-  bool far = false;     // neighbours beyond the value's own kind of place
-  bool sloped = false;  // a plane's slope holds, if not its value
+  bool far = false;        // neighbours beyond the value's own kind of place
+  bool sloped = false;     // a plane's slope holds, if not its value
+  bool detrended = false;  // fitted to what the evening's trend leaves
 };
 
 std::string Fixed1(double v) {
@@ -383,6 +383,7 @@ Estimate EstimateFor(const std::vector<Report>&, const Reach& reach, const Value
   const double at_report = 1 + (e.plane ? outside : 0);
   e.value = e.plane ? c : mz;
   if (trend) {
+    e.detrended = true;
     // Back from what the trend leaves to the value itself.
     const double at = (*trend)[self];
     e.value += at;
@@ -452,21 +453,24 @@ class PressureTrend {
     for (int pass = 0; pass < 2; ++pass) SetAsideFarOff(coef);
     if (!Fit(coef)) return;
     for (size_t i = 0; i < reports.size(); ++i) at_[i] = Value(coef, reports[i].x, reports[i].y);
+    fitted_ = true;
   }
 
   // The trend at each report; 0 everywhere where it could not be fitted.
   const std::vector<double>& at() const { return at_; }
+  bool fitted() const { return fitted_; }
 
  private:
   // A centre's shape: a Gaussian bowl or a bowl with the long sides of a
   // deep low (1 / (1 + r^2 / R^2)), each of four widths from about 500 to
   // 1,800 km (in hundreds of map pixels).
-  static constexpr int kShapes = 8;
+  static constexpr double kWidth[] = {0.35, 0.55, 0.85, 1.3};
+  static constexpr int kWidths = int(std::size(kWidth));
+  static constexpr int kShapes = 2 * kWidths;
   static double Shape(int k, double d2) {
-    static constexpr double kWidth[] = {0.35, 0.55, 0.85, 1.3};
-    const double w = kWidth[k % 4];
+    const double w = kWidth[k % kWidths];
     const double u = d2 / (w * w);
-    return k < 4 ? std::exp(-u / 2) : 1 / (1 + u);
+    return k < kWidths ? std::exp(-u / 2) : 1 / (1 + u);
   }
 
   double Term(int t, double x, double y) const {
@@ -560,6 +564,7 @@ class PressureTrend {
   std::vector<double> weight_;
   std::vector<double> at_;
   double sum_ = 0;
+  bool fitted_ = false;
 };
 
 // Off from the neighbours: further from their estimate than both the
@@ -586,6 +591,11 @@ struct Verdict {
 
 constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
 
+bool PressureOff(double p, const Estimate& e) {
+  return e.detrended ? Deviates(p, e, L::kTrendPressureLimit, L::kTrendPressureSigmas)
+                     : Deviates(p, e, L::kPressureLimit, L::kPressureSigmas);
+}
+
 // A two-digit pressure is taken as 10xx; the listener may have meant 9xx,
 // and a pressure heard in full as 9xx may have been 10xx.
 int OtherReading(int p) {
@@ -597,7 +607,7 @@ int OtherReading(int p) {
 std::optional<Verdict> JudgePressure(const Report& r, const Estimate& e) {
   const bool judged = e.count >= L::kMinNeighbours;
   const bool in_range = r.pressure >= L::kLowestPressure && r.pressure <= L::kHighestPressure;
-  const auto off = [&e](double p) { return Deviates(p, e, L::kPressureLimit, L::kPressureSigmas); };
+  const auto off = [&e](double p) { return PressureOff(p, e); };
   if (judged && r.extreme == Extreme::None) {
     const int other = OtherReading(r.pressure);
     if ((!in_range || off(r.pressure)) && other != 0 && !off(other) &&
@@ -940,25 +950,16 @@ std::vector<Finding> BuddyCheck(const ObservationStore& store) {
   }
   std::vector<bool> alone(n, false), alone_temperature(n, false);
   const auto any = [](int, int, double) { return true; };
+  // A pressure is held against the plane of what the evening's trend
+  // leaves of its neighbours' pressures; a centre against the pressures
+  // round it as they stand (the trend holds it in its own bowl), and so is
+  // every report where the bulletin has too few pressures for a trend.
   const PressureTrend trend(reports);
-  // A centre is judged against the pressures round it as they stand: the
-  // trend holds it in its own bowl.
   const auto pressure_estimate = [&](const Values& v, size_t i) {
-    Estimate raw = EstimateFor(reports, reach, v, i, any, L::kPressureScatter);
-    if (reports[i].extreme != Extreme::None || raw.count < L::kMinNeighbours) return raw;
-    Estimate detrended = EstimateFor(reports, reach, v, i, any, L::kPressureScatter, &trend.at());
-    // A value is held against the estimate that finds it, or the other
-    // reading of its shorthand, in place: the trend vouches for what the
-    // neighbours' plane cannot follow, never against it.
-    if (detrended.count < L::kMinNeighbours) return raw;
-    const auto fits = [](double p, const Estimate& e) {
-      return p > 0 && !Deviates(p, e, L::kPressureLimit, L::kPressureSigmas);
-    };
-    const int p = reports[i].pressure, other = OtherReading(p);
-    if (fits(p, raw)) return raw;
-    if (fits(p, detrended)) return detrended;
-    return fits(other, detrended) && !fits(other, raw) ? detrended : raw;
+    const bool detrend = trend.fitted() && reports[i].extreme == Extreme::None;
+    return EstimateFor(reports, reach, v, i, any, L::kPressureScatter, detrend ? &trend.at() : nullptr);
   };
+  // The isobars a wind is held against are the neighbours' own plane.
   const auto isobar_estimate = [&](const Values& v, size_t i) {
     return EstimateFor(reports, reach, v, i, any, L::kPressureScatter);
   };

@@ -50,8 +50,9 @@ struct BuddyCheckLimits {
   // are read to 1 hPa and the field bends between reports a little more.
   static constexpr double kPriorWeight = 1;
   static constexpr double kPressureScatter = 1;
-  // A pressure is flagged further than kPressureLimit from its estimate and
-  // further than kPressureSigmas times the estimate's own spread (its
+  // Where no trend is fitted, and for a centre, a pressure is flagged
+  // further than kPressureLimit from its estimate and further than
+  // kPressureSigmas times the estimate's own spread (its
   // neighbours' scatter and the fit's uncertainty at the report, which
   // grows at the edge of the network and where the field bends near a
   // centre or a front). 6.5 hPa and 3.5: with every report read 1 hPa off
@@ -61,16 +62,30 @@ struct BuddyCheckLimits {
   // known to better than 3.5 hPa.
   static constexpr double kPressureLimit = 6.5;
   static constexpr double kPressureSigmas = 3.5;
-  // The evening's trend: a plane and a bowl round each of at most
-  // kTrendMaxCentres centres of the fishery bulletin, fitted where at least
-  // kTrendSpareReports more pressures than terms stand; a value further
+  // The evening's trend, taken out of every pressure before its
+  // neighbours' plane is fitted: a plane over the map and a bowl (a dome)
+  // round each of at most kTrendMaxCentres centres of the fishery
+  // bulletin, of the width and shape that fit best, fitted where at least
+  // kTrendSpareReports more pressures than terms stand. A value further
   // off it than kTrendSetAside robust standard deviations holds it up no
-  // more; kTrendRidge (in reports' worth) keeps a centre far from every
-  // report from a bowl of its own.
+  // more (a slip bends no trend; a centre always holds its bowl up), and
+  // kTrendRidge (in reports' worth) keeps a centre far from every report
+  // from a bowl of its own: a ridge of 2 or a set-aside of 4 raises the
+  // clean copies' findings of the trials from 4 to over 100 in 2,000.
   static constexpr int kTrendMaxCentres = 6;
   static constexpr int kTrendSpareReports = 10;
   static constexpr double kTrendSetAside = 3;
   static constexpr double kTrendRidge = 0.5;
+  // What the trend leaves is flagged further than kTrendPressureLimit from
+  // its neighbours' estimate and kTrendPressureSigmas times that
+  // estimate's spread. Near a centre the trend takes the bend out of the
+  // field, the spreads shrink and a slip of 10 stands out; at the network's
+  // edge it carries the slope on. A floor of 7.5: on the trials' ten
+  // bulletins 352 of 400 slips of +10 found and 4 of 2,000 clean copies
+  // with a new finding; 7 finds 356 and raises 28, 6.5 finds 360 and
+  // raises 92, 8 finds 341 and raises none.
+  static constexpr double kTrendPressureLimit = 7.5;
+  static constexpr double kTrendPressureSigmas = 3.0;
   // Pressures outside this range were never observed at sea level.
   static constexpr int kLowestPressure = 870;
   static constexpr int kHighestPressure = 1085;

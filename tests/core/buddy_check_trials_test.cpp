@@ -165,12 +165,13 @@ struct Draws {
 // off, each report with each of them at odds of one in three.
 // A new finding in at most 1 copy in 100. The slips found: what the check
 // reaches on these bulletins today, a floor that a change of the check may
-// raise but not lower; the aim is 9 in 10. A slip of 10 hPa where the
-// winter low steepens the field or at the network's edge still falls
-// short of it (326 of 400 found, 3 of 2,000 clean copies with a new
-// finding; 388 turned winds, 383 flipped temperatures).
+// raise but not lower; the aim is 9 in 10. Slips of 10 hPa next to a
+// typhoon, where the field falls 10 hPa within a grid step, and at the
+// network's edge still fall short of it (352 of 400 found, 4 of 2,000
+// clean copies with a new finding; 388 turned winds, 383 flipped
+// temperatures).
 constexpr int kNewFindingsPerMille = 10;
-constexpr int kPressureSlipsFoundPercent = 81;
+constexpr int kPressureSlipsFoundPercent = 88;
 constexpr int kTurnedWindsFoundPercent = 97;
 constexpr int kFlippedTemperaturesFoundPercent = 95;
 

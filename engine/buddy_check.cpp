@@ -427,6 +427,22 @@ class PressureTrend {
     const int terms = 3 + int(centres_.size());
     if (int(points_.size()) < terms + L::kTrendSpareReports) return;
     reports_ = &reports;
+    // Every term at every place once, each centre's in all its shapes: the
+    // fits below only pick the columns.
+    columns_ = 3 + kShapes * int(centres_.size());
+    table_.resize(points_.size() * columns_);
+    for (size_t k = 0; k < points_.size(); ++k) {
+      const Report& r = reports[points_[k]];
+      double* row = &table_[k * columns_];
+      row[0] = 1;
+      row[1] = r.x / 100;
+      row[2] = r.y / 100;
+      for (size_t c = 0; c < centres_.size(); ++c) {
+        const Report& centre = reports[centres_[c]];
+        const double dx = (r.x - centre.x) / 100, dy = (r.y - centre.y) / 100;
+        for (int shape = 0; shape < kShapes; ++shape) row[3 + c * kShapes + shape] = Shape(shape, dx * dx + dy * dy);
+      }
+    }
     weight_.assign(points_.size(), 1.0);
     shape_.assign(centres_.size(), 0);
     std::vector<double> coef;
@@ -488,6 +504,23 @@ class PressureTrend {
     return v;
   }
 
+  // The terms at the k-th pressure as the centres' shapes stand.
+  void Row(size_t k, std::array<double, 3 + L::kTrendMaxCentres>& row) const {
+    const double* all = &table_[k * columns_];
+    row[0] = all[0];
+    row[1] = all[1];
+    row[2] = all[2];
+    for (size_t c = 0; c < centres_.size(); ++c) row[3 + c] = all[3 + c * kShapes + shape_[c]];
+  }
+
+  double ValueAt(const std::vector<double>& coef, size_t k) const {
+    std::array<double, 3 + L::kTrendMaxCentres> row;
+    Row(k, row);
+    double v = 0;
+    for (size_t t = 0; t < coef.size(); ++t) v += coef[t] * row[t];
+    return v;
+  }
+
   // Weighted least squares by the normal equations (a few terms, some
   // dozens of reports), a little ridge on the centres so that a centre far
   // from every report fits no bowl of its own. Sets sum_, the weighted
@@ -501,14 +534,17 @@ class PressureTrend {
     for (size_t k = 0; k < points_.size(); ++k) {
       if (weight_[k] == 0) continue;
       const Report& r = (*reports_)[points_[k]];
-      for (int t = 0; t < terms; ++t) row[t] = Term(t, r.x, r.y);
+      Row(k, row);
       const double z = r.pressure - origin;
       for (int t = 0; t < terms; ++t) {
-        for (int u = 0; u < terms; ++u) a[t][u] += weight_[k] * row[t] * row[u];
-        a[t][terms] += weight_[k] * row[t] * z;
+        const double wt = weight_[k] * row[t];
+        for (int u = t; u < terms; ++u) a[t][u] += wt * row[u];
+        a[t][terms] += wt * z;
       }
       used += weight_[k];
     }
+    for (int t = 0; t < terms; ++t)
+      for (int u = 0; u < t; ++u) a[t][u] = a[u][t];
     if (used < terms + L::kTrendSpareReports) return false;
     for (int t = 3; t < terms; ++t) a[t][t] += L::kTrendRidge;
     // Gaussian elimination with partial pivoting.
@@ -533,8 +569,7 @@ class PressureTrend {
     sum_ = 0;
     for (size_t k = 0; k < points_.size(); ++k) {
       if (weight_[k] == 0) continue;
-      const Report& r = (*reports_)[points_[k]];
-      const double d = r.pressure - Value(coef, r.x, r.y);
+      const double d = (*reports_)[points_[k]].pressure - ValueAt(coef, k);
       sum_ += weight_[k] * d * d;
     }
     return true;
@@ -546,8 +581,7 @@ class PressureTrend {
   void SetAsideFarOff(std::vector<double>& coef) {
     std::vector<double> off(points_.size());
     for (size_t k = 0; k < points_.size(); ++k) {
-      const Report& r = (*reports_)[points_[k]];
-      off[k] = std::abs(r.pressure - Value(coef, r.x, r.y));
+      off[k] = std::abs((*reports_)[points_[k]].pressure - ValueAt(coef, k));
     }
     std::vector<double> sorted = off;
     std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 2, sorted.end());
@@ -561,6 +595,8 @@ class PressureTrend {
 
   const std::vector<Report>* reports_ = nullptr;
   std::vector<int> points_, centres_, shape_;
+  int columns_ = 0;
+  std::vector<double> table_;
   std::vector<double> weight_;
   std::vector<double> at_;
   double sum_ = 0;

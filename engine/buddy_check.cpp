@@ -450,21 +450,7 @@ class PressureTrend {
     // centre's width chosen, then again without the values far off.
     if (!Fit(coef)) return;
     for (int pass = 0; pass < 2; ++pass) SetAsideFarOff(coef);
-    for (size_t c = 0; c < centres_.size(); ++c) {
-      int best = shape_[c];
-      double best_sum = Fit(coef) ? sum_ : std::numeric_limits<double>::max();
-      for (int k = 0; k < kShapes; ++k) {
-        if (k == best) continue;
-        const int keep = shape_[c];
-        shape_[c] = k;
-        if (Fit(coef) && sum_ < best_sum) {
-          best_sum = sum_;
-          best = k;
-        }
-        shape_[c] = keep;
-      }
-      shape_[c] = best;
-    }
+    for (size_t c = 0; c < centres_.size(); ++c) ChooseShape(c);
     if (!Fit(coef)) return;
     for (int pass = 0; pass < 2; ++pass) SetAsideFarOff(coef);
     if (!Fit(coef)) return;
@@ -521,31 +507,47 @@ class PressureTrend {
     return v;
   }
 
-  // Weighted least squares by the normal equations (a few terms, some
-  // dozens of reports), a little ridge on the centres so that a centre far
-  // from every report fits no bowl of its own. Sets sum_, the weighted
-  // squares left.
-  bool Fit(std::vector<double>& coef) {
+  static constexpr int kMaxTerms = 3 + L::kTrendMaxCentres;
+  // The normal equations of a weighted least-squares fit, the values
+  // taken from the first one's (so that the squares of pressures near 1000
+  // lose no digits): the terms' products, with the values' in the last
+  // column; the values' own squares; the weight in all.
+  struct Normal {
+    std::array<std::array<double, kMaxTerms + 1>, kMaxTerms> a{};
+    double squares = 0, used = 0;
+  };
+
+  double Origin() const { return (*reports_)[points_[0]].pressure; }
+
+  Normal Sums() const {
     const int terms = 3 + int(centres_.size());
-    std::array<std::array<double, 3 + L::kTrendMaxCentres + 1>, 3 + L::kTrendMaxCentres> a{};
-    std::array<double, 3 + L::kTrendMaxCentres> row{};
-    const double origin = (*reports_)[points_[0]].pressure;
-    double used = 0;
+    Normal n;
+    std::array<double, kMaxTerms> row{};
+    const double origin = Origin();
     for (size_t k = 0; k < points_.size(); ++k) {
       if (weight_[k] == 0) continue;
-      const Report& r = (*reports_)[points_[k]];
       Row(k, row);
-      const double z = r.pressure - origin;
+      const double z = (*reports_)[points_[k]].pressure - origin;
       for (int t = 0; t < terms; ++t) {
         const double wt = weight_[k] * row[t];
-        for (int u = t; u < terms; ++u) a[t][u] += wt * row[u];
-        a[t][terms] += wt * z;
+        for (int u = t; u < terms; ++u) n.a[t][u] += wt * row[u];
+        n.a[t][terms] += wt * z;
       }
-      used += weight_[k];
+      n.squares += weight_[k] * z * z;
+      n.used += weight_[k];
     }
     for (int t = 0; t < terms; ++t)
-      for (int u = 0; u < t; ++u) a[t][u] = a[u][t];
-    if (used < terms + L::kTrendSpareReports) return false;
+      for (int u = 0; u < t; ++u) n.a[t][u] = n.a[u][t];
+    return n;
+  }
+
+  // Solves the normal equations, with a little ridge on the centres so
+  // that a centre far from every report fits no bowl of its own. Sets
+  // sum_, the weighted squares left.
+  bool Solve(const Normal& n, std::vector<double>& coef) {
+    const int terms = 3 + int(centres_.size());
+    if (n.used < terms + L::kTrendSpareReports) return false;
+    auto a = n.a;
     for (int t = 3; t < terms; ++t) a[t][t] += L::kTrendRidge;
     // Gaussian elimination with partial pivoting.
     for (int col = 0; col < terms; ++col) {
@@ -565,14 +567,48 @@ class PressureTrend {
       for (int u = t + 1; u < terms; ++u) v -= a[t][u] * coef[u];
       coef[t] = v / a[t][t];
     }
-    coef[0] += origin;
-    sum_ = 0;
-    for (size_t k = 0; k < points_.size(); ++k) {
-      if (weight_[k] == 0) continue;
-      const double d = (*reports_)[points_[k]].pressure - ValueAt(coef, k);
-      sum_ += weight_[k] * d * d;
+    // What is left: z'z - 2 c'X'z + c'X'Xc, from the sums themselves.
+    sum_ = n.squares;
+    for (int t = 0; t < terms; ++t) {
+      double xc = 0;
+      for (int u = 0; u < terms; ++u) xc += n.a[t][u] * coef[u];
+      sum_ += coef[t] * (xc - 2 * n.a[t][terms]);
     }
+    coef[0] += Origin();
     return true;
+  }
+
+  bool Fit(std::vector<double>& coef) { return Solve(Sums(), coef); }
+
+  // The centre's shape that leaves the least: only its own term changes
+  // from one shape to the next, so only its products are summed again.
+  void ChooseShape(size_t c) {
+    const int terms = 3 + int(centres_.size()), t = 3 + int(c);
+    const Normal base = Sums();
+    std::vector<double> coef;
+    int best = shape_[c];
+    double best_sum = Solve(base, coef) ? sum_ : std::numeric_limits<double>::max();
+    std::array<double, kMaxTerms> row{};
+    const double origin = Origin();
+    for (int shape = 0; shape < kShapes; ++shape) {
+      if (shape == shape_[c]) continue;
+      Normal n = base;
+      for (int u = 0; u <= terms; ++u) n.a[t][u] = 0;
+      for (size_t k = 0; k < points_.size(); ++k) {
+        if (weight_[k] == 0) continue;
+        Row(k, row);
+        const double v = weight_[k] * table_[k * columns_ + 3 + c * kShapes + shape];
+        row[t] = table_[k * columns_ + 3 + c * kShapes + shape];
+        for (int u = 0; u < terms; ++u) n.a[t][u] += v * row[u];
+        n.a[t][terms] += v * ((*reports_)[points_[k]].pressure - origin);
+      }
+      for (int u = 0; u < terms; ++u) n.a[u][t] = n.a[t][u];
+      if (Solve(n, coef) && sum_ < best_sum) {
+        best_sum = sum_;
+        best = shape;
+      }
+    }
+    shape_[c] = best;
   }
 
   // A value further off the trend than kTrendSetAside times the median

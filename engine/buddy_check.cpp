@@ -46,6 +46,7 @@ struct Report {
   const ObservationStore* store;
   double latitude = 0;  // degrees, from the place on the map
   bool mountain = false;
+  bool typhoon = false;
   int pressure = 0;  // hPa, 0 = none
   Extreme extreme = Extreme::None;
   bool judged_pressure = true;  // isobar points only help the others
@@ -162,6 +163,7 @@ std::vector<Report> CollectReports(const ObservationStore& s) {
     r.pressure = s.GyogyouKiatu[j];
     r.extreme = kind == kHigh ? Extreme::High : isobar ? Extreme::None : Extreme::Low;
     r.judged_pressure = !isobar;
+    r.typhoon = kind == kTyphoon;
     out.push_back(std::move(r));
   }
   for (Report& r : out) r.latitude = LatitudeAt(r.x, r.y);
@@ -440,7 +442,8 @@ class PressureTrend {
       for (size_t c = 0; c < centres_.size(); ++c) {
         const Report& centre = reports[centres_[c]];
         const double dx = (r.x - centre.x) / 100, dy = (r.y - centre.y) / 100;
-        for (int shape = 0; shape < kShapes; ++shape) row[3 + c * kShapes + shape] = Shape(shape, dx * dx + dy * dy);
+        for (int shape = 0; shape < kShapes; ++shape)
+          row[3 + c * kShapes + shape] = Shape(shape, dx * dx + dy * dy, centre.typhoon);
       }
     }
     weight_.assign(points_.size(), 1.0);
@@ -469,7 +472,17 @@ class PressureTrend {
   static constexpr double kWidth[] = {0.35, 0.55, 0.85, 1.3};
   static constexpr int kWidths = int(std::size(kWidth));
   static constexpr int kShapes = 2 * kWidths;
-  static double Shape(int k, double d2) {
+  // A typhoon's field is narrower and falls off more slowly far out: a
+  // bowl of 1 / sqrt(1 + r^2 / R^2) or 1 / (1 + r^2 / R^2), R from about 70
+  // to 500 km.
+  static constexpr double kTyphoonWidth[] = {0.05, 0.1, 0.2, 0.35};
+  static_assert(std::size(kTyphoonWidth) == kWidths, "a typhoon has as many shapes as any centre");
+  static double Shape(int k, double d2, bool typhoon) {
+    if (typhoon) {
+      const double w = kTyphoonWidth[k % kWidths];
+      const double u = d2 / (w * w);
+      return k < kWidths ? 1 / std::sqrt(1 + u) : 1 / (1 + u);
+    }
     const double w = kWidth[k % kWidths];
     const double u = d2 / (w * w);
     return k < kWidths ? std::exp(-u / 2) : 1 / (1 + u);
@@ -481,7 +494,7 @@ class PressureTrend {
     if (t == 2) return y / 100;
     const Report& c = (*reports_)[centres_[t - 3]];
     const double dx = (x - c.x) / 100, dy = (y - c.y) / 100;
-    return Shape(shape_[t - 3], dx * dx + dy * dy);
+    return Shape(shape_[t - 3], dx * dx + dy * dy, c.typhoon);
   }
 
   double Value(const std::vector<double>& coef, double x, double y) const {

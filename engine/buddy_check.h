@@ -80,12 +80,12 @@ struct BuddyCheckLimits {
   // its neighbours' estimate and kTrendPressureSigmas times that
   // estimate's spread. Near a centre the trend takes the bend out of the
   // field, the spreads shrink and a slip of 10 stands out; at the network's
-  // edge it carries the slope on. A floor of 7.5: on the trials' ten
-  // bulletins 352 of 400 slips of +10 found and 4 of 2,000 clean copies
-  // with a new finding; 7 finds 356 and raises 28, 6.5 finds 360 and
-  // raises 92, 8 finds 341 and raises none.
+  // edge it carries the slope on. On the trials' ten bulletins (+10 hPa
+  // slips found of 400, clean copies with a new finding of 2,000): 7.5 hPa
+  // and 2.75 find 364 and raise 8; 7.5 and 3: 358, 4; 7.5 and 2.5: 364,
+  // 64; 7 and 3: 363, 57; 8 and 3: 341, 0.
   static constexpr double kTrendPressureLimit = 7.5;
-  static constexpr double kTrendPressureSigmas = 3.0;
+  static constexpr double kTrendPressureSigmas = 2.75;
   // Pressures outside this range were never observed at sea level.
   static constexpr int kLowestPressure = 870;
   static constexpr int kHighestPressure = 1085;

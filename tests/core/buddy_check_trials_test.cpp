@@ -165,13 +165,12 @@ struct Draws {
 // off, each report with each of them at odds of one in three.
 // A new finding in at most 1 copy in 100. The slips found: what the check
 // reaches on these bulletins today, a floor that a change of the check may
-// raise but not lower; the aim is 9 in 10. Slips of 10 hPa next to a
-// typhoon, where the field falls 10 hPa within a grid step, and at the
-// network's edge still fall short of it (352 of 400 found, 4 of 2,000
-// clean copies with a new finding; 388 turned winds, 383 flipped
-// temperatures).
+// raise but not lower (364 of 400 slips of +10 hPa, 8 of 2,000 clean
+// copies with a new finding; 388 turned winds, 383 flipped temperatures).
+// The slips still missed lie next to the winter low over Sakhalin, where
+// the neighbours scatter 5 hPa about any plane, and at the network's edge.
 constexpr int kNewFindingsPerMille = 10;
-constexpr int kPressureSlipsFoundPercent = 88;
+constexpr int kPressureSlipsFoundPercent = 91;
 constexpr int kTurnedWindsFoundPercent = 97;
 constexpr int kFlippedTemperaturesFoundPercent = 95;
 

@@ -33,7 +33,7 @@ void BM_BuddyCheckFullBulletin(benchmark::State& state) {
 }
 BENCHMARK(BM_BuddyCheckFullBulletin)->Unit(benchmark::kMicrosecond);
 
-// A winter bulletin as a listener takes it down: one finding in it.
+// A winter bulletin as a listener takes it down: nothing in it to find.
 void BM_BuddyCheckWinterSample(benchmark::State& state) {
   auto store = std::make_unique<ObservationStore>();
   auto bytes = ReadWholeFile(std::string(SORAZ_SOURCE_DIR) + "/samples/WINTER.DAT");

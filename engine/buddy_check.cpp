@@ -1105,6 +1105,15 @@ std::vector<Finding> BuddyCheck(const ObservationStore& store) {
   return out;
 }
 
+std::string FindingsSummary(const std::vector<Finding>& findings) {
+  const auto doubtful = std::count_if(findings.begin(), findings.end(),
+                                      [](const Finding& f) { return f.kind != FindingKind::NotJudged; });
+  if (doubtful == 0) return "周囲と合わない報告はありません。";
+  return "周囲と合わない報告が " + std::to_string(doubtful) + " 件あります。行を選ぶと入力の窓で直せます。";
+}
+
+std::string NoteLine(const Finding& note) { return note.what + "：" + note.name + "（" + note.reason + "）"; }
+
 std::string FormatFindings(const std::vector<Finding>& findings) {
   std::string text;
   for (const Finding& f : findings)

@@ -202,4 +202,11 @@ std::vector<Finding> BuddyCheck(const ObservationStore& store);
 // tabs, each line ending in "\n".
 std::string FormatFindings(const std::vector<Finding>& findings);
 
+// The list as the desktop window and the page both show it: its columns,
+// the line above it, and a note (点検せず) as one line across the columns
+// (a list of names in the name column would push the others out).
+inline constexpr std::string_view kFindingColumns[] = {"項目", "報告", "入力", "周囲から", "理由"};
+std::string FindingsSummary(const std::vector<Finding>& findings);
+std::string NoteLine(const Finding& note);
+
 }  // namespace soraz

@@ -32,8 +32,9 @@ Tenken::Tenken(BulletinModel& model, QWidget* owner) : QWidget(owner, Qt::Window
   lstTenken = new QTreeWidget(this);
   lstTenken->setObjectName(QStringLiteral("lstTenken"));
   lstTenken->setRootIsDecorated(false);
-  lstTenken->setHeaderLabels({QStringLiteral("項目"), QStringLiteral("報告"), QStringLiteral("入力"),
-                              QStringLiteral("周囲から"), QStringLiteral("理由")});
+  QStringList columns;
+  for (std::string_view column : kFindingColumns) columns << Q(column);
+  lstTenken->setHeaderLabels(columns);
   lstTenken->header()->setStretchLastSection(true);
   cmdModoru = new QPushButton(QStringLiteral("もどる(&M)"), this);
   cmdModoru->setObjectName(QStringLiteral("cmdModoru"));
@@ -72,13 +73,9 @@ void Tenken::Fill() {
   const int current = lstTenken->indexOfTopLevelItem(lstTenken->currentItem());
   findings_ = BuddyCheck(StoreAsSaved(model_));
   lstTenken->clear();
-  int doubtful = 0;
   for (const Finding& f : findings_) {
     if (f.kind == FindingKind::NotJudged) {
-      // A list of names across the whole line: in the name column it pushed
-      // 入力, 周囲から and 理由 out of the window.
-      const QString line =
-          Q(f.what) + QStringLiteral("：") + Q(f.name) + QStringLiteral("（") + Q(f.reason) + QStringLiteral("）");
+      const QString line = Q(NoteLine(f));
       auto* item = new QTreeWidgetItem(lstTenken, {line});
       item->setFirstColumnSpanned(true);
       item->setToolTip(0, line);
@@ -86,13 +83,9 @@ void Tenken::Fill() {
     }
     auto* item = new QTreeWidgetItem(lstTenken, {Q(f.what), Q(f.name), Q(f.value), Q(f.expected), Q(f.reason)});
     item->setToolTip(4, Q(f.reason));
-    ++doubtful;
   }
   FitColumns();
-  lblTenken->setText(
-      doubtful == 0
-          ? QStringLiteral("周囲と合わない報告はありません。")
-          : QStringLiteral("周囲と合わない報告が %1 件あります。行を選ぶと入力の窓で直せます。").arg(doubtful));
+  lblTenken->setText(Q(FindingsSummary(findings_)));
   if (current >= 0 && lstTenken->topLevelItemCount() > 0)
     lstTenken->setCurrentItem(lstTenken->topLevelItem(std::min(current, lstTenken->topLevelItemCount() - 1)));
 }

@@ -327,6 +327,10 @@
     findingsText() {
       return resultText(call('soraz_findings', ['number', 'number'], [this.id, 1]));
     }
+    // The line above the list, in the desktop window's words.
+    findingsSummary() {
+      return resultText(call('soraz_findings', ['number', 'number'], [this.id, 2]));
+    }
     transcriptionCheck(bytes) {
       return withBytes(bytes, (p, n) =>
         resultJson(call('soraz_check', ['number', 'number', 'number'], [this.id, p, n])),
@@ -467,6 +471,7 @@
     Soraz.help = constants.help;
     Soraz.welcome = constants.welcome;
     Soraz.checkBeforeDrawing = constants.checkBeforeDrawing;
+    Soraz.findingColumns = constants.findingColumns;
     Soraz.colours = constants.colours;
     Soraz.layers = constants.layers;
     Soraz.limits = constants.limits;

@@ -317,6 +317,7 @@ EMSCRIPTEN_KEEPALIVE const char* soraz_constants() {
                   .Raw("help", help.Text())
                   .Raw("welcome", Object().Add("title", kWelcomeTitle).Add("text", WelcomeText()).Text())
                   .Add("checkBeforeDrawing", CheckBeforeDrawingQuestion())
+                  .Raw("findingColumns", names(kFindingColumns))
                   .Add("programTitle", std::string(kProgramTitle))
                   .Add("colours", ColourListText(start.IroSettei))
                   .Raw("codes", Object()
@@ -741,10 +742,12 @@ EMSCRIPTEN_KEEPALIVE const char* soraz_findings(int id, int as_text) {
   BulletinSession* s = SessionOf(id);
   if (!s) return NoSession();
   const std::vector<Finding> findings = BuddyCheck(s->Counted());
+  if (as_text == 2) return Give(FindingsSummary(findings));
   if (as_text) return Give(FormatFindings(findings));
   return Give(Array(findings, [](const Finding& f) {
     return Object()
         .Add("kind", kFindingKinds[static_cast<int>(f.kind)])
+        .Add("line", f.kind == FindingKind::NotJudged ? NoteLine(f) : std::string())
         .Add("report", kReportKinds[static_cast<int>(f.report)])
         .Add("index", f.index)
         .Add("what", f.what)

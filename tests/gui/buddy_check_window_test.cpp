@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QHeaderView>
+#include <QLabel>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -143,6 +144,12 @@ TEST_F(BuddyCheckWindow, EveryColumnShowsAtItsSizeAndTheWindowGrowsWithIt) {
       EXPECT_LE(fm.horizontalAdvance(item->text(c)), list->columnWidth(c)) << "column " << c;
   }
   EXPECT_EQ(judged, 1);
+  // The words the page shows too: the line above the list and the heads.
+  EXPECT_EQ(w.tenken()->findChild<QLabel*>("lblTenken")->text().toStdString(),
+            "周囲と合わない報告が 1 件あります。行を選ぶと入力の窓で直せます。");
+  QStringList heads;
+  for (int c = 0; c < list->columnCount(); ++c) heads << list->headerItem()->text(c);
+  EXPECT_EQ(heads.join(QLatin1Char('|')).toStdString(), "項目|報告|入力|周囲から|理由");
   EXPECT_EQ(spanned, 1);
   // Every column in sight, the reason whole, without scrolling sideways.
   const QHeaderView* header = list->header();

@@ -14,20 +14,18 @@ export function createChecks(app) {
   function showFindings(keep = false) {
     const list = $('lstTenken');
     findings = session.findings();
-    const doubtful = findings.filter((f) => f.kind !== 'notJudged').length;
-    $('lblTenken').textContent =
-      doubtful === 0
-        ? '周囲と合わない報告はありません。'
-        : `周囲と合わない報告が ${doubtful} 件あります。行を選ぶと入力の窓で直せます。`;
+    // The words are the core's, as the desktop window shows them.
+    $('lblTenken').textContent = session.findingsSummary();
     const cells = (texts) => texts.map((t) => el('span', { text: t }));
-    const head = el('li', { class: 'head', role: 'presentation' }, cells(['項目', '報告', '入力', '周囲から', '理由']));
+    const head = el('li', { class: 'head', role: 'presentation' }, cells(app.Soraz.findingColumns));
     list.replaceChildren(
       head,
       ...findings.map((f, i) => {
+        const note = f.kind === 'notJudged';
         const li = el(
           'li',
-          { role: 'option', id: 'finding-' + i },
-          cells([f.what, f.name, f.value, f.expected, f.reason]),
+          { role: 'option', id: 'finding-' + i, ...(note ? { class: 'note' } : {}) },
+          note ? cells([f.line]) : cells([f.what, f.name, f.value, f.expected, f.reason]),
         );
         li.dataset.i = String(i);
         li.addEventListener('click', () => app.entries.choose(f.report, f.index));

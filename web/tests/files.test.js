@@ -31,6 +31,33 @@ async function entriesOf(page) {
   });
 }
 
+// The check's list as the desktop window shows it, from soraz-render's
+// lines: a note (点検せず) as one line across the columns.
+function asWindowShows(lines) {
+  return lines.map((l) => {
+    const [what, name, , , reason] = l.split('\t');
+    return what === '点検せず' ? `${what}：${name}（${reason}）` : l;
+  });
+}
+
+// The line above the list, as the desktop window words it.
+function summaryOf(lines) {
+  const doubtful = lines.filter((l) => !l.startsWith('点検せず\t')).length;
+  return doubtful === 0
+    ? '周囲と合わない報告はありません。'
+    : `周囲と合わない報告が ${doubtful} 件あります。行を選ぶと入力の窓で直せます。`;
+}
+
+async function shownFindings(page) {
+  return {
+    summary: await page.$eval('#lblTenken', (e) => e.textContent),
+    head: await page.$$eval('#lstTenken > li.head > span', (l) => l.map((c) => c.textContent)),
+    rows: await page.$$eval('#lstTenken > li[role="option"]', (l) =>
+      l.map((li) => [...li.children].map((c) => c.textContent).join('\t')),
+    ),
+  };
+}
+
 async function lastNotice(page) {
   return page.$$eval('#notices > div', (l) => (l.length ? l[l.length - 1].textContent : ''));
 }
@@ -181,10 +208,10 @@ test('files in the page', async (t) => {
       await page.click('#cntInput summary');
       await page.click('#cntTenken');
       await page.waitForSelector('#Tenken:not([hidden])');
-      const shown = await page.$$eval('#lstTenken > li[role="option"]', (l) =>
-        l.map((li) => [...li.children].map((c) => c.textContent).join('\t')),
-      );
-      assert.deepEqual(shown, desktop);
+      const { summary, head, rows: shown } = await shownFindings(page);
+      assert.deepEqual(shown, asWindowShows(desktop));
+      assert.equal(summary, summaryOf(desktop));
+      assert.deepEqual(head, ['項目', '報告', '入力', '周囲から', '理由']);
       const at = shown.findIndex((l) => l.includes('那覇') && l.includes('1041'));
       assert.ok(at >= 0, shown.join('\n'));
 
@@ -215,6 +242,52 @@ test('files in the page', async (t) => {
       assert.ok(!after.some((l) => l.includes('那覇') && l.includes('1041')), after.join('\n'));
     },
   );
+
+  // Reports too far apart to be judged: the list says so once, in one line
+  // across the columns as the desktop window has it, and the line above it
+  // counts the findings only. Three stations far apart; then four close
+  // together, one of them a slip, and one far off.
+  await t.test('データの点検 words its notes and its summary as the desktop window', async () => {
+    const cases = [
+      [
+        '石垣島では、北東の風、風力4、天気曇り、気圧、1016ヘクトパスカル、気温21度。',
+        '父島では、北の風、風力3、晴れ、18ヘクトパスカル、17度。',
+        'ハバロフスクでは、北の風、風力2、晴れ、30ヘクトパスカル、-20度。',
+      ],
+      [
+        '石垣島では、北東の風、風力4、天気曇り、気圧、1018ヘクトパスカル、気温21度。',
+        '那覇では、北の風、風力5、曇り、36ヘクトパスカル、16度。',
+        '南大東島では、北東の風、風力4、曇り、20ヘクトパスカル、18度。',
+        '名瀬では、北の風、風力4、曇り、19ヘクトパスカル、14度。',
+        'ハバロフスクでは、北の風、風力2、晴れ、30ヘクトパスカル、-20度。',
+      ],
+    ];
+    for (const [k, stations] of cases.entries()) {
+      const file = path.join(dir, `FEW${k}.TXT`);
+      const text = ['気象通報です。', '', 'はじめに各地の天気です。', ...stations, '', 'これで気象通報を終わります。'];
+      fs.writeFileSync(file, text.join('\n') + '\n');
+      const desktop = s.render(['--inspect', file]).toString('utf8').trimEnd().split('\n');
+      assert.ok(desktop.some((l) => l.startsWith('点検せず\t')), desktop.join('\n'));
+      const page = await s.openPage(browser, server.url);
+      await s.openFile(page, file);
+      await page.waitForFunction(
+        (n) => Soraz.session.state().stations.filter((x) => x.reported).length === n,
+        {},
+        stations.length,
+      );
+      await page.click('#cntInput summary');
+      await page.click('#cntTenken');
+      await page.waitForSelector('#Tenken:not([hidden])');
+      const shown = await shownFindings(page);
+      assert.deepEqual(shown.rows, asWindowShows(desktop));
+      assert.equal(shown.summary, summaryOf(desktop));
+      assert.deepEqual(
+        await page.$$eval('#lstTenken > li.note', (l) => l.map((li) => li.children.length)),
+        [1],
+      );
+      await page.close();
+    }
+  });
 
   await t.test('the map as SVG and as PNG at 1x and 2x', async () => {
     const context = await browser.createBrowserContext();

@@ -54,8 +54,7 @@ void Tenku10::CheckTranscription() {
   if (!read) return;
   const CheckEntries& published = read->parsed;
   const CheckEntries typed = EntriesOfStore(StoreOfEntries(model_));
-  std::string report = CheckReport(soraz::CheckTranscription(typed, published));
-  if (!review.empty()) report += "\n発表の文で使わなかったところ\n" + ReviewLines(review);
+  const std::string report = CheckReport(soraz::CheckTranscription(typed, published), review);
   // Kept with the evening while the entries stay as they were marked.
   score_.emplace(model_.Change(), ScoreFileText(ScoreOf(typed, published), report));
   if (!check_window_) check_window_ = new ReportWindow(kCheckDesign, ui_, this);

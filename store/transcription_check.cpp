@@ -249,4 +249,10 @@ std::string CheckReport(const CheckResult& result) {
   return out;
 }
 
+std::string CheckReport(const CheckResult& result, const std::vector<ReviewEntry>& review) {
+  std::string report = CheckReport(result);
+  if (!review.empty()) report += "\n発表の文で使わなかったところ\n" + ReviewLines(review);
+  return report;
+}
+
 }  // namespace soraz

@@ -55,4 +55,9 @@ CheckResult CheckTranscription(const CheckEntries& typed, const CheckEntries& pu
 // The result as lines of text for the window and for saving.
 std::string CheckReport(const CheckResult& result);
 
+// The report as the window shows it and the evening keeps it, on the
+// desktop and on the page: the result, then the sentences of the published
+// text that have no place in the entries, under their heading.
+std::string CheckReport(const CheckResult& result, const std::vector<ReviewEntry>& review);
+
 }  // namespace soraz

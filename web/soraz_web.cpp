@@ -770,11 +770,14 @@ EMSCRIPTEN_KEEPALIVE const char* soraz_check(int id, const uint8_t* data, int si
     return Give(Object().Add("ok", false).Add("message", e->message).Text());
   const CheckEntries typed = EntriesOfStore(s->Counted());
   const CheckResult r = CheckTranscription(typed, std::get<CheckEntries>(published));
+  // As the desktop's window shows it, the unused sentences after the report.
+  const std::string shown = CheckReport(r, review);
   return Give(Object()
                   .Add("ok", true)
                   .Add("text", CheckReport(r))
+                  .Add("shown", shown)
                   // Kept with the evening in the archive, as the desktop keeps it.
-                  .Add("scoreFile", ScoreFileText(ScoreOf(typed, std::get<CheckEntries>(published)), CheckReport(r)))
+                  .Add("scoreFile", ScoreFileText(ScoreOf(typed, std::get<CheckEntries>(published)), shown))
                   .Add("right", r.right)
                   .Add("published", r.published)
                   .Raw("review", ReviewJson(review))

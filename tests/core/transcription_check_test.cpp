@@ -42,6 +42,29 @@ TEST(TranscriptionCheck, AFaithfulTranscriptionScoresEveryField) {
   }
 }
 
+// The window's text on the desktop and the page: the report alone where
+// the text had nothing without a place in the entries, else the report,
+// the heading and one line per unused sentence, with its line number when
+// it has one.
+TEST(TranscriptionCheck, TheWindowsTextIsTheReportAndThenWhatWasNotUsed) {
+  const CheckResult r = CheckTranscription(EntriesOfStore(Typed()), Published("TYPHOON.TXT"));
+  const std::string report = CheckReport(r);
+  const struct {
+    std::vector<ReviewEntry> review;
+    std::string after;
+  } cases[] = {
+      {{}, ""},
+      {{{12, ReviewKind::NotUsed, "最大風速は入力する所がありません（使いません）"}},
+       "\n発表の文で使わなかったところ\n12行目　最大風速は入力する所がありません（使いません）\n"},
+      {{{0, ReviewKind::NotUnderstood, "ファイルの終わり"}, {3, ReviewKind::NotUsed, "霧"}},
+       "\n発表の文で使わなかったところ\nファイルの終わり\n3行目　霧\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.after);
+    EXPECT_EQ(CheckReport(r, c.review), report + c.after);
+  }
+}
+
 TEST(TranscriptionCheck, SlipsGiveExactlyTheirDifferences) {
   ObservationStore store = Typed();
   store.TenkiData[1][1] = 0;        // 那覇: 北 typed for 北北西

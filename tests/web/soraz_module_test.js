@@ -290,6 +290,12 @@ test('a session read from a .DAT saves the desktop bytes, draws the same map and
   const check = s.transcriptionCheck(fs.readFileSync(text));
   assert.strictEqual(check.ok, true);
   assert.strictEqual(check.text, native([file, '--check', text]).out.toString());
+  // The window's text, as the desktop's: the unused sentences of the text
+  // after the report, and the evening keeps the same.
+  assert.ok(check.review.length > 0);
+  const unused = check.review.map((e) => (e.line > 0 ? `${e.line}行目　` : '') + e.text + '\n').join('');
+  assert.strictEqual(check.shown, check.text + '\n発表の文で使わなかったところ\n' + unused);
+  assert.ok(check.scoreFile.endsWith('\n\n' + check.shown), check.scoreFile);
   const inspected = native([file, '--inspect']).out.toString();
   assert.strictEqual(s.findingsText(), inspected);
   const findings = s.findings();

@@ -69,10 +69,8 @@ export function createChecks(app) {
       return;
     }
     // As the desktop's window: what the published text said that has no
-    // place in the entries comes after the report.
-    const review = (r.review || []).map((e) => (e.line > 0 ? `${e.line}行目　` : '') + e.text);
-    $('SyougouText').textContent =
-      r.text + (review.length ? '\n発表の文で使わなかったところ\n' + review.join('\n') + '\n' : '');
+    // place in the entries comes after the report, in the core's words.
+    $('SyougouText').textContent = r.shown;
     $('Syougou').hidden = false;
     if (r.scoreFile) app.archive.keepScore(r.scoreFile);
     $('Syougou').dataset.right = String(r.right);

@@ -202,7 +202,7 @@ std::unique_ptr<TrueTypeFont> TrueTypeFont::Open(const std::string& path, std::s
   f.hmtx_ = f.Find("hmtx"), f.loca_ = f.Find("loca"), f.glyf_ = f.Find("glyf"), f.name_ = f.Find("name");
   const Table cmap = f.Find("cmap");
   if (f.head_.length < 54 || f.hhea_.length < 36 || f.maxp_.length < 6 || f.hmtx_.length < 4 || f.loca_.length < 4 ||
-      cmap.length < 4)
+      f.glyf_.length == 0 || cmap.length < 4)
     return refuse("the font lacks a table it needs, or a table is cut short");
   f.units_per_em_ = f.U16(f.head_.offset + 18);
   if (f.units_per_em_ < 16 || f.units_per_em_ > 16384) return refuse("the font's units per em are out of range");

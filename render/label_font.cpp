@@ -401,7 +401,17 @@ std::string TrueTypeFont::Subset(const std::vector<bool>& used) const {
   tables.push_back({"glyf", std::move(glyf)});
   tables.push_back({"head", std::move(head)});
   tables.push_back({"hhea", copy(hhea_)});
-  tables.push_back({"hmtx", copy(hmtx_)});
+  // The left side bearings of the emptied glyphs go too (zero): the
+  // widths alone repeat, and the table then packs to a twentieth (its
+  // compression took a third of the font's).
+  std::string hmtx = copy(hmtx_);
+  for (std::size_t g = 0; g < count; ++g) {
+    if (keep[g]) continue;
+    const std::size_t m = static_cast<std::size_t>(metric_count_);
+    const std::size_t at = g < m ? 4 * g + 2 : 4 * m + 2 * (g - m);
+    if (at + 2 <= hmtx.size()) Put16(hmtx, at, 0);
+  }
+  tables.push_back({"hmtx", std::move(hmtx)});
   tables.push_back({"loca", std::move(loca)});
   tables.push_back({"maxp", copy(maxp_)});
   optional("name");

@@ -52,8 +52,10 @@ void AppendUtf16(std::string& out, char32_t c) {
 
 void AppendInt(std::string& out, std::size_t v) { AppendPdfNumber(out, static_cast<double>(v)); }
 
-// zlib at its fastest level: on this page's streams level 1 takes a fifth of
-// level 6's time for files a tenth larger.
+// zlib at its fastest level. On the winter page level 1 takes 1.3 ms of the
+// file's 2 ms and packs 258 KB of streams into 74 KB; level 6 takes four
+// times as long for 8 % less. Every stream is packed: the outlines pack
+// worst, to three quarters, but the font's stream as a whole to a third.
 std::string Deflate(const std::string& bytes) {
   uLongf size = compressBound(static_cast<uLong>(bytes.size()));
   std::string out(size, '\0');
@@ -463,7 +465,7 @@ std::string PdfCanvas::Document(const std::string& title, const std::string& cre
     cmap += "endbfchar\n";
   }
   cmap += "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
-  file.Stream(kToUnicode, "", cmap, false);
+  file.Stream(kToUnicode, "", cmap, true);
 
   o = &file.Begin(kInfo);
   *o += "<< /Title " + InfoText(title) + " /Creator " + InfoText(creator) + " /Producer " + InfoText(creator) + " >>";

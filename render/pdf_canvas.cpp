@@ -25,8 +25,15 @@ bool Drawable(double v, T... rest) {
 double SpanOf(double start, double end) {
   const double two_pi = 2 * std::numbers::pi;
   double span = end - start;
-  while (span < 0) span += two_pi;
-  while (span > two_pi) span -= two_pi;
+  // By remainders, not by steps of a turn: angles far from zero take no
+  // longer.
+  if (span < 0) {
+    span = std::fmod(span, two_pi);
+    if (span < 0) span += two_pi;
+  } else if (span > two_pi) {
+    span = std::fmod(span, two_pi);
+    if (span == 0) span = two_pi;
+  }
   return span;
 }
 
@@ -226,9 +233,13 @@ void PdfCanvas::DrawLine(double x1, double y1, double x2, double y2, Colour colo
 
 void PdfCanvas::DrawCircle(double cx, double cy, double radius, Colour colour) {
   Flush();
-  if (!Drawable(cx, cy, radius, cx + radius, cy + radius, cx - radius, cy - radius) || !UseStroke(colour)) return;
+  // A circle of no radius is a path of no length, which cairo's flat ends
+  // leave unseen.
+  if (!(radius > 0) || !Drawable(cx, cy, radius, cx + radius, cy + radius, cx - radius, cy - radius) ||
+      !UseStroke(colour))
+    return;
   // Four quarters of Bézier curves, as cairo would draw the circle.
-  const double r = std::fabs(radius), k = 4.0 / 3.0 * std::tan(std::numbers::pi / 8) * r;
+  const double r = radius, k = 4.0 / 3.0 * std::tan(std::numbers::pi / 8) * r;
   Point(cx + r, cy, " m ");
   Point(cx + r, cy + k, " "), Point(cx + k, cy + r, " "), Point(cx, cy + r, " c\n");
   Point(cx - k, cy + r, " "), Point(cx - r, cy + k, " "), Point(cx - r, cy, " c\n");
@@ -239,8 +250,8 @@ void PdfCanvas::DrawCircle(double cx, double cy, double radius, Colour colour) {
 void PdfCanvas::DrawArc(double cx, double cy, double radius, double start, double end, bool radius_at_start,
                         bool radius_at_end, Colour colour) {
   Flush();
-  if (!Drawable(cx, cy, radius, cx + radius, cy + radius, cx - radius, cy - radius) || !std::isfinite(start) ||
-      !std::isfinite(end) || !UseStroke(colour))
+  if (!Drawable(cx, cy, radius, cx + radius, cy + radius, cx - radius, cy - radius) || !std::isfinite(end - start) ||
+      !UseStroke(colour))
     return;
   const double span = SpanOf(start, end);
   // Screen y runs down: the engine's counter-clockwise angle a is at

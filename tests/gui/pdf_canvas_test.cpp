@@ -12,10 +12,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <limits>
+#include <numbers>
 #include <random>
 
 #include "render/cairo_canvas.h"
 #include "render/label_font.h"
+#include "render/pdf_canvas.h"
 #include "render/pdf_number.h"
 
 namespace soraz {
@@ -148,6 +152,92 @@ TEST_F(LabelFontTest, TheLinesAndWidthsOfTheTextAreThoseCairoLaysOut) {
   }
   cairo_destroy(cr);
   cairo_surface_destroy(surface);
+}
+
+// A canvas reached from the outside, as the engine's own canvas tests do.
+class PageCanvas : public PdfCanvas {
+ public:
+  using PdfCanvas::DrawArc;
+  using PdfCanvas::DrawCircle;
+  using PdfCanvas::DrawFilledBox;
+  using PdfCanvas::DrawLine;
+  using PdfCanvas::DrawText;
+  using PdfCanvas::DrawTextInBox;
+  using PdfCanvas::PdfCanvas;
+};
+
+TEST_F(LabelFontTest, DrawingsOfNoNumberOrFarOffThePageAddNothingToIt) {
+  // Each case drawn after one good line: the page is then the good line's
+  // alone, and no number PDF readers cannot read is written.
+  constexpr double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  const struct {
+    const char* name;
+    std::function<void(PageCanvas&)> draw;
+  } cases[] = {
+      {"line to NaN", [](PageCanvas& c) { c.DrawLine(0, 0, nan, 1, 0); }},
+      {"line from infinity", [](PageCanvas& c) { c.DrawLine(-inf, 0, 1, 1, 0); }},
+      {"line far off", [](PageCanvas& c) { c.DrawLine(0, 0, 1e12, 1, 0); }},
+      {"circle of NaN radius", [](PageCanvas& c) { c.DrawCircle(5, 5, nan, 0); }},
+      {"circle of no radius", [](PageCanvas& c) { c.DrawCircle(5, 5, 0, 0); }},
+      {"circle of a negative radius", [](PageCanvas& c) { c.DrawCircle(5, 5, -3, 0); }},
+      {"circle far off", [](PageCanvas& c) { c.DrawCircle(5, 5, 2e9, 0); }},
+      {"arc from NaN", [](PageCanvas& c) { c.DrawArc(5, 5, 3, nan, 1, false, false, 0); }},
+      {"arc to infinity", [](PageCanvas& c) { c.DrawArc(5, 5, 3, 0, inf, true, true, 0); }},
+      {"box of NaN", [](PageCanvas& c) { c.DrawFilledBox(0, nan, 3, 3, 0); }},
+      {"box far off", [](PageCanvas& c) { c.DrawFilledBox(-2e9, 0, 3, 3, 0); }},
+      {"text at NaN", [](PageCanvas& c) { c.DrawText(nan, 0, "石垣島"); }},
+      {"text far off", [](PageCanvas& c) { c.DrawText(0, 5e9, "石垣島"); }},
+      {"empty text", [](PageCanvas& c) { c.DrawText(0, 0, ""); }},
+      {"text of a NUL", [](PageCanvas& c) { c.DrawTextInBox(0, 0, 9, 9, std::string(1, '\0'), TextAlign::Left); }},
+      {"text in a box of infinity", [](PageCanvas& c) { c.DrawTextInBox(0, 0, inf, 9, "1021", TextAlign::Right); }},
+      {"text of no size",
+       [](PageCanvas& c) {
+         c.SetTextSize(0);
+         c.DrawText(0, 0, "1021");
+       }},
+      {"text of a NaN size",
+       [](PageCanvas& c) {
+         c.SetTextSize(nan);
+         c.DrawTextInBox(0, 0, 9, 9, "1021", TextAlign::Centre);
+       }},
+      {"line of no width",
+       [](PageCanvas& c) {
+         c.SetStroke({0, false});
+         c.DrawLine(0, 0, 9, 9, 0x00FF00);
+       }},
+      {"line of a NaN width",
+       [](PageCanvas& c) {
+         c.SetStroke({nan, true});
+         c.DrawLine(0, 0, 9, 9, 0x00FF00);
+       }},
+  };
+  PageCanvas plain(*font, 100, 100, 10, 80, 80);
+  plain.DrawLine(1, 2, 3, 4, 0xFF);
+  const std::string good = plain.Content();
+  for (const auto& c : cases) {
+    PageCanvas page(*font, 100, 100, 10, 80, 80);
+    page.DrawLine(1, 2, 3, 4, 0xFF);
+    c.draw(page);
+    EXPECT_EQ(page.Content(), good) << c.name;
+  }
+}
+
+TEST_F(LabelFontTest, ArcsOfAnyAngleAreAtMostOneTurn) {
+  // Angles far from zero, the span as the picture area takes it: the same
+  // path as the angles near zero, found without stepping turn by turn.
+  const double turn = 2 * std::numbers::pi;
+  const struct {
+    double start, end, same_start, same_end;
+  } cases[] = {
+      {0, 1, 0, 1},        {1e6 * turn, 1e6 * turn + 1, 0, 1},    {0, 5 * turn + 1, 0, 1}, {0, 2 * turn, 0, turn},
+      {2, 1, 2, 1 + turn}, {0, 1e300, 0, std::fmod(1e300, turn)},
+  };
+  for (const auto& c : cases) {
+    PageCanvas far(*font, 100, 100, 10, 80, 80), near(*font, 100, 100, 10, 80, 80);
+    far.DrawArc(40, 40, 20, c.start, c.end, true, false, 0);
+    near.DrawArc(40, 40, 20, c.same_start, c.same_end, true, false, 0);
+    EXPECT_EQ(far.Content(), near.Content()) << c.start << " to " << c.end;
+  }
 }
 
 // The outline of a glyph, unscaled, as points and contour ends.

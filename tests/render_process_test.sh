@@ -59,6 +59,11 @@ if "$renderer" --dat "$out/pipe.DAT" "$input" 2>"$out/pipe.err"; then
 fi
 grep -q "名前付きパイプを読んでいるプログラムがない" "$out/pipe.err" || fail "no message for the unread pipe: $(cat "$out/pipe.err")"
 [ -p "$out/pipe.DAT" ] || fail "the unread pipe was replaced"
+if "$renderer" --pdf "$out/pipe.DAT" "$input" 2>"$out/pipe.err"; then
+  fail "a page into a pipe no one reads succeeded"
+fi
+grep -q "名前付きパイプを読んでいるプログラムがない" "$out/pipe.err" || fail "no message for the page's unread pipe: $(cat "$out/pipe.err")"
+[ -p "$out/pipe.DAT" ] || fail "the unread pipe was replaced by the page"
 if [ "$(id -u)" = 0 ]; then
   mknod "$out/null.DAT" c 1 3
   chmod 666 "$out/null.DAT"

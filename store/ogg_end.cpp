@@ -1,5 +1,6 @@
 #include "store/ogg_end.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <vector>
@@ -123,6 +124,20 @@ std::string LastPage(const Page& page, std::string_view bytes) {
   return out;
 }
 
+// The bytes from `at` begin as a page does and stop before its end, as a
+// write cut short leaves them.
+bool StopsShort(std::string_view bytes, std::size_t at) {
+  const std::string_view rest = bytes.substr(at);
+  constexpr std::string_view kStart("OggS\0", 5);
+  if (rest.substr(0, kStart.size()) != kStart.substr(0, std::min(rest.size(), kStart.size()))) return false;
+  if (rest.size() < kHeaderSize) return true;
+  const std::size_t segments = uint8_t(rest[26]);
+  if (rest.size() < kHeaderSize + segments) return true;
+  std::size_t body = 0;
+  for (std::size_t i = 0; i < segments; ++i) body += uint8_t(rest[kHeaderSize + i]);
+  return rest.size() < kHeaderSize + segments + body;
+}
+
 // A whole page anywhere after the cut: the damage is not only at the end.
 bool PageAfter(std::string_view bytes, std::size_t from) {
   for (std::size_t at = bytes.find("OggS", from); at != std::string_view::npos; at = bytes.find("OggS", at + 1))
@@ -147,6 +162,12 @@ std::variant<OggEnd, std::string> PlanOggEnd(std::string_view bytes) {
     pages.push_back(*page);
     at += page->size;
   }
+  if (pages.empty() && StopsShort(bytes, 0) && !PageAfter(bytes, 1)) {
+    // Cut before its first page was whole: nothing of it can be kept.
+    OggEnd end;
+    end.cut = true;
+    return end;
+  }
   if (pages.empty() || !(pages[0].flags & kFirst)) return std::string("Ogg の音のファイルではありません。");
   const std::optional<std::string_view> head = FirstPacket(pages[0]);
   const std::optional<Codec> codec = head ? CodecOf(*head) : std::nullopt;
@@ -158,7 +179,7 @@ std::variant<OggEnd, std::string> PlanOggEnd(std::string_view bytes) {
   }
   const bool cut = at < bytes.size();
   if (cut && (pages.back().flags & kLast)) return std::string("音の流れの終わりのあとにまだ続きがあります。");
-  if (cut && PageAfter(bytes, at + 1)) return std::string("ファイルの途中が壊れています。");
+  if (cut && (!StopsShort(bytes, at) || PageAfter(bytes, at + 1))) return std::string("ファイルの途中が壊れています。");
 
   std::size_t last = pages.size() - 1;
   while (pages[last].position == kNoPosition) {
@@ -174,6 +195,7 @@ std::variant<OggEnd, std::string> PlanOggEnd(std::string_view bytes) {
     end.length = bytes.size();
     return end;
   }
+  end.cut = true;
   end.write_at = kept.at;
   end.last_page = LastPage(kept, bytes);
   end.length = end.write_at + end.last_page.size();

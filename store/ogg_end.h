@@ -18,7 +18,10 @@ namespace soraz {
 
 struct OggEnd {
   // The file is ended properly as it is: nothing to rewrite.
-  bool Complete() const { return last_page.empty(); }
+  bool Complete() const { return !cut; }
+  // Nothing of the stream is whole, not even its first page.
+  bool Nothing() const { return cut && length == 0; }
+  bool cut = false;
   // The new last page goes here, over the page it replaces.
   uint64_t write_at = 0;
   std::string last_page;
@@ -29,10 +32,10 @@ struct OggEnd {
 };
 
 // The plan for the bytes of one Vorbis or Opus stream in Ogg pages, as the
-// recorder writes it. Anything else is refused whole with the reason, so that
-// no file is cut that is not plainly a stream cut short: not Ogg, another
-// codec, more than one stream, damage before the end, or bytes after the
-// stream's own end.
+// recorder writes it, ending in part of a page where a write stopped.
+// Anything else is refused whole with the reason, so that no file is cut
+// that is not plainly a stream cut short: not Ogg, another codec, more than
+// one stream, damage before the end, or bytes after the stream's own end.
 std::variant<OggEnd, std::string> PlanOggEnd(std::string_view bytes);
 
 // The CRC of Ogg pages: polynomial 0x04C11DB7, not reflected, starting at 0,

@@ -81,12 +81,15 @@ TEST(OggEnd, ACutAtAnyByteKeepsEveryWholePageAndEndsTheStream) {
       SCOPED_TRACE(std::string(r.file) + " cut at " + std::to_string(cut));
       const std::string bytes = whole.substr(0, cut);
       const auto plan = PlanOggEnd(bytes);
-      if (cut < pages[0].size) {
-        EXPECT_FALSE(Planned(plan));
-        continue;
-      }
       ASSERT_TRUE(Planned(plan)) << std::get<std::string>(plan);
       const OggEnd& end = *Planned(plan);
+      if (cut < pages[0].size) {
+        // Not even the first page whole: nothing to keep.
+        EXPECT_TRUE(end.Nothing());
+        EXPECT_EQ(end.sound_ms, 0);
+        continue;
+      }
+      EXPECT_FALSE(end.Nothing());
       std::size_t last = 0;
       while (last + 1 < pages.size() && pages[last + 1].at + pages[last + 1].size <= cut) ++last;
       EXPECT_FALSE(end.Complete());
@@ -211,7 +214,6 @@ TEST(OggEnd, AnythingElseIsRefusedWithTheReason) {
     std::string bytes;
     const char* reason;
   } cases[] = {
-      {"nothing", "", "Ogg の音のファイルではありません。"},
       {"a WAV file", std::string("RIFF\x24\0\0\0WAVEfmt ", 16) + std::string(28, '\0'),
        "Ogg の音のファイルではありません。"},
       {"a stream's middle", ogg.substr(pages[2].at), "Ogg の音のファイルではありません。"},
@@ -222,6 +224,9 @@ TEST(OggEnd, AnythingElseIsRefusedWithTheReason) {
       {"a page after the end", head + Page(4, 0, {}, 7, 1) + Page(0, 10, {10}, 7, 2),
        "音の流れの終わりのあとにまだ続きがあります。"},
       {"damage before the end", damaged, "ファイルの途中が壊れています。"},
+      {"whole pages, then something else", ogg.substr(0, pages[3].at) + std::string(100, 'x'),
+       "ファイルの途中が壊れています。"},
+      {"not a page at all", std::string(100, 'x'), "Ogg の音のファイルではありません。"},
   };
   for (const Case& c : cases) {
     const auto plan = PlanOggEnd(c.bytes);

@@ -27,6 +27,10 @@ void CheckEnd(std::string_view bytes) {
     FUZZ_CHECK(end.length == bytes.size());
     return;
   }
+  if (end.Nothing()) {
+    FUZZ_CHECK(end.sound_ms == 0 && end.last_page.empty());
+    return;
+  }
   FUZZ_CHECK(end.write_at < bytes.size());
   FUZZ_CHECK(end.length == end.write_at + end.last_page.size());
   FUZZ_CHECK(end.length <= bytes.size());

@@ -359,7 +359,7 @@ test('the page on devices', async (t) => {
     const dir = s.tempDir();
     const wav = path.join(dir, '20261220-1600.wav');
     fs.writeFileSync(wav, silentWav(30));
-    await (await page.$('#RokuonFile')).uploadFile(wav);
+    await (await page.$('#recordingFile')).uploadFile(wav);
     await page.waitForFunction(() => document.querySelector('#Player').duration > 29);
     const player = () =>
       page.$eval('#Player', (p) => ({
@@ -387,50 +387,50 @@ test('the page on devices', async (t) => {
     assert.equal((await player()).at, 15);
     // Marks: stations from 15 s, ships from 20 s; a mark set again moves.
     await page.keyboard.press('F8');
-    await page.click('#cmdSusumu5');
-    await page.click('#cmdKugiri');
+    await page.click('#forwardButton');
+    await page.click('#markButton');
     await page.$eval('#Player', (p) => (p.currentTime = 22));
-    await page.waitForFunction(() => /船舶の報告/.test(document.querySelector('#Bubun').textContent));
-    assert.deepEqual(await page.$$eval('#Kugiri li', (l) => l.map((e) => e.textContent)), [
+    await page.waitForFunction(() => /船舶の報告/.test(document.querySelector('#part').textContent));
+    assert.deepEqual(await page.$$eval('#marks li', (l) => l.map((e) => e.textContent)), [
       '各地の天気　0:15',
       '船舶の報告　0:20',
     ]);
     await page.$eval('#Player', (p) => (p.currentTime = 12));
     await page.keyboard.press('F8');
-    assert.deepEqual(await page.$$eval('#Kugiri li', (l) => l.map((e) => e.textContent)), [
+    assert.deepEqual(await page.$$eval('#marks li', (l) => l.map((e) => e.textContent)), [
       '各地の天気　0:12',
       '船舶の報告　0:20',
     ]);
 
     // The marks file beside the recording, as the desktop writes it, and
     // read back with the recording.
-    const marksFile = await s.downloaded(page, () => page.click('#cmdKugiriSave'));
+    const marksFile = await s.downloaded(page, () => page.click('#saveMarksButton'));
     assert.equal(marksFile.name, '20261220-1600.marks.txt');
     assert.equal(marksFile.bytes.toString('latin1'), `12000 ${sjis('各地の天気')}\r\n20000 ${sjis('船舶の報告')}\r\n`);
     const fresh = await s.openPage(browser, server.url, { context: await browser.createBrowserContext() });
     fs.writeFileSync(path.join(dir, marksFile.name), marksFile.bytes);
-    await (await fresh.$('#RokuonFile')).uploadFile(wav, path.join(dir, marksFile.name));
-    await fresh.waitForFunction(() => document.querySelectorAll('#Kugiri li').length === 2);
-    assert.deepEqual(await fresh.$$eval('#Kugiri li', (l) => l.map((e) => e.textContent)), [
+    await (await fresh.$('#recordingFile')).uploadFile(wav, path.join(dir, marksFile.name));
+    await fresh.waitForFunction(() => document.querySelectorAll('#marks li').length === 2);
+    assert.deepEqual(await fresh.$$eval('#marks li', (l) => l.map((e) => e.textContent)), [
       '各地の天気　0:12',
       '船舶の報告　0:20',
     ]);
 
     for (const rate of ['0.75', '1.25', '1']) {
-      await page.select('#Hayasa', rate);
+      await page.select('#speed', rate);
       const p = await player();
       assert.equal(p.rate, Number(rate));
       assert.equal(p.pitch, true);
     }
 
     // Recording from the microphone ends in a file the user gets.
-    await page.click('#cmdRokuon');
-    await page.waitForFunction(() => !document.querySelector('#cmdTeisi').disabled);
+    await page.click('#recordButton');
+    await page.waitForFunction(() => !document.querySelector('#stopButton').disabled);
     // Stopped once the recorder has handed over a second's part.
     await page.waitForFunction(() =>
-      /録音中…　(?!0:00)\d+:\d\d/.test(document.querySelector('#RokuonJoutai').textContent),
+      /録音中…　(?!0:00)\d+:\d\d/.test(document.querySelector('#recordingStatus').textContent),
     );
-    const rec = await s.downloaded(page, () => page.click('#cmdTeisi'));
+    const rec = await s.downloaded(page, () => page.click('#stopButton'));
     assert.match(rec.name, /^\d{8}-\d{4}\.(ogg|webm|m4a)$/);
     assert.ok(rec.bytes.length > 1000, `${rec.bytes.length} bytes`);
     assert.deepEqual(page.errors, []);

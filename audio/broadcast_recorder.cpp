@@ -3,8 +3,11 @@
 #include <gst/gst.h>
 
 #include <QFile>
+#include <cerrno>
 
 #include "audio/gst_bus.h"
+#include "store/file_io.h"
+#include "store/ogg_end.h"
 
 namespace soraz {
 
@@ -34,6 +37,29 @@ GstPadProbeReturn OnBuffer(GstPad*, GstPadProbeInfo* info, gpointer user) {
   return GST_PAD_PROBE_OK;
 }
 
+// The file sink gives the system's words for a failed write in its debug
+// text, in the program's own language; the reasons a listener can meet are
+// told in Japanese, anything else in the system's words.
+QString WriteProblem(const GError* error, const gchar* debug) {
+  const QString said = QString::fromUtf8(debug ? debug : "");
+  struct Known {
+    int number;
+    const char* text;
+  };
+  static constexpr Known kKnown[] = {
+      {ENOSPC, "ディスクの空きがありません"},
+      {EDQUOT, "このディスクで使える量を使いきりました"},
+      {EFBIG, "ファイルがこのディスクに置ける大きさを超えました"},
+      {EIO, "ディスクの読み書きに失敗しました"},
+      {EROFS, "ディスクが書きこみ禁止になりました"},
+  };
+  for (const Known& k : kKnown)
+    if (said.contains(QString::fromUtf8(g_strerror(k.number)))) return QString::fromUtf8(k.text);
+  const int colon = said.lastIndexOf(QLatin1Char(':'));
+  if (colon >= 0 && colon + 1 < said.size()) return said.mid(colon + 1).trimmed();
+  return error ? QString::fromUtf8(error->message) : QStringLiteral("?");
+}
+
 }  // namespace
 
 BroadcastRecorder::BroadcastRecorder(QObject* parent) : QObject(parent) {
@@ -58,6 +84,7 @@ BroadcastRecorder::~BroadcastRecorder() {
   gst_element_set_state(pipeline_, GST_STATE_NULL);
   gst_object_unref(pipeline_);
   pipeline_ = nullptr;
+  CloseFile();
 }
 
 QString BroadcastRecorder::Extension() { return HaveOggVorbis() ? QStringLiteral(".ogg") : QStringLiteral(".wav"); }
@@ -86,6 +113,10 @@ std::optional<QString> BroadcastRecorder::Start(const QString& source, const QSt
   g_object_set(format, "caps", caps, nullptr);
   gst_caps_unref(caps);
   g_object_set(file, "location", path.toLocal8Bit().constData(), nullptr);
+  // Each page goes to the disk as the muxer makes it (twice a second): a
+  // full disk or a crash loses the page being written, not the sink's
+  // buffer of a minute of speech.
+  g_object_set(file, "buffer-mode", 2, nullptr);
 
   recorded_ns_ = 0;
   GstPad* pad = gst_element_get_static_pad(format, "src");
@@ -98,9 +129,10 @@ std::optional<QString> BroadcastRecorder::Start(const QString& source, const QSt
   pipeline_ = pipeline;
   source_ = src;
   first_ = convert;
-  path_ = path;
-  problem_.clear();
-  input_failed_ = false;
+  sink_ = file;
+  ogg_ = ogg;
+  end_ = RecorderEnd();
+  end_.path = path;
   ending_ = false;
   if (gst_element_set_state(pipeline_, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
     // The error's own words wait on the bus.
@@ -152,11 +184,20 @@ void BroadcastRecorder::Handle(GstMessage* message) {
       break;
     case GST_MESSAGE_ERROR: {
       GError* error = nullptr;
-      gst_message_parse_error(message, &error, nullptr);
-      if (problem_.isEmpty()) problem_ = error ? QString::fromUtf8(error->message) : QStringLiteral("?");
+      gchar* debug = nullptr;
+      gst_message_parse_error(message, &error, &debug);
+      const bool first = end_.problem.isEmpty();
+      if (first) end_.problem = error ? QString::fromUtf8(error->message) : QStringLiteral("?");
+      if (first && GST_MESSAGE_SRC(message) == GST_OBJECT(sink_)) {
+        const bool full =
+            error && error->domain == GST_RESOURCE_ERROR && error->code == GST_RESOURCE_ERROR_NO_SPACE_LEFT;
+        end_.cause = full ? RecorderEnd::Cause::DiskFull : RecorderEnd::Cause::Write;
+        end_.write_problem = WriteProblem(error, debug);
+      }
       if (error) g_error_free(error);
+      g_free(debug);
       if (GST_MESSAGE_SRC(message) == GST_OBJECT(source_)) {
-        input_failed_ = true;
+        if (first) end_.cause = RecorderEnd::Cause::Input;
         if (!end_guard_.isActive()) EndStream();
       } else {
         // The encoder or the file failed: nothing more can be written.
@@ -181,8 +222,40 @@ void BroadcastRecorder::Finish() {
   pipeline_ = nullptr;
   source_ = nullptr;
   first_ = nullptr;
+  sink_ = nullptr;
   ending_ = false;
-  emit finished(path_, problem_, input_failed_);
+  CloseFile();
+  emit finished(end_);
+}
+
+void BroadcastRecorder::CloseFile() {
+  // A file that is not there, or is not Ogg (WAV is written whole or not at
+  // all), has nothing to close.
+  if (!ogg_ || !QFile::exists(end_.path)) return;
+  const auto bytes = ReadWholeFile(end_.path.toLocal8Bit().toStdString());
+  if (const auto* e = std::get_if<FileError>(&bytes)) {
+    end_.unclosed = QString::fromStdString(e->message);
+    return;
+  }
+  const auto plan = PlanOggEnd(std::get<std::string>(bytes));
+  if (const auto* why = std::get_if<std::string>(&plan)) {
+    end_.unclosed = QString::fromStdString(*why);
+    return;
+  }
+  const OggEnd& end = std::get<OggEnd>(plan);
+  recorded_ns_ = end.sound_ms * 1000000;
+  end_.nothing_kept = end.sound_ms == 0;
+  if (!end.Complete() && !end.Nothing()) {
+    // In place, the page first: the file is never shorter than what it
+    // keeps, and the page is no longer than the one it replaces, so a full
+    // disk has room for it.
+    QFile file(end_.path);
+    const bool closed =
+        file.open(QIODevice::ReadWrite) && file.seek(qint64(end.write_at)) &&
+        file.write(end.last_page.data(), qint64(end.last_page.size())) == qint64(end.last_page.size()) &&
+        file.flush() && file.resize(qint64(end.length));
+    if (!closed) end_.unclosed = file.errorString();
+  }
 }
 
 }  // namespace soraz

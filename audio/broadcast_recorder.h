@@ -1,7 +1,9 @@
 // One recording of an input of the sound server into one file, through a
 // GStreamer pipeline of its own: the input by its server name (monitors of
 // outputs included), mono, Ogg Vorbis when GStreamer has it, WAV otherwise.
-// The file is written under the name it was given from the first moment.
+// The file is written under the name it was given from the first moment,
+// each page as it is made, and whatever ends the recording leaves it closed
+// with its last page.
 // Each recording builds its pipeline afresh, so a pipeline never outlives
 // its input.
 #pragma once
@@ -16,6 +18,21 @@ typedef struct _GstElement GstElement;
 typedef struct _GstMessage GstMessage;
 
 namespace soraz {
+
+// How a recording ended, as the recorder knows it.
+struct RecorderEnd {
+  enum class Cause { Stopped, Input, DiskFull, Write };
+  QString path;
+  Cause cause = Cause::Stopped;
+  // GStreamer's words about what ended it; empty after Stop.
+  QString problem;
+  // For a write that failed: why, as the listener is told.
+  QString write_problem;
+  // Why the file could not be closed with its last page; empty when it was.
+  QString unclosed;
+  // The file holds no sound: not one page of it was whole.
+  bool nothing_kept = false;
+};
 
 class BroadcastRecorder : public QObject {
   Q_OBJECT
@@ -35,28 +52,28 @@ class BroadcastRecorder : public QObject {
   void Stop();
 
   bool Recording() const { return pipeline_ != nullptr; }
-  // Recorded time, as written into the file.
+  // Recorded time: while recording what reached the encoder, once ended
+  // what the file holds.
   qint64 ElapsedMs() const { return recorded_ns_.load() / 1000000; }
-  QString Path() const { return path_; }
+  QString Path() const { return end_.path; }
 
  signals:
-  // The file is complete at `path`; `problem` is empty after Stop, else
-  // GStreamer's words about what ended the recording; `input_failed` when
-  // that came from the input.
-  void finished(const QString& path, const QString& problem, bool input_failed);
+  // The file is complete, as ElapsedMs says.
+  void finished(const soraz::RecorderEnd& end);
 
  private:
   Q_INVOKABLE void DrainBus();
   void Handle(GstMessage* message);
   void Finish();
   void EndStream();
+  void CloseFile();
 
   GstElement* pipeline_ = nullptr;
   GstElement* source_ = nullptr;
   GstElement* first_ = nullptr;  // the first element after the source
-  QString path_;
-  QString problem_;
-  bool input_failed_ = false;
+  GstElement* sink_ = nullptr;
+  bool ogg_ = false;
+  RecorderEnd end_;
   bool ending_ = false;
   std::atomic<qint64> recorded_ns_{0};
   // The end of the stream normally reaches the file at once; this bounds

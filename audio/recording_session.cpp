@@ -1,6 +1,7 @@
 #include "audio/recording_session.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStorageInfo>
 #include <QTemporaryFile>
@@ -17,6 +18,14 @@ constexpr int kServerWaitMs = 1500;
 
 QString Q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 QString QuotedQ(const QString& path) { return Q(Quoted(path.toStdString())); }
+
+// A write that failed before any sound was whole in the file leaves the
+// codec's headers at most: nothing to keep, so no file to point to.
+QString KeptOrNothing(const RecorderEnd& end, const QString& kept) {
+  if (!end.nothing_kept) return kept;
+  QFile::remove(end.path);
+  return QStringLiteral("音は何も残せませんでした。");
+}
 
 }  // namespace
 
@@ -97,6 +106,7 @@ std::optional<QString> RecordingSession::StartAs(RecorderState state) {
   recording_caption_ = InputCaption(input_);
   stop_reason_ = StopReason::None;
   input_lost_ = false;
+  file_gone_ = false;
   emit started(recorder_.Path());
   return std::nullopt;
 }
@@ -109,36 +119,52 @@ void RecordingSession::Stop() {
   recorder_.Stop();
 }
 
-void RecordingSession::OnRecorderFinished(const QString& path, const QString& problem, bool input_failed) {
+void RecordingSession::OnRecorderFinished(const RecorderEnd& end) {
   const StopReason reason = stop_reason_;
   state_ = RecorderState::Idle;
   stop_reason_ = StopReason::None;
   RefreshSources();
-  const bool input_gone = input_lost_ || input_failed ||
+  const QString& path = end.path;
+  const bool input_gone = input_lost_ || end.cause == RecorderEnd::Cause::Input ||
                           std::none_of(sources_.begin(), sources_.end(),
                                        [&](const SoundSource& s) { return Q(s.name) == recording_input_; });
   const QFileInfo file(path);
-  const QString kept =
-      QStringLiteral("ここまでの %1 は%2に残してあります。").arg(Q(ClockText(recorder_.ElapsedMs())), QuotedQ(path));
+  // What the file holds as it is left, which is what a player will show.
+  const qint64 kept_ms = recorder_.ElapsedMs();
+  const QString kept = QStringLiteral("ここまでの %1 は%2に残してあります。").arg(Q(ClockText(kept_ms)), QuotedQ(path));
   QString text;
   bool tell = true;
-  if (!file.isFile() || file.size() == 0) {
+  if (!file.exists()) {
+    // Written on into a file no longer there: nothing is kept, and the
+    // listener may record again elsewhere at once.
+    text = QStringLiteral(
+               "録音のファイル%1がなくなりました（ファイルかフォルダが消されたか、移されました）。録音を止めました。")
+               .arg(QuotedQ(path));
+  } else if (reason == StopReason::DiskFull || end.cause == RecorderEnd::Cause::DiskFull) {
+    // The broadcast goes on unrecorded: the listener must hear of it now.
+    text = QStringLiteral("ディスクの空きがなくなったので録音を止めました。%1").arg(KeptOrNothing(end, kept));
+  } else if (end.cause == RecorderEnd::Cause::Write) {
+    text = QStringLiteral("録音のファイルに書きこめなくなったので録音を止めました（%1）。%2")
+               .arg(end.write_problem, KeptOrNothing(end, kept));
+  } else if (file.size() == 0) {
     // Nothing came: the recording never really started, which the user
     // must hear of now, not at the end of the broadcast.
     text = QStringLiteral("録音を始められませんでした。%1")
-               .arg(input_gone
-                        ? QStringLiteral("入力がなくなりました。")
-                        : QStringLiteral("（%1）").arg(problem.isEmpty() ? QStringLiteral("音が届きません") : problem));
-  } else if (reason == StopReason::DiskFull) {
-    // The broadcast goes on unrecorded: the listener must hear of it now.
-    text = QStringLiteral("ディスクの空きがなくなったので録音を止めました。%1").arg(kept);
+               .arg(input_gone ? QStringLiteral("入力がなくなりました。")
+                               : QStringLiteral("（%1）").arg(end.problem.isEmpty() ? QStringLiteral("音が届きません")
+                                                                                    : end.problem));
   } else if (input_gone) {
     text = QStringLiteral("入力がなくなりました（%1）。録音を止めて、%2").arg(recording_caption_, kept);
-  } else if (!problem.isEmpty()) {
-    text = QStringLiteral("録音が止まりました（%1）。%2").arg(problem, kept);
+  } else if (!end.problem.isEmpty()) {
+    text = QStringLiteral("録音が止まりました（%1）。%2").arg(end.problem, kept);
   } else {
     text = QStringLiteral("録音を%1に保存しました。").arg(QuotedQ(path));
     tell = false;
+  }
+  if (!end.unclosed.isEmpty() && file.exists()) {
+    text += QStringLiteral("ただし、ファイルの終わりを閉じられませんでした（%1）。最後まで再生できないことがあります。")
+                .arg(end.unclosed);
+    tell = true;
   }
   emit finished(path, text, tell);
 }
@@ -170,6 +196,10 @@ float RecordingSession::Tick() {
   const PulseLink::Reading level = pulse_.Poll();
   if (Recording() && level.lost && !input_lost_) {
     input_lost_ = true;
+    recorder_.Stop();
+  }
+  if (Recording() && !file_gone_ && !QFileInfo::exists(recorder_.Path())) {
+    file_gone_ = true;
     recorder_.Stop();
   }
   const qint64 free = state_ == RecorderState::Idle ? std::numeric_limits<qint64>::max() : hooks_.free_bytes(folder_);

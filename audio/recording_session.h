@@ -77,7 +77,7 @@ class RecordingSession : public QObject {
 
  private:
   std::optional<QString> StartAs(RecorderState state);
-  void OnRecorderFinished(const QString& path, const QString& problem, bool input_failed);
+  void OnRecorderFinished(const RecorderEnd& end);
   QString InputCaption(const QString& name) const;
 
   HousouHooks hooks_;
@@ -92,6 +92,7 @@ class RecordingSession : public QObject {
   std::optional<TimerPlan> plan_;
   StopReason stop_reason_ = StopReason::None;
   bool input_lost_ = false;
+  bool file_gone_ = false;
 };
 
 }  // namespace soraz

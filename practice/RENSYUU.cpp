@@ -46,6 +46,11 @@ constexpr int kBroadcastSpeed = 2;
 constexpr double kSilentAfter = 3;
 constexpr double kSilentAtLeast = 10;
 
+// What the status line says of the voice.
+constexpr std::string_view kNoReading = "\n読み上げはできません。";
+constexpr const char* kPreparing = "音声の準備中です。";
+constexpr const char* kVoiceReady = "音声の準備ができました。";
+
 constexpr const char* kPartNames[] = {"はじめ", "各地の天気", "船舶の報告", "漁業気象", "おわり"};
 
 }  // namespace
@@ -87,7 +92,10 @@ Rensyuu::Rensyuu(PracticeHost host, std::unique_ptr<SpeechEngine> engine, Ui& ui
   SetButtons();
 }
 
-Rensyuu::~Rensyuu() { StopVoice(); }
+Rensyuu::~Rensyuu() {
+  EndWaitForVoice();
+  StopVoice();
+}
 
 void Rensyuu::BuildControls() {
   auto* grid = new QGridLayout(this);
@@ -160,39 +168,61 @@ void Rensyuu::showEvent(QShowEvent* event) {
   // no marks.
   keys_ = std::make_unique<BroadcastKeyFilter>([this](BroadcastAction a) { Act(a); }, nullptr, false,
                                                [this] { return isActiveWindow() || Playing(); });
-  ShowVoiceProblem();
+  PrepareVoice();
   QWidget::showEvent(event);
 }
 
 void Rensyuu::hideEvent(QHideEvent* event) {
   keys_.reset();
+  EndWaitForVoice();
   StopVoice();
   SetButtons();
   QWidget::hideEvent(event);
 }
 
-// The window says it at once when there is no voice to read with.
-void Rensyuu::ShowVoiceProblem() {
-  std::string problem;
-  if (voice_asked_) {
-    problem = engine_->Problem();
-    if (!problem.empty()) {
-      // Opened again after a problem: the speech server may be there now.
-      engine_->Retry();
-      WaitScope wait(ui_, "音声の準備中");
-      problem = engine_->Problem();
-    }
-  } else {
-    // The first question starts the speech server, which takes seconds.
-    WaitScope wait(ui_, "音声の準備中");
-    problem = engine_->Problem();
-    voice_asked_ = true;
+// The window shows at once and the voice is got ready behind it: the speech
+// server may take seconds to start, and listing its voices takes minutes in
+// the sanitizers' build. The status line says when there is no voice.
+void Rensyuu::PrepareVoice() {
+  if (voice_ == VoiceState::Preparing || voice_ == VoiceState::Ready) return;
+  // Opened again after a problem: the speech server may be there now.
+  if (voice_ == VoiceState::Failed) engine_->Retry();
+  voice_ = VoiceState::Preparing;
+  engine_->Prepare([this](const std::string& problem) { VoiceReady(problem); });
+  ShowVoice();
+}
+
+void Rensyuu::VoiceReady(const std::string& problem) {
+  voice_problem_ = problem;
+  voice_ = problem.empty() ? VoiceState::Ready : VoiceState::Failed;
+  const bool start = start_waits_;
+  EndWaitForVoice();
+  const QString preparing_line = QStringLiteral("\n") + Q(kPreparing);
+  if (voice_ == VoiceState::Failed)
+    ShowVoice();
+  else if (Status() == Q(kPreparing) || Status().endsWith(Q(std::string(kNoReading))))
+    SetStatus(Q(kVoiceReady));
+  else if (Status().endsWith(preparing_line))
+    SetStatus(Status().chopped(preparing_line.size()));
+  if (start) Start();
+}
+
+void Rensyuu::ShowVoice() {
+  if (voice_ == VoiceState::Failed) {
+    SetStatus(Q(voice_problem_ + std::string(kNoReading)));
+  } else if (voice_ == VoiceState::Preparing) {
+    // What the line said of a voice before is no longer known to hold.
+    if (Status().isEmpty() || Status().endsWith(Q(std::string(kNoReading))))
+      SetStatus(Q(kPreparing));
+    else if (!Status().endsWith(Q(kPreparing)))
+      SetStatus(Status() + QStringLiteral("\n") + Q(kPreparing));
   }
-  constexpr std::string_view kNoReading = "\n読み上げはできません。";
-  if (!problem.empty())
-    SetStatus(Q(problem + std::string(kNoReading)));
-  else if (Status().endsWith(Q(std::string(kNoReading))))
-    SetStatus(Q("音声の準備ができました。"));
+}
+
+void Rensyuu::EndWaitForVoice() {
+  if (!start_waits_) return;
+  start_waits_ = false;
+  ui_.EndWait();
 }
 
 void Rensyuu::Tell(const std::string& text) { ui_.Message(text, kTitle, MessageIcon::Warning); }
@@ -224,7 +254,7 @@ bool Rensyuu::Open(const std::string& path) {
   txtResult->setPlainText(QString::fromStdString(note));
   const int minutes = static_cast<int>(SpokenSeconds(script_, 1) / 60 + 0.5);
   SetStatus(Q("放送の速さで約 " + std::to_string(minutes) + " 分です。「はじめから読む」で始まります。"));
-  ShowVoiceProblem();
+  ShowVoice();
   SetButtons();
   return true;
 }
@@ -236,8 +266,13 @@ void Rensyuu::cmdFile_Click() {
 
 void Rensyuu::Start() {
   if (script_.Empty()) return Tell("先に読む発表を選んでください。");
-  if (const std::string problem = engine_->Problem(); !problem.empty())
-    return Tell(problem + "\n読み上げはできません。");
+  if (voice_ == VoiceState::NotAsked) PrepareVoice();
+  if (voice_ == VoiceState::Preparing) {
+    if (!start_waits_) ui_.BeginWait("音声の準備中");
+    start_waits_ = true;
+    return;
+  }
+  if (voice_ == VoiceState::Failed) return Tell(voice_problem_ + std::string(kNoReading));
   StopVoice();
   if (!host_.clear_entries()) return;
   txtResult->clear();

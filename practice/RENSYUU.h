@@ -79,7 +79,10 @@ class Rensyuu : public QWidget {
   void SetStatus(const QString& text);
   void SetButtons();
   void Tell(const std::string& text);
-  void ShowVoiceProblem();
+  void PrepareVoice();
+  void VoiceReady(const std::string& problem);
+  void ShowVoice();
+  void EndWaitForVoice();
 
   PracticeHost host_;
   std::unique_ptr<SpeechEngine> engine_;
@@ -90,8 +93,12 @@ class Rensyuu : public QWidget {
   int current_ = -1;  // the utterance being read or last read; -1 before the start
   bool playing_ = false;
   bool started_ = false;
-  // The speech engine has been asked whether it can read.
-  bool voice_asked_ = false;
+  // Whether the speech engine can read, as far as it has said.
+  enum class VoiceState { NotAsked, Preparing, Ready, Failed } voice_ = VoiceState::NotAsked;
+  std::string voice_problem_;
+  // The learner asked to read while the voice was being prepared: the
+  // please-wait window shows until it is ready, and the reading begins then.
+  bool start_waits_ = false;
   double speed_ = 1;
   double time_scale_ = 1;
   QTimer* pause_ = nullptr;

@@ -11,21 +11,27 @@ namespace soraz {
 class SpeechEngine {
  public:
   virtual ~SpeechEngine() = default;
-  // Empty when the engine speaks Japanese; otherwise why it cannot, as the
-  // user is told.
-  virtual std::string Problem() = 0;
+  // Gets the engine ready if it is not: `ready` runs on this thread once the
+  // engine knows whether it speaks Japanese, with empty `problem` when it
+  // does, otherwise why it cannot, as the user is told. It may run before
+  // Prepare returns (the answer is known), or seconds later, and never after
+  // the engine is gone. A second Prepare while one waits replaces its
+  // `ready`.
+  virtual void Prepare(std::function<void(const std::string& problem)> ready) = 0;
   // Begins to speak `kana` at `rate` (-1 slowest to 1 fastest, 0 the
-  // engine's own pace); `done` runs once it has been spoken to its end, not
-  // after Stop.
+  // engine's own pace) once ready without a problem; `done` runs once it has
+  // been spoken to its end, not after Stop.
   virtual void Say(const std::string& kana, double rate, std::function<void()> done) = 0;
   virtual void Stop() = 0;
-  // After a problem: the next Problem() tries the engine afresh (the speech
+  // After a problem: the next Prepare tries the engine afresh (the speech
   // server may have been started since).
   virtual void Retry() = 0;
 };
 
-// Qt TextToSpeech with a Japanese voice; the engine starts on first use, so
-// a program that never practises never starts the speech server.
+// Qt TextToSpeech with a Japanese voice on a thread of its own: the speech
+// server's start and its list of voices take seconds (minutes in the
+// sanitizers' build), which no window may wait for. The engine starts on the
+// first Prepare, so a program that never practises never starts the server.
 std::unique_ptr<SpeechEngine> MakeQtSpeechEngine();
 
 }  // namespace soraz

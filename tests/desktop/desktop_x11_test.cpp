@@ -4,8 +4,10 @@
 // chart style changes every layer shown; the comparison's report is saved
 // to a new file and replaces an old one only when the listener agrees.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -106,7 +108,8 @@ TEST_F(Desktop, EveryWindowIsOwnedByTheMapStaysAboveItAndGoesWithIt) {
     const char* command;
     const char* dialog = nullptr;  // the file dialog it asks first
     std::string file = {};
-    // The window's title, for one that shows a please-wait window first.
+    // The window's title, for one that may show a please-wait window after
+    // it.
     const char* title = nullptr;
   };
   const Case cases[] = {
@@ -127,19 +130,11 @@ TEST_F(Desktop, EveryWindowIsOwnedByTheMapStaysAboveItAndGoesWithIt) {
   std::vector<WindowId> owned;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command);
-#if defined(__SANITIZE_ADDRESS__)
-    // The practice window starts the speech server before it shows, and in
-    // the sanitizers' build that start did not end within minutes; the
-    // offscreen test of the windows in reach holds its owner there.
-    if (c.title) continue;
-#endif
     const std::vector<WindowId> before = x->Stacking();
     ASSERT_TRUE(x->Menu(c.command));
     if (c.dialog) {
       ASSERT_TRUE(x->ChooseFile(c.dialog, c.file));
     }
-    // The practice window starts the speech server first, which takes
-    // seconds, and more on a loaded machine.
     const auto id = c.title ? x->WaitForWindow(c.title, 60) : NewWindowThatStays(*x, before);
     ASSERT_TRUE(id) << "no window opened";
     SCOPED_TRACE(x->Name(*id));
@@ -174,6 +169,33 @@ TEST_F(Desktop, EveryWindowIsOwnedByTheMapStaysAboveItAndGoesWithIt) {
   ASSERT_TRUE(x->Menu(cases[0].command));
   EXPECT_TRUE(
       XSession::WaitUntil([&] { return !Has(x->Atoms(owned.front(), "_NET_WM_STATE"), "_NET_WM_STATE_HIDDEN"); }, 5));
+}
+
+// The speech server may take seconds to start, or never come up; listing
+// its voices took minutes in the sanitizers' build. 練習 shows at once all
+// the same, and the program goes on answering while the voice is prepared.
+TEST_F(Desktop, ThePracticeWindowShowsAtOnceWhileTheSpeechServerIsStillStarting) {
+  char dir[] = "/tmp/soraz-speechd.XXXXXX";
+  ASSERT_TRUE(mkdtemp(dir));
+  const std::string server = std::string(dir) + "/speech-dispatcher";
+  {
+    // Started as the speech server is, it never answers, and ends with the
+    // program that started it.
+    std::ofstream script(server);
+    script << "#!/bin/sh\nwhile kill -0 \"$PPID\" 2>/dev/null; do sleep 0.2; done\n";
+  }
+  ASSERT_EQ(chmod(server.c_str(), 0700), 0);
+  x = std::make_unique<XSession>(1920, 1080, SORAZ_PROGRAM, std::vector<std::string>{"SPEECHD_CMD=" + server});
+  ASSERT_TRUE(x->ok()) << x->problem();
+  ASSERT_TRUE(x->Menu("cntRensyuu"));
+  const auto practice = x->WaitForWindow("練習", 60);
+  ASSERT_TRUE(practice) << "練習 waits for the speech server";
+  EXPECT_EQ(x->TransientFor(*practice), x->map());
+  ASSERT_TRUE(x->Menu("cntTenki"));
+  EXPECT_TRUE(x->WaitForWindow("気象データの入力", 60)) << "the program no longer answers";
+  x.reset();
+  std::error_code ignored;
+  std::filesystem::remove_all(dir, ignored);
 }
 
 class EntryWindowsOnScreen : public Desktop, public ::testing::WithParamInterface<std::pair<int, int>> {};

@@ -118,7 +118,8 @@ void XSession::Stop(pid_t& pid) {
   pid = -1;
 }
 
-XSession::XSession(int width, int height, const std::string& program) : width_(width), height_(height) {
+XSession::XSession(int width, int height, const std::string& program, const std::vector<std::string>& program_env)
+    : width_(width), height_(height) {
   char dir[] = "/tmp/soraz-xtest.XXXXXX";
   if (!mkdtemp(dir)) {
     problem_ = "no temporary directory";
@@ -182,7 +183,9 @@ XSession::XSession(int width, int height, const std::string& program) : width_(w
     problem_ = "cannot enter " + home_;
     return;
   }
-  program_ = Start({program}, home_ + "/program.log", env);
+  std::vector<std::string> with_extra = env;
+  with_extra.insert(with_extra.end(), program_env.begin(), program_env.end());
+  program_ = Start({program}, home_ + "/program.log", with_extra);
   // The welcome message comes first; the map window behind it.
   const auto welcome = WaitForWindow("はじめに", 60);
   if (program_ <= 0 || !welcome || !Activate(*welcome)) {

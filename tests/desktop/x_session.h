@@ -47,7 +47,8 @@ class XSession {
   // Starts the server at this size, the window manager and the program
   // (`program`, with the working directory `Home()`); the welcome message is
   // answered. `ok()` says whether all of that worked, `problem()` why not.
-  XSession(int width, int height, const std::string& program);
+  // `env` (NAME=value) is put over the program's environment.
+  XSession(int width, int height, const std::string& program, const std::vector<std::string>& env = {});
   ~XSession();
   XSession(const XSession&) = delete;
   XSession& operator=(const XSession&) = delete;

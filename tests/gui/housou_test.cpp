@@ -5,12 +5,16 @@
 #include "audio/HOUSOU.h"
 
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
 
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -18,7 +22,9 @@
 #include <QTemporaryDir>
 #include <QTimeEdit>
 #include <QtTest/QTest>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <iostream>
 
 #include "app/TENKU10.h"
@@ -632,6 +638,166 @@ TEST_F(HousouTest, AFullDiskStopsTheRecordingAndKeepsWhatWasRecorded) {
   EXPECT_FALSE(w->StartRecording());
   ASSERT_EQ(Messages().size(), 2u);
   EXPECT_NE(Messages()[1].text.find("空き"), std::string::npos) << Messages()[1].text;
+}
+
+// A disk of the test's own: a tmpfs of `size_kb` mounted on `path` with all
+// but `free_kb` of it taken by a file, so a recording fills it in seconds.
+// Unmounted with the guard, however the test ends.
+class SmallDisk {
+ public:
+  // Empty when mounted, else why not.
+  QString Mount(const QString& path, int size_kb, int free_kb) {
+    if (::geteuid() != 0) return QStringLiteral("only root mounts a disk of the test's own");
+    if (!QDir().mkpath(path)) return QStringLiteral("no folder ") + path;
+    const QByteArray where = path.toLocal8Bit();
+    const QByteArray options = QStringLiteral("size=%1k,mode=0700").arg(size_kb).toLatin1();
+    if (::mount("soraz-test", where.constData(), "tmpfs", MS_NOSUID | MS_NODEV, options.constData()) != 0)
+      return QStringLiteral("a tmpfs cannot be mounted here: ") + QString::fromLocal8Bit(std::strerror(errno));
+    path_ = where;
+    QFile filler(path + QStringLiteral("/filler"));
+    if (!filler.open(QIODevice::WriteOnly) || filler.write(QByteArray((size_kb - free_kb) * 1024, 'x')) < 0)
+      return QStringLiteral("the filler was not written");
+    filler.close();
+    return QString();
+  }
+  qint64 FreeBytes() const {
+    struct statvfs s {};
+    return ::statvfs(path_.constData(), &s) == 0 ? qint64(s.f_bavail) * qint64(s.f_frsize) : -1;
+  }
+  ~SmallDisk() {
+    if (!path_.isEmpty()) ::umount2(path_.constData(), MNT_DETACH);
+  }
+
+ private:
+  QByteArray path_;
+};
+
+// The flags of the file's last page: 4 says the stream ends there.
+int LastPageFlags(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return -1;
+  const QByteArray bytes = f.readAll();
+  const qsizetype at = bytes.lastIndexOf("OggS");
+  return at >= 0 && at + 5 < bytes.size() ? uint8_t(bytes[at + 5]) : -1;
+}
+
+// What the window says of a recording that stopped by itself, as box and
+// status line alike, checked against the file as it plays.
+void ExpectToldTheKeptLength(Housou& w, const std::vector<Asked>& told, const Decoded& played) {
+  const std::string status = w.Status().toStdString();
+  ASSERT_EQ(told.size(), 1u) << status;
+  EXPECT_EQ(told[0].text, status);
+  // The recorded time is what the file plays, not what reached the encoder.
+  EXPECT_NEAR(w.RecordedMs(), played.ms, 100) << status;
+  EXPECT_NE(status.find(ClockText(w.RecordedMs())), std::string::npos) << status;
+}
+
+TEST_F(HousouTest, AFullDiskKeepsEverySecondWrittenInAFileThatPlaysToItsEnd) {
+  constexpr int kFreeKb = 16;
+  SmallDisk disk;
+  if (const QString why = disk.Mount(Path("small"), 64, kFreeKb); !why.isEmpty()) GTEST_SKIP() << why.toStdString();
+  const qint64 free = disk.FreeBytes();
+  ASSERT_GT(free, 8 * 1024);
+  auto w = MakeWindow();
+  // The window's own look at the free space passes: the disk fills between
+  // two looks, or another program fills it.
+  w->SetFolder(Path("small"));
+  WriteToneWav(Path("tone.wav"), 120, 440, 0.5);
+  server_.Play(Path("tone.wav"));
+  auto* level = w->findChild<QProgressBar*>("barLevel");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return level->value() >= 30; }, 30000)) << level->value();
+  ASSERT_TRUE(w->StartRecording()) << w->Status().toStdString();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !w->Recording(); }, 120000)) << w->RecordedMs();
+  const QString file = Path("small/20261220-1600.ogg");
+  const std::string status = w->Status().toStdString();
+  EXPECT_NE(status.find("ディスクの空きがなくなった"), std::string::npos) << status;
+  EXPECT_NE(status.find(file.toStdString()), std::string::npos) << status;
+  const Decoded d = DecodeFile(file);
+  ASSERT_TRUE(d.error.isEmpty()) << d.error.toStdString();
+  std::cout << "[ measured ] " << free << " bytes free, " << QFileInfo(file).size() << " kept, " << d.ms
+            << " ms of sound; the window says " << w->RecordedMs() << " ms: " << status << "\n";
+  EXPECT_GT(d.rms, 0.2);
+  ExpectToldTheKeptLength(*w, Messages(), d);
+  // Closed with its last page, and all of it kept but the page being written.
+  EXPECT_EQ(LastPageFlags(file) & 4, 4);
+  EXPECT_GE(QFileInfo(file).size(), free - 4096);
+  EXPECT_EQ(w->LoadedPath(), file);
+}
+
+TEST_F(HousouTest, ADiskFullFromTheFirstPageKeepsNoFileAndSaysSo) {
+  SmallDisk disk;
+  if (const QString why = disk.Mount(Path("small"), 64, 0); !why.isEmpty()) GTEST_SKIP() << why.toStdString();
+  ASSERT_EQ(disk.FreeBytes(), 0);
+  auto w = MakeWindow();
+  w->SetFolder(Path("small"));
+  RecordTone(*w, 0);
+  ASSERT_TRUE(WaitFinished(*w));
+  const std::string status = w->Status().toStdString();
+  EXPECT_EQ(status, "ディスクの空きがなくなったので録音を止めました。音は何も残せませんでした。");
+  ASSERT_EQ(Messages().size(), 1u);
+  EXPECT_EQ(Messages()[0].text, status);
+  EXPECT_EQ(QDir(Path("small")).entryList(QDir::Files), QStringList{"filler"});
+  EXPECT_TRUE(w->LoadedPath().isEmpty());
+}
+
+// A write the system refuses for another reason: here a file beyond the size
+// this process may write (the limit a FAT disk puts at 4 GB).
+TEST_F(HousouTest, AWriteRefusedStopsTheRecordingAndSaysWhyAndWhatIsKept) {
+  constexpr rlim_t kLimit = 12 * 1024;
+  auto w = MakeWindow();
+  WriteToneWav(Path("tone.wav"), 120, 440, 0.5);
+  server_.Play(Path("tone.wav"));
+  auto* level = w->findChild<QProgressBar*>("barLevel");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return level->value() >= 30; }, 30000)) << level->value();
+  struct Limit {
+    rlimit before{};
+    void (*signal_before)(int) = nullptr;
+    Limit() {
+      ::getrlimit(RLIMIT_FSIZE, &before);
+      signal_before = std::signal(SIGXFSZ, SIG_IGN);
+      rlimit low = before;
+      low.rlim_cur = kLimit;
+      ::setrlimit(RLIMIT_FSIZE, &low);
+    }
+    ~Limit() {
+      ::setrlimit(RLIMIT_FSIZE, &before);
+      std::signal(SIGXFSZ, signal_before);
+    }
+  };
+  {
+    Limit limit;
+    ASSERT_TRUE(w->StartRecording()) << w->Status().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w->Recording(); }, 120000)) << w->RecordedMs();
+  }
+  const QString file = Path("20261220-1600.ogg");
+  const std::string status = w->Status().toStdString();
+  std::cout << "[ told ] " << status << "\n";
+  EXPECT_NE(status.find("書きこめなくなった"), std::string::npos) << status;
+  EXPECT_NE(status.find("大きさ"), std::string::npos) << status;
+  EXPECT_EQ(status.find("空き"), std::string::npos) << status;
+  const Decoded d = DecodeFile(file);
+  ASSERT_TRUE(d.error.isEmpty()) << d.error.toStdString();
+  ExpectToldTheKeptLength(*w, Messages(), d);
+  EXPECT_EQ(LastPageFlags(file) & 4, 4);
+  EXPECT_GE(QFileInfo(file).size(), qint64(kLimit) - 4096);
+}
+
+TEST_F(HousouTest, AFolderRemovedWhileRecordingIsToldAtOnceAndNothingClaimedKept) {
+  const QString folder = Path("evening");
+  ASSERT_TRUE(QDir().mkpath(folder));
+  auto w = MakeWindow();
+  w->SetFolder(folder);
+  RecordTone(*w, 1200);
+  ASSERT_TRUE(QDir(folder).removeRecursively());
+  ASSERT_TRUE(WaitFinished(*w));
+  const std::string status = w->Status().toStdString();
+  EXPECT_NE(status.find("20261220-1600.ogg"), std::string::npos) << status;
+  EXPECT_NE(status.find("なくなりました"), std::string::npos) << status;
+  for (const char* claim : {"残してあります", "保存しました", "始められません"})
+    EXPECT_EQ(status.find(claim), std::string::npos) << status;
+  ASSERT_EQ(Messages().size(), 1u);
+  EXPECT_EQ(Messages()[0].text, status);
+  EXPECT_TRUE(w->LoadedPath().isEmpty());
 }
 
 TEST_F(HousouTest, AFolderThatCannotBeWrittenIsRefused) {

@@ -24,9 +24,19 @@ namespace soraz {
 namespace {
 
 // What the voice was asked to do; it speaks a sentence to its end only when
-// the test says so.
+// the test says so, and with `later` it is ready only when the test says so.
 struct Voice {
   std::string problem;
+  bool later = false;
+  std::function<void(const std::string&)> ready;
+  int prepared = 0;  // times the engine was got ready
+
+  void BecomesReady() {
+    ASSERT_TRUE(ready) << "the voice is not being prepared";
+    auto r = std::move(ready);
+    ready = nullptr;
+    r(problem);
+  }
   std::vector<std::string> said;
   std::vector<double> rates;
   int stops = 0;
@@ -45,9 +55,14 @@ struct Voice {
 class FakeEngine : public SpeechEngine {
  public:
   explicit FakeEngine(Voice& voice) : voice_(voice) {}
-  std::string Problem() override {
-    if (!started_) started_ = voice_.problem;
-    return *started_;
+  void Prepare(std::function<void(const std::string&)> ready) override {
+    if (started_) return ready(*started_);
+    ++voice_.prepared;
+    voice_.ready = [this, ready = std::move(ready)](const std::string& problem) {
+      started_ = problem;
+      ready(problem);
+    };
+    if (!voice_.later) voice_.BecomesReady();
   }
   void Retry() override { started_.reset(); }
   void Say(const std::string& kana, double rate, std::function<void()> done) override {
@@ -308,6 +323,59 @@ TEST_F(RensyuuTest, TheVoiceIsTriedAgainWhenTheWindowOpensAgain) {
   r->Start();
   EXPECT_EQ(voice_.said.size(), 1u);
   EXPECT_TRUE(ui_.Messages().empty());
+}
+
+// The window is there at once and the voice is got ready behind it (the
+// speech server's start takes seconds); a reading asked for meanwhile waits
+// with the please-wait window and begins when the voice is ready.
+TEST_F(RensyuuTest, TheWindowShowsAtOnceAndAReadingAskedMeanwhileWaitsForTheVoice) {
+  voice_.later = true;
+  Rensyuu* r = OpenPractice();
+  EXPECT_TRUE(r->isVisible());
+  EXPECT_TRUE(r->Status().endsWith(QString::fromUtf8("\n音声の準備中です。"))) << r->Status().toStdString();
+  EXPECT_EQ(ui_.wait_depth, 0) << "nothing waits before the learner asks to read";
+  for (int press = 0; press < 2; ++press) {
+    r->Start();
+    EXPECT_EQ(ui_.wait_depth, 1) << press;
+  }
+  EXPECT_EQ(ui_.wait_captions.back(), "音声の準備中");
+  EXPECT_TRUE(voice_.said.empty());
+  voice_.BecomesReady();
+  EXPECT_EQ(ui_.wait_depth, 0);
+  ASSERT_EQ(voice_.said.size(), 1u);
+  EXPECT_TRUE(r->Playing());
+  EXPECT_EQ(voice_.prepared, 1);
+  EXPECT_TRUE(ui_.Messages().empty());
+}
+
+TEST_F(RensyuuTest, AVoiceFoundMissingAfterTheWaitIsToldAndChangesNothing) {
+  voice_.later = true;
+  voice_.problem = "日本語の声がありません。";
+  TypeStation(5, 2, "6", 3, "1003", "9");
+  Rensyuu* r = OpenPractice();
+  r->Start();
+  voice_.BecomesReady();
+  EXPECT_EQ(ui_.wait_depth, 0);
+  EXPECT_EQ(r->Status(), QString::fromUtf8("日本語の声がありません。\n読み上げはできません。"));
+  ASSERT_EQ(ui_.Messages().size(), 1u);
+  EXPECT_NE(ui_.Messages()[0].text.find("日本語の声がありません。"), std::string::npos);
+  EXPECT_TRUE(ui_.Of(Asked::Kind::SaveQuestion).empty());
+  EXPECT_TRUE(voice_.said.empty());
+  EXPECT_EQ(w_->store().TenkiData[5][field::kPressure], 1003);
+}
+
+TEST_F(RensyuuTest, ClosingTheWindowWhileItWaitsForTheVoiceReadsNothingLater) {
+  voice_.later = true;
+  Rensyuu* r = OpenPractice();
+  const QString opened = r->Status();
+  r->Start();
+  r->hide();
+  EXPECT_EQ(ui_.wait_depth, 0);
+  voice_.BecomesReady();
+  EXPECT_TRUE(voice_.said.empty());
+  EXPECT_FALSE(r->Playing());
+  // The line says no more of a voice being prepared.
+  EXPECT_EQ(r->Status() + QString::fromUtf8("\n音声の準備中です。"), opened);
 }
 
 TEST_F(RensyuuTest, ABulletinWithNothingToReadOrThatCannotBeReadIsRefused) {

@@ -306,7 +306,7 @@ TEST_F(Workflow, AStationThatSentNothingLooksTheSameBeforeASaveAndAfterARead) {
 // without a speech server.
 class SilentVoice : public SpeechEngine {
  public:
-  std::string Problem() override { return {}; }
+  void Prepare(std::function<void(const std::string&)> ready) override { ready({}); }
   void Say(const std::string&, double, std::function<void()>) override {}
   void Stop() override {}
   void Retry() override {}

@@ -24,12 +24,12 @@ export function createListening(app) {
 
   function showPart() {
     const p = Soraz.sectionAt(marks, Math.round($('Player').currentTime * 1000));
-    $('Bubun').textContent = p === null ? '' : `いま再生しているのは「${partName(p)}」です。`;
+    $('part').textContent = p === null ? '' : `いま再生しているのは「${partName(p)}」です。`;
   }
 
   function showMarks() {
     const player = $('Player');
-    $('Kugiri').replaceChildren(
+    $('marks').replaceChildren(
       ...marks.map((m) => {
         const li = el('li');
         const b = el('button', { type: 'button', text: `${partName(m.section)}　${fmt(m.positionMs / 1000)}` });
@@ -40,7 +40,7 @@ export function createListening(app) {
         return li;
       }),
     );
-    $('cmdKugiriSave').disabled = !marks.length;
+    $('saveMarksButton').disabled = !marks.length;
     showPart();
   }
 
@@ -81,8 +81,8 @@ export function createListening(app) {
     recordingFile = file;
     player.src = URL.createObjectURL(file);
     player.preservesPitch = true;
-    player.playbackRate = Number($('Hayasa').value);
-    $('RokuonMei').textContent = file.name;
+    player.playbackRate = Number($('speed').value);
+    $('recordingName').textContent = file.name;
     $('Housou').hidden = false;
     marks = keptMarks(file.name);
     if (marksFile) {
@@ -121,11 +121,11 @@ export function createListening(app) {
   }
 
   function setupRecorder() {
-    const start = $('cmdRokuon');
-    const stop = $('cmdTeisi');
+    const start = $('recordButton');
+    const stop = $('stopButton');
     if (!navigator.mediaDevices || !window.MediaRecorder) {
       start.disabled = true;
-      $('RokuonJoutai').textContent = 'このブラウザでは録音できません。';
+      $('recordingStatus').textContent = 'このブラウザでは録音できません。';
       return;
     }
     let recorder = null;
@@ -136,7 +136,7 @@ export function createListening(app) {
       try {
         stream = await navigator.mediaDevices.getUserMedia({ audio: true });
       } catch {
-        $('RokuonJoutai').textContent = 'マイクを使えませんでした（許可されていないか、マイクがありません）。';
+        $('recordingStatus').textContent = 'マイクを使えませんでした（許可されていないか、マイクがありません）。';
         return;
       }
       const types = ['audio/ogg;codecs=opus', 'audio/webm;codecs=opus', 'audio/mp4', ''];
@@ -149,7 +149,7 @@ export function createListening(app) {
         if (!e.data.size) return;
         chunks.push(e.data);
         if (recorder.state === 'recording') {
-          $('RokuonJoutai').textContent = `録音中…　${fmt((Date.now() - startedAt) / 1000)}`;
+          $('recordingStatus').textContent = `録音中…　${fmt((Date.now() - startedAt) / 1000)}`;
         }
       });
       recorder.addEventListener('stop', () => {
@@ -162,14 +162,14 @@ export function createListening(app) {
         const blob = new Blob(chunks, { type: mime });
         download(blob, name, mime);
         open(new File([blob], name, { type: mime }));
-        $('RokuonJoutai').textContent = `「${name}」に保存しました。`;
+        $('recordingStatus').textContent = `「${name}」に保存しました。`;
         start.disabled = false;
         stop.disabled = true;
       });
       recorder.start(1000);
       start.disabled = true;
       stop.disabled = false;
-      $('RokuonJoutai').textContent = '録音中…';
+      $('recordingStatus').textContent = '録音中…';
     });
     stop.addEventListener('click', () => recorder && recorder.state !== 'inactive' && recorder.stop());
   }
@@ -178,17 +178,17 @@ export function createListening(app) {
     const player = $('Player');
     $('cntHousou').addEventListener('click', () => {
       $('Housou').hidden = false;
-      $('cmdSaisei').focus();
+      $('playButton').focus();
     });
-    $('RokuonFile').addEventListener('change', () => {
+    $('recordingFile').addEventListener('change', () => {
       // The recording, and its marks file when chosen with it.
-      const files = [...$('RokuonFile').files];
+      const files = [...$('recordingFile').files];
       const marksFile = files.find((f) => /\.marks\.txt$/i.test(f.name));
       const audio = files.find((f) => f !== marksFile);
       if (audio) open(audio, marksFile);
       else if (marksFile && recordingName) open(recordingFile, marksFile);
     });
-    $('cmdKugiriSave').addEventListener('click', () => {
+    $('saveMarksButton').addEventListener('click', () => {
       const name = Soraz.marksPathFor(recordingName) || 'KUGIRI.marks.txt';
       download(Soraz.writeMarks(marks), name, 'text/plain');
     });
@@ -200,21 +200,21 @@ export function createListening(app) {
         );
       }
     });
-    const buttons = { cmdSaisei: 'F5', cmdModoru5: 'F6', cmdSusumu5: 'F7', cmdKugiri: 'F8' };
+    const buttons = { playButton: 'F5', backButton: 'F6', forwardButton: 'F7', markButton: 'F8' };
     for (const [id, key] of Object.entries(buttons)) {
       $(id).addEventListener('click', () => broadcastKey({ key, preventDefault() {} }));
     }
-    $('Hayasa').addEventListener('change', () => {
+    $('speed').addEventListener('change', () => {
       player.preservesPitch = true;
-      player.playbackRate = Number($('Hayasa').value);
+      player.playbackRate = Number($('speed').value);
     });
-    const pos = $('Iti');
+    const pos = $('position');
     player.addEventListener('loadedmetadata', () => {
       pos.max = String(isFinite(player.duration) ? player.duration : 0);
     });
     player.addEventListener('timeupdate', () => {
       pos.value = String(player.currentTime);
-      $('Jikan').textContent = `${fmt(player.currentTime)} / ${fmt(player.duration)}`;
+      $('positionText').textContent = `${fmt(player.currentTime)} / ${fmt(player.duration)}`;
       showPart();
     });
     pos.addEventListener('input', () => {

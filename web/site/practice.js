@@ -160,14 +160,14 @@ function buildPanel() {
     element('h2', { id: 'RensyuuTitle', text: '練習' }),
     element('div', { class: 'row' }, [
       element('span', { text: '読む発表：' }),
-      element('span', { id: 'lblHappyou', text: '（まだ選んでいません）' }),
+      element('span', { id: 'practiceBulletin', text: '（まだ選んでいません）' }),
     ]),
     element('div', { class: 'row' }, [
-      element('select', { id: 'cmbMihon', 'aria-label': '見本' }, [
+      element('select', { id: 'sampleList', 'aria-label': '見本' }, [
         element('option', { value: '', text: '見本から選ぶ' }),
       ]),
       button('cmdFile', 'ファイルから…'),
-      element('input', { type: 'file', id: 'RensyuuFileMei', accept: '.DAT,.dat,.TXT,.txt,text/plain', hidden: '' }),
+      element('input', { type: 'file', id: 'practiceFile', accept: '.DAT,.dat,.TXT,.txt,text/plain', hidden: '' }),
     ]),
     element('div', { class: 'row' }, [
       element('label', { for: 'cmbSpeed', text: '速さ：' }),
@@ -184,17 +184,17 @@ function buildPanel() {
       button('cmdForward', 'Ｆ７　次の地点'),
       button('cmdCheck', '照合'),
     ]),
-    element('p', { id: 'lblJoutai', role: 'status', 'aria-live': 'polite' }),
-    element('pre', { id: 'txtKekka', tabindex: '0', 'aria-label': '照合の結果' }),
+    element('p', { id: 'practiceStatus', role: 'status', 'aria-live': 'polite' }),
+    element('pre', { id: 'practiceResult', tabindex: '0', 'aria-label': '照合の結果' }),
     button('cmdTojiru', '閉じる'),
   ]);
 }
 
 function setStatus(text) {
   problemShown = null;
-  $('lblJoutai').textContent = text;
+  $('practiceStatus').textContent = text;
 }
-const status = () => $('lblJoutai').textContent;
+const status = () => $('practiceStatus').textContent;
 
 function tell(text) {
   if (page) page.notice(text, 'error');
@@ -216,7 +216,7 @@ async function showVoiceProblem() {
   const problem = voiceProblem();
   if (!problem) return;
   if (problemShown === null) problemShown = status();
-  $('lblJoutai').textContent = problem + '読み上げはできません。';
+  $('practiceStatus').textContent = problem + '読み上げはできません。';
 }
 
 function open(bytes, name) {
@@ -230,8 +230,8 @@ function open(bytes, name) {
   published = bytes;
   current = -1;
   started = false;
-  $('lblHappyou').textContent = name;
-  $('txtKekka').textContent = r.leftOut.map((left) => '読まないもの：' + left + '\n').join('');
+  $('practiceBulletin').textContent = name;
+  $('practiceResult').textContent = r.leftOut.map((left) => '読まないもの：' + left + '\n').join('');
   const minutes = Math.floor(r.seconds / 60 + 0.5);
   setStatus(`放送の速さで約 ${minutes} 分です。「はじめから読む」で始まります。`);
   showVoiceProblem();
@@ -264,7 +264,7 @@ async function listSamples() {
     const response = await fetch('samples/samples.json');
     if (!response.ok) return;
     const names = await response.json();
-    for (const name of names) $('cmbMihon').append(element('option', { value: name, text: name }));
+    for (const name of names) $('sampleList').append(element('option', { value: name, text: name }));
   } catch (e) {
     // No samples in this copy of the site: only files can be chosen.
   }
@@ -297,7 +297,7 @@ async function start() {
     asking = false;
   }
   if (!cleared) return;
-  $('txtKekka').textContent = '';
+  $('practiceResult').textContent = '';
   started = true;
   current = 0;
   speak();
@@ -381,9 +381,9 @@ function check() {
   if (!script) return tell('先に読む発表を選んでください。');
   const r = page.session.transcriptionCheck(published);
   if (!r.ok) return tell(`照合のエラー\n${r.message}`);
-  $('txtKekka').textContent = r.text;
-  $('txtKekka').dataset.right = String(r.right);
-  $('txtKekka').dataset.published = String(r.published);
+  $('practiceResult').textContent = r.text;
+  $('practiceResult').dataset.right = String(r.right);
+  $('practiceResult').dataset.published = String(r.published);
 }
 
 function showPlace() {
@@ -402,7 +402,7 @@ function showPlace() {
 
 function show() {
   panel.hidden = false;
-  $('cmbMihon').focus();
+  $('sampleList').focus();
   showVoiceProblem();
 }
 
@@ -428,15 +428,15 @@ export function setupPractice(shared) {
   page = shared;
   panel = buildPanel();
   ($('Housou') || $('entries')).after(panel);
-  $('cmbMihon').addEventListener('change', () => {
-    if ($('cmbMihon').value) openSample($('cmbMihon').value);
+  $('sampleList').addEventListener('change', () => {
+    if ($('sampleList').value) openSample($('sampleList').value);
   });
   $('cmdFile').addEventListener('click', () => {
-    $('RensyuuFileMei').value = '';
-    $('RensyuuFileMei').click();
+    $('practiceFile').value = '';
+    $('practiceFile').click();
   });
-  $('RensyuuFileMei').addEventListener('change', () => {
-    const file = $('RensyuuFileMei').files[0];
+  $('practiceFile').addEventListener('change', () => {
+    const file = $('practiceFile').files[0];
     if (file) openFile(file);
   });
   $('cmbSpeed').selectedIndex = kBroadcastSpeed;

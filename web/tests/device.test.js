@@ -39,11 +39,6 @@ async function openSample(page) {
   await page.waitForFunction(() => Soraz.session.state().stations.some((x) => x.reported));
 }
 
-// Firefox's print of the page over BiDi cuts the chart page off at about
-// three fifths of its height (a raster of its PDF shows it), so what is
-// printed there cannot be checked yet.
-const kPrintSkip = s.unless('chromium', "Firefox's PDF of the page is cut off");
-
 test('the page on devices', async (t) => {
   const { browser, close } = await s.launch();
   let server = await s.serve();
@@ -143,121 +138,113 @@ test('the page on devices', async (t) => {
     await context.close();
   });
 
-  await t.test(
-    'the printed page holds every station with its pressure in broadcast order',
-    { skip: kPrintSkip },
-    async () => {
-      const context = await browser.createBrowserContext();
-      const page = await s.openPage(browser, server.url, { context });
-      await openSample(page);
-      // The page prints the names the broadcast uses today.
-      const stations = await page.evaluate(() =>
-        Soraz.session.state().stations.map((st, i) => ({ ...st, name: Soraz.codes.printedStations[i] })),
-      );
-      // The browser's print dialog is Chromium's PDF here.
-      await page.evaluate(() => {
-        window.print = () => {};
-      });
-      const dir = s.tempDir();
-      for (const orientation of ['landscape', 'portrait']) {
-        await page.click('#cntFile summary');
-        await page.click('#cntPrint');
-        await page.$eval('#PrintMidasi', (e) => (e.value = '12月20日 18時'));
-        await page.click(`input[name="muki"][value="${orientation}"]`);
-        await page.click('#PrintGo');
-        await page.waitForFunction(() => document.querySelector('#printpage svg'));
-        const pdf = path.join(dir, `${orientation}.pdf`);
-        fs.writeFileSync(pdf, await page.pdf({ preferCSSPageSize: true, printBackground: true }));
-        const text = execFileSync('pdftotext', ['-raw', pdf, '-']).toString('utf8');
-        const info = execFileSync('pdfinfo', [pdf]).toString('utf8');
-        const [, w, h] = /Page size:\s+([\d.]+) x ([\d.]+)/.exec(info);
-        assert.equal(/Pages:\s+1\b/.test(info), true, `${orientation}: one page`);
-        assert.equal(Number(w) > Number(h), orientation === 'landscape', `${orientation}: ${w} x ${h}`);
-        assert.ok(text.includes('12月20日 18時'), 'the title line');
-        const lines = text.split('\n');
-        let at = 0;
-        for (const st of stations) {
-          const i = lines.findIndex((l, k) => k >= at && l.includes(st.name));
-          assert.ok(i >= 0, `${orientation}: ${st.name} after line ${at}`);
-          if (st.pressure && st.name !== '富士山')
-            assert.ok(lines[i].includes(String(st.pressure)), `${st.name} ${st.pressure}: ${lines[i]}`);
-          at = i;
-        }
-      }
-      // The empty form: every station's name, none of the reports.
-      await page.click('#cntFile summary');
-      await page.click('#cntPrintBlank');
-      await page.click('input[name="muki"][value="landscape"]');
-      await page.click('#PrintGo');
-      await page.waitForFunction(() => document.querySelector('#printpage svg'));
-      const blank = path.join(dir, 'blank.pdf');
-      fs.writeFileSync(blank, await page.pdf({ preferCSSPageSize: true, printBackground: true }));
-      const form = execFileSync('pdftotext', ['-raw', blank, '-']).toString('utf8');
-      for (const st of stations) assert.ok(form.includes(st.name), st.name);
-      assert.ok(!form.includes('1021'), 'no pressures on the empty form');
-      await context.close();
-    },
-  );
-
-  await t.test(
-    "the browser's own print prints the chart of the entries as they are",
-    { skip: kPrintSkip },
-    async () => {
-      const context = await browser.createBrowserContext();
-      const page = await s.openPage(browser, server.url, { context });
-      const dir = s.tempDir();
-      let n = 0;
-      // What the browser prints with no 印刷 chosen first, as text, and its paper.
-      const printed = async () => {
-        const pdf = path.join(dir, `${++n}.pdf`);
-        fs.writeFileSync(pdf, await page.pdf({ preferCSSPageSize: true, printBackground: true }));
-        const info = execFileSync('pdfinfo', [pdf]).toString('utf8');
-        const [, w, h] = /Page size:\s+([\d.]+) x ([\d.]+)/.exec(info);
-        return {
-          text: execFileSync('pdftotext', ['-raw', pdf, '-']).toString('utf8'),
-          landscape: Number(w) > Number(h),
-        };
-      };
-      const names = await page.evaluate(() => Soraz.codes.printedStations);
-      const pressureOf = (text, name) => {
-        const line = text.split('\n').find((l) => l.includes(name));
-        return line && /\b(9\d\d|10\d\d)\b/.exec(line.slice(line.indexOf(name) + name.length));
-      };
-      const empty = await printed();
-      assert.ok(empty.text.includes(names[0]), 'the form is printed before any entry');
-      assert.equal(empty.landscape, true);
-
-      await openSample(page);
-      const stations = (await s.state(page)).stations;
-      const withEntries = await printed();
-      for (const [i, st] of stations.entries()) {
-        if (!st.pressure || names[i] === '富士山') continue;
-        assert.equal(pressureOf(withEntries.text, names[i])?.[1], String(st.pressure), `${names[i]} ${st.pressure}`);
-      }
-      // The paper of the print dialog's choice, without printing from it.
+  await t.test('the printed page holds every station with its pressure in broadcast order', async () => {
+    const context = await browser.createBrowserContext();
+    const page = await s.openPage(browser, server.url, { context });
+    await openSample(page);
+    // The page prints the names the broadcast uses today.
+    const stations = await page.evaluate(() =>
+      Soraz.session.state().stations.map((st, i) => ({ ...st, name: Soraz.codes.printedStations[i] })),
+    );
+    // The browser's print dialog is Chromium's PDF here.
+    await page.evaluate(() => {
+      window.print = () => {};
+    });
+    const dir = s.tempDir();
+    for (const orientation of ['landscape', 'portrait']) {
       await page.click('#cntFile summary');
       await page.click('#cntPrint');
-      await page.click('input[name="muki"][value="portrait"]');
-      const cancelled = s.dialogClosed(page, '#PrintDialog');
-      await page.click('#PrintDialog button[value="cancel"]');
-      await cancelled;
-      assert.equal((await printed()).landscape, false);
-
-      // After データを消す no pressure is left on the printed chart.
-      await page.click('#cntInput summary');
-      await page.click('#cntNew');
-      const answered = s.dialogClosed(page, '#Kakunin2');
-      await page.click('#Kakunin2Ok');
-      await answered;
-      const cleared = await printed();
-      for (const name of names) {
-        assert.ok(cleared.text.includes(name), name);
-        assert.equal(pressureOf(cleared.text, name), null, `${name} after データを消す`);
+      await page.$eval('#PrintMidasi', (e) => (e.value = '12月20日 18時'));
+      await page.click(`input[name="muki"][value="${orientation}"]`);
+      await page.click('#PrintGo');
+      await page.waitForFunction(() => document.querySelector('#printpage svg'));
+      const pdf = path.join(dir, `${orientation}.pdf`);
+      fs.writeFileSync(pdf, await page.pdf({ preferCSSPageSize: true, printBackground: true }));
+      const text = execFileSync('pdftotext', ['-raw', pdf, '-']).toString('utf8');
+      const info = execFileSync('pdfinfo', [pdf]).toString('utf8');
+      const [, w, h] = /Page size:\s+([\d.]+) x ([\d.]+)/.exec(info);
+      assert.equal(/Pages:\s+1\b/.test(info), true, `${orientation}: one page`);
+      assert.equal(Number(w) > Number(h), orientation === 'landscape', `${orientation}: ${w} x ${h}`);
+      assert.ok(text.includes('12月20日 18時'), 'the title line');
+      const lines = text.split('\n');
+      let at = 0;
+      for (const st of stations) {
+        const i = lines.findIndex((l, k) => k >= at && l.includes(st.name));
+        assert.ok(i >= 0, `${orientation}: ${st.name} after line ${at}`);
+        if (st.pressure && st.name !== '富士山')
+          assert.ok(lines[i].includes(String(st.pressure)), `${st.name} ${st.pressure}: ${lines[i]}`);
+        at = i;
       }
-      assert.doesNotMatch(cleared.text, /\b(9[5-9]\d|10[0-4]\d)\b/, 'no pressure after データを消す');
-      await context.close();
-    },
-  );
+    }
+    // The empty form: every station's name, none of the reports.
+    await page.click('#cntFile summary');
+    await page.click('#cntPrintBlank');
+    await page.click('input[name="muki"][value="landscape"]');
+    await page.click('#PrintGo');
+    await page.waitForFunction(() => document.querySelector('#printpage svg'));
+    const blank = path.join(dir, 'blank.pdf');
+    fs.writeFileSync(blank, await page.pdf({ preferCSSPageSize: true, printBackground: true }));
+    const form = execFileSync('pdftotext', ['-raw', blank, '-']).toString('utf8');
+    for (const st of stations) assert.ok(form.includes(st.name), st.name);
+    assert.ok(!form.includes('1021'), 'no pressures on the empty form');
+    await context.close();
+  });
+
+  await t.test("the browser's own print prints the chart of the entries as they are", async () => {
+    const context = await browser.createBrowserContext();
+    const page = await s.openPage(browser, server.url, { context });
+    const dir = s.tempDir();
+    let n = 0;
+    // What the browser prints with no 印刷 chosen first, as text, and its paper.
+    const printed = async () => {
+      const pdf = path.join(dir, `${++n}.pdf`);
+      fs.writeFileSync(pdf, await page.pdf({ preferCSSPageSize: true, printBackground: true }));
+      const info = execFileSync('pdfinfo', [pdf]).toString('utf8');
+      const [, w, h] = /Page size:\s+([\d.]+) x ([\d.]+)/.exec(info);
+      return {
+        text: execFileSync('pdftotext', ['-raw', pdf, '-']).toString('utf8'),
+        landscape: Number(w) > Number(h),
+      };
+    };
+    const names = await page.evaluate(() => Soraz.codes.printedStations);
+    const pressureOf = (text, name) => {
+      const line = text.split('\n').find((l) => l.includes(name));
+      return line && /\b(9\d\d|10\d\d)\b/.exec(line.slice(line.indexOf(name) + name.length));
+    };
+    const empty = await printed();
+    assert.ok(empty.text.includes(names[0]), 'the form is printed before any entry');
+    assert.equal(empty.landscape, true);
+
+    await openSample(page);
+    const stations = (await s.state(page)).stations;
+    const withEntries = await printed();
+    for (const [i, st] of stations.entries()) {
+      if (!st.pressure || names[i] === '富士山') continue;
+      assert.equal(pressureOf(withEntries.text, names[i])?.[1], String(st.pressure), `${names[i]} ${st.pressure}`);
+    }
+    // The paper of the print dialog's choice, without printing from it.
+    await page.click('#cntFile summary');
+    await page.click('#cntPrint');
+    await page.click('input[name="muki"][value="portrait"]');
+    const cancelled = s.dialogClosed(page, '#PrintDialog');
+    await page.click('#PrintDialog button[value="cancel"]');
+    await cancelled;
+    assert.equal((await printed()).landscape, false);
+
+    // After データを消す no pressure is left on the printed chart.
+    await page.click('#cntInput summary');
+    await page.click('#cntNew');
+    const answered = s.dialogClosed(page, '#Kakunin2');
+    await page.click('#Kakunin2Ok');
+    await answered;
+    const cleared = await printed();
+    for (const name of names) {
+      assert.ok(cleared.text.includes(name), name);
+      assert.equal(pressureOf(cleared.text, name), null, `${name} after データを消す`);
+    }
+    assert.doesNotMatch(cleared.text, /\b(9[5-9]\d|10[0-4]\d)\b/, 'no pressure after データを消す');
+    await context.close();
+  });
 
   await t.test("a second tab does not overwrite the first one's work unnoticed", async () => {
     const context = await browser.createBrowserContext();
@@ -359,7 +346,7 @@ test('the page on devices', async (t) => {
     const dir = s.tempDir();
     const wav = path.join(dir, '20261220-1600.wav');
     fs.writeFileSync(wav, silentWav(30));
-    await (await page.$('#RokuonFile')).uploadFile(wav);
+    await (await page.$('#recordingFile')).uploadFile(wav);
     await page.waitForFunction(() => document.querySelector('#Player').duration > 29);
     const player = () =>
       page.$eval('#Player', (p) => ({
@@ -387,50 +374,50 @@ test('the page on devices', async (t) => {
     assert.equal((await player()).at, 15);
     // Marks: stations from 15 s, ships from 20 s; a mark set again moves.
     await page.keyboard.press('F8');
-    await page.click('#cmdSusumu5');
-    await page.click('#cmdKugiri');
+    await page.click('#forwardButton');
+    await page.click('#markButton');
     await page.$eval('#Player', (p) => (p.currentTime = 22));
-    await page.waitForFunction(() => /船舶の報告/.test(document.querySelector('#Bubun').textContent));
-    assert.deepEqual(await page.$$eval('#Kugiri li', (l) => l.map((e) => e.textContent)), [
+    await page.waitForFunction(() => /船舶の報告/.test(document.querySelector('#part').textContent));
+    assert.deepEqual(await page.$$eval('#marks li', (l) => l.map((e) => e.textContent)), [
       '各地の天気　0:15',
       '船舶の報告　0:20',
     ]);
     await page.$eval('#Player', (p) => (p.currentTime = 12));
     await page.keyboard.press('F8');
-    assert.deepEqual(await page.$$eval('#Kugiri li', (l) => l.map((e) => e.textContent)), [
+    assert.deepEqual(await page.$$eval('#marks li', (l) => l.map((e) => e.textContent)), [
       '各地の天気　0:12',
       '船舶の報告　0:20',
     ]);
 
     // The marks file beside the recording, as the desktop writes it, and
     // read back with the recording.
-    const marksFile = await s.downloaded(page, () => page.click('#cmdKugiriSave'));
+    const marksFile = await s.downloaded(page, () => page.click('#saveMarksButton'));
     assert.equal(marksFile.name, '20261220-1600.marks.txt');
     assert.equal(marksFile.bytes.toString('latin1'), `12000 ${sjis('各地の天気')}\r\n20000 ${sjis('船舶の報告')}\r\n`);
     const fresh = await s.openPage(browser, server.url, { context: await browser.createBrowserContext() });
     fs.writeFileSync(path.join(dir, marksFile.name), marksFile.bytes);
-    await (await fresh.$('#RokuonFile')).uploadFile(wav, path.join(dir, marksFile.name));
-    await fresh.waitForFunction(() => document.querySelectorAll('#Kugiri li').length === 2);
-    assert.deepEqual(await fresh.$$eval('#Kugiri li', (l) => l.map((e) => e.textContent)), [
+    await (await fresh.$('#recordingFile')).uploadFile(wav, path.join(dir, marksFile.name));
+    await fresh.waitForFunction(() => document.querySelectorAll('#marks li').length === 2);
+    assert.deepEqual(await fresh.$$eval('#marks li', (l) => l.map((e) => e.textContent)), [
       '各地の天気　0:12',
       '船舶の報告　0:20',
     ]);
 
     for (const rate of ['0.75', '1.25', '1']) {
-      await page.select('#Hayasa', rate);
+      await page.select('#speed', rate);
       const p = await player();
       assert.equal(p.rate, Number(rate));
       assert.equal(p.pitch, true);
     }
 
     // Recording from the microphone ends in a file the user gets.
-    await page.click('#cmdRokuon');
-    await page.waitForFunction(() => !document.querySelector('#cmdTeisi').disabled);
+    await page.click('#recordButton');
+    await page.waitForFunction(() => !document.querySelector('#stopButton').disabled);
     // Stopped once the recorder has handed over a second's part.
     await page.waitForFunction(() =>
-      /録音中…　(?!0:00)\d+:\d\d/.test(document.querySelector('#RokuonJoutai').textContent),
+      /録音中…　(?!0:00)\d+:\d\d/.test(document.querySelector('#recordingStatus').textContent),
     );
-    const rec = await s.downloaded(page, () => page.click('#cmdTeisi'));
+    const rec = await s.downloaded(page, () => page.click('#stopButton'));
     assert.match(rec.name, /^\d{8}-\d{4}\.(ogg|webm|m4a)$/);
     assert.ok(rec.bytes.length > 1000, `${rec.bytes.length} bytes`);
     assert.deepEqual(page.errors, []);

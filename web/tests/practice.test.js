@@ -122,7 +122,7 @@ const rateAt = (speed) => 3 ** Math.min(Math.max(-0.3 + (speed - 1), -1), 1);
 const said = (page) => page.evaluate(() => window.fakeSpeech.said);
 const lastSaid = async (page) => (await said(page)).at(-1);
 const pending = (page) => page.evaluate(() => window.fakeClock.pending());
-const joutai = (page) => page.$eval('#lblJoutai', (e) => e.textContent);
+const joutai = (page) => page.$eval('#practiceStatus', (e) => e.textContent);
 const reported = async (page) => (await s.state(page)).stations.filter((x) => x.reported).length;
 
 async function openPractice(page) {
@@ -133,12 +133,12 @@ async function openPractice(page) {
 
 async function chooseSample(page, name) {
   await page.waitForFunction(
-    (n) => [...document.querySelector('#cmbMihon').options].some((o) => o.value === n),
+    (n) => [...document.querySelector('#sampleList').options].some((o) => o.value === n),
     {},
     name,
   );
-  await page.select('#cmbMihon', name);
-  await page.waitForFunction((n) => document.querySelector('#lblHappyou').textContent === n, {}, name);
+  await page.select('#sampleList', name);
+  await page.waitForFunction((n) => document.querySelector('#practiceBulletin').textContent === n, {}, name);
 }
 
 // The question before the clearing, answered.
@@ -323,7 +323,7 @@ test('practice in the page', async (t) => {
       });
       fs.writeFileSync(typed, Buffer.from(copy));
       const report = s.render([typed, '--check', kWinter]).toString();
-      const result = await page.$eval('#txtKekka', (e) => ({ ...e.dataset, text: e.textContent }));
+      const result = await page.$eval('#practiceResult', (e) => ({ ...e.dataset, text: e.textContent }));
       assert.equal(result.text, report);
       assert.ok(Number(result.right) > 0 && Number(result.right) < Number(result.published), JSON.stringify(result));
 
@@ -331,7 +331,7 @@ test('practice in the page', async (t) => {
       await key(page, 'F5');
       await answer(page, false);
       assert.equal((await said(page)).length, heard.length);
-      assert.equal(await page.$eval('#txtKekka', (e) => e.textContent), report);
+      assert.equal(await page.$eval('#practiceResult', (e) => e.textContent), report);
       assert.deepEqual(page.errors, []);
     },
   );
@@ -339,16 +339,16 @@ test('practice in the page', async (t) => {
   await t.test('a file is chosen; one with nothing to read out is refused and the bulletin stays', async () => {
     const page = await open(kVoices);
     await openPractice(page);
-    const input = await page.$('#RensyuuFileMei');
+    const input = await page.$('#practiceFile');
     await input.uploadFile(path.join(s.kSamples, 'TYPHOON.TXT'));
-    await page.waitForFunction(() => document.querySelector('#lblHappyou').textContent === 'TYPHOON.TXT');
+    await page.waitForFunction(() => document.querySelector('#practiceBulletin').textContent === 'TYPHOON.TXT');
     const empty = path.join(s.tempDir(), 'EMPTY.DAT');
     fs.writeFileSync(empty, Buffer.from(await page.evaluate(() => [...Soraz.newSession().saveDat()])));
     await input.uploadFile(empty);
     await page.waitForFunction(() =>
       /「EMPTY\.DAT」には読むところがありません。/.test(document.querySelector('#notices').textContent),
     );
-    assert.equal(await page.$eval('#lblHappyou', (e) => e.textContent), 'TYPHOON.TXT');
+    assert.equal(await page.$eval('#practiceBulletin', (e) => e.textContent), 'TYPHOON.TXT');
     // Entries saved (a .DAT read) are cleared without a question.
     await s.openFile(page, kWinter);
     await page.waitForFunction(() => Soraz.session.state().stations.some((x) => x.reported));
@@ -372,7 +372,7 @@ test('practice in the page', async (t) => {
       const before = await s.state(page);
       await openPractice(page);
       await page.waitForFunction(
-        (m) => new RegExp(m).test(document.querySelector('#lblJoutai').textContent),
+        (m) => new RegExp(m).test(document.querySelector('#practiceStatus').textContent),
         {},
         message.source,
       );
@@ -395,7 +395,9 @@ test('practice in the page', async (t) => {
     const page = await open([]);
     await openPractice(page);
     await page.evaluate((v) => window.fakeSpeech.setVoices(v), [kVoices[1]]);
-    await page.waitForFunction(() => /日本語の声がありません/.test(document.querySelector('#lblJoutai').textContent));
+    await page.waitForFunction(() =>
+      /日本語の声がありません/.test(document.querySelector('#practiceStatus').textContent),
+    );
     await chooseSample(page, 'SPRING.DAT');
     assert.match(await joutai(page), /日本語の声がありません/);
     await page.evaluate((v) => window.fakeSpeech.setVoices(v), kVoices);

@@ -233,6 +233,9 @@
         call('soraz_add_marker', ['number', 'number', 'string'], [this.id, selected, str(marker, 'marker')]),
       );
     }
+    addMarkerAgain(selected) {
+      return resultJson(call('soraz_add_marker_again', ['number', 'number'], [this.id, selected]));
+    }
     deleteShip(selected) {
       return resultJson(call('soraz_delete_ship', ['number', 'number'], [this.id, selected]));
     }

@@ -525,6 +525,11 @@ EMSCRIPTEN_KEEPALIVE const char* soraz_add_marker(int id, int selected, const ch
   return Give(ChangeJson(s->AddMarker(selected, marker)));
 }
 
+EMSCRIPTEN_KEEPALIVE const char* soraz_add_marker_again(int id, int selected) {
+  BulletinSession* s = SessionOf(id);
+  return s ? Give(ChangeJson(s->AddMarkerAgain(selected))) : NoSession();
+}
+
 EMSCRIPTEN_KEEPALIVE const char* soraz_delete_ship(int id, int selected) {
   BulletinSession* s = SessionOf(id);
   return s ? Give(ChangeJson(s->DeleteShip(selected))) : NoSession();

@@ -12,6 +12,7 @@ const s = require('./support');
 
 const kTable = JSON.parse(fs.readFileSync(path.join(s.kRoot, 'tests', 'fixtures', 'takedown_steps.json'), 'utf8'));
 const kTabs = { Tenki1: '#tabTenki1', Kaiyou1: '#tabKaiyou1', Gyogyou: '#tabGyogyou' };
+const kMarkerButtons = { 中心から: 'cmdTyuusin', そこから: 'cmdSoko', 'また、そこから': 'cmdAgainFromThere' };
 
 // What the page shows now, for the expectations.
 function seen(page) {
@@ -98,7 +99,10 @@ async function run(page, steps, dir) {
     }
     if (step.enter) await page.click('#entrywindow #Tugi');
     if (step.delete) await page.click('#entrywindow #cmdDelete');
-    if (step.marker) await page.click(`#entrywindow #${step.marker === '中心から' ? 'cmdTyuusin' : 'cmdSoko'}`);
+    if (step.marker) {
+      assert.ok(step.marker in kMarkerButtons, `${at}: no button ${step.marker}`);
+      await page.click(`#entrywindow #${kMarkerButtons[step.marker]}`);
+    }
     if (step.search !== undefined) {
       await page.click('#entrywindow #TitenKensaku', { count: 3 });
       await page.$eval('#entrywindow #TitenKensaku', (box) => {

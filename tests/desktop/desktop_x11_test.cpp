@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -397,6 +398,28 @@ TEST_F(Desktop, TheIntervalQuestionIsWideEnoughForItsTitle) {
                                 << " in a window " << Describe(shown);
   x->Keys({"Escape"});
   EXPECT_TRUE(x->WaitForNoWindow(title, 5));
+}
+
+TEST_F(Desktop, AltInTheDataCheckGoesOnToTheMapsMenus) {
+  Open(1280, 1024);
+  ASSERT_TRUE(x->Menu("cntTenken"));
+  const auto check = x->WaitForWindow("データの点検");
+  ASSERT_TRUE(check);
+  ASSERT_TRUE(x->Activate(*check));
+  x->Keys({"alt"});
+  // The map comes to the front with its first menu marked; Down opens it
+  // and Return takes its first item, the observation file's dialog.
+  ASSERT_TRUE(XSession::WaitUntil(
+      [&] {
+        return std::strtoul(x->Tool({"xdotool", "getactivewindow"}).out.c_str(), nullptr, 10) == x->map();
+      },
+      5));
+  x->Keys({"Down", "Return"});
+  const auto dialog = x->WaitForWindow("観測データ読みこみ", 10);
+  ASSERT_TRUE(dialog) << "Alt in the check reached no menu";
+  ASSERT_TRUE(x->Activate(*dialog));
+  x->Keys({"Escape"});
+  EXPECT_TRUE(x->WaitForNoWindow("観測データ読みこみ", 5));
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include "dialogs/OPENSAVE.h"
 #include "ui/display_text.h"
+#include "ui/window_place.h"
 
 namespace soraz {
 
@@ -135,8 +136,12 @@ bool QtUi::ChoosePrinter(QPrinter& printer) {
 
 std::string QtUi::ChooseFolder(const std::string& title, const std::string& start) {
   Returning back(parent_);
-  return QFileDialog::getExistingDirectory(back.owner(), QString::fromStdString(title), QString::fromStdString(start))
-      .toStdString();
+  QFileDialog dialog(back.owner(), QString::fromStdString(title), QString::fromStdString(start));
+  dialog.setFileMode(QFileDialog::Directory);
+  dialog.setOption(QFileDialog::ShowDirsOnly);
+  PlaceBesideMap(dialog);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::string();
+  return dialog.selectedFiles().constFirst().toStdString();
 }
 
 void QtUi::BeginWait(const std::string& caption) {

@@ -422,5 +422,28 @@ TEST_F(Desktop, AltInTheDataCheckGoesOnToTheMapsMenus) {
   EXPECT_TRUE(x->WaitForNoWindow("観測データ読みこみ", 5));
 }
 
+TEST_F(Desktop, TheFileDialogsOpenBesideTheMap) {
+  Open(1280, 1024);
+  const struct {
+    const char* command;
+    const char* dialog;
+  } cases[] = {
+      {"cntLoad", "観測データ読みこみ"}, {"cntSave", "観測データ保存"}, {"cntBunLoad", "気象通報の文の読みこみ"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    ASSERT_TRUE(x->Menu(c.command));
+    const auto dialog = x->WaitForWindow(c.dialog);
+    ASSERT_TRUE(dialog);
+    const Frame map = x->FrameOf(x->map()), beside = x->FrameOf(*dialog);
+    EXPECT_FALSE(beside.Overlaps(map)) << Describe(beside) << " over the map at " << Describe(map);
+    EXPECT_TRUE(beside.x == map.Right() || beside.y == map.Bottom())
+        << Describe(beside) << " far from the map at " << Describe(map);
+    EXPECT_TRUE(beside.Inside(x->width(), x->height())) << Describe(beside);
+    ASSERT_TRUE(x->Activate(*dialog));
+    x->Keys({"Escape"});
+    ASSERT_TRUE(x->WaitForNoWindow(c.dialog, 5));
+  }
+}
+
 }  // namespace
 }  // namespace soraz::xtest

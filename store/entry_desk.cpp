@@ -1,6 +1,7 @@
 #include "store/entry_desk.h"
 
 #include <algorithm>
+#include <array>
 
 #include "store/bulletin_text.h"
 #include "store/bulletin_writer.h"
@@ -435,6 +436,45 @@ int EntryDesk::FindStation(std::string_view typed) const {
     }
     for (const StationAlias& a : kStationAliases)
       if (a.index == i) f.push_back(SearchForm(a.name));
+    return f;
+  };
+  for (int i = 0; i < n; ++i)
+    for (const std::string& f : forms(i))
+      if (f == t) return i;
+  for (int i = 0; i < n; ++i)
+    for (const std::string& f : forms(i))
+      if (f.starts_with(t)) return i;
+  return -1;
+}
+
+namespace {
+
+// Each weather of the list (kWeatherNames, in its order) with the other
+// words it is written or read as.
+constexpr std::array<std::array<std::string_view, 3>, kWeatherNames.size()> kWeatherWords = {{
+    {"かいせい", "", ""},
+    {"はれ", "晴", ""},
+    {"曇り", "曇", ""},
+    {"あめ", "", ""},
+    {"ゆき", "", ""},
+    {"霙", "", ""},
+    {"霰", "", ""},
+    {"雹", "", ""},
+    {"かみなり", "", ""},
+    {"きり", "", ""},
+    {"ふめい", "", ""},
+}};
+
+}  // namespace
+
+int EntryDesk::FindWeather(std::string_view typed) {
+  const std::string t = SearchForm(typed);
+  if (t.empty()) return -1;
+  const int n = static_cast<int>(kWeatherNames.size());
+  auto forms = [](int i) {
+    std::vector<std::string> f = {SearchForm(kWeatherNames[i])};
+    for (std::string_view w : kWeatherWords[i])
+      if (!w.empty()) f.push_back(SearchForm(w));
     return f;
   };
   for (int i = 0; i < n; ++i)

@@ -334,6 +334,19 @@ TEST(EntryDesk, ATextThatGivesNothingSaysWhy) {
   EXPECT_FALSE(d.model.CanUndo());
 }
 
+TEST(EntryDesk, AWeatherIsFoundByItsNameItsKanaAndItsKanji) {
+  const struct {
+    const char* typed;
+    int weather;  // 0 快晴, 1 晴れ, 2 くもり, 3 雨, 4 雪, 5 みぞれ, 6 あられ, 8 雷, 9 霧
+  } cases[] = {
+      {"晴れ", 1}, {"はれ", 1}, {"晴", 1},     {"ハレ", 1},     {"ﾊﾚ", 1},   {"は", 1},   {"くもり", 2},
+      {"曇", 2},   {"曇り", 2}, {"クモリ", 2}, {"あめ", 3},     {"雨", 3},   {"あ", 3},   {"あら", 6},
+      {"ゆき", 4}, {"霙", 5},   {"みぞれ", 5}, {"かみなり", 8}, {"かい", 0}, {"快晴", 0}, {"きり", 9},
+      {"霧", 9},   {"xyz", -1}, {"", -1},      {"　", -1},
+  };
+  for (const auto& c : cases) EXPECT_EQ(EntryDesk::FindWeather(c.typed), c.weather) << c.typed;
+}
+
 TEST(EntryDesk, AStationIsFoundByEveryNameTheListenerMayKnow) {
   Desk d;
   struct Case {

@@ -177,6 +177,35 @@ TEST_F(KeyboardPath, TheCompassGoesRoundAndTheWeatherStopsAtItsEnds) {
   }
 }
 
+TEST_F(KeyboardPath, AWeatherTypedInKanaOrKanjiFindsItsName) {
+  const struct {
+    Which window;
+    const char* typed;
+    int weather;
+  } cases[] = {
+      {Which::Tenki, "はれ", 1},  {Which::Tenki, "曇", 2},  {Which::Tenki, "あめ", 3},
+      {Which::Kaiyou, "ゆき", 4}, {Which::Kaiyou, "霧", 9}, {Which::Kaiyou, "xyz", 0},  // nothing found: it stays
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    Open(c.window);
+    ComboList* list = Find<ComboList>(w.get(), "Tenki");
+    list->Select(0);
+    FocusOn(w.get(), "Tenki");
+    list->findChild<QLineEdit*>()->selectAll();
+    Type(QString::fromUtf8(c.typed));
+    EXPECT_EQ(list->Selected(), c.weather);
+    // Left, the box shows the name it found, and that is what is entered.
+    Tab();
+    EXPECT_EQ(list->Text(), list->Item(c.weather));
+    Key(Qt::Key_N, kAlt);
+    if (c.window == Which::Tenki)
+      EXPECT_EQ(store.TenkiData[0][3], c.weather);
+    else
+      EXPECT_EQ(store.SenpakuData[store.SenpakuSu - 1][3], c.weather);  // each a new report
+  }
+}
+
 TEST_F(KeyboardPath, HoldingAltShowsTheAccessKeysOnTheCaptions) {
   Open(Which::Gyogyou);
   const std::map<QString, QString> plain = {{"Tugi", "データ入力"},

@@ -351,6 +351,7 @@
         [box, str(text, 'text'), str(maeText, 'maeText')],
       ),
     );
+  Soraz.findWeather = (text) => loaded().ccall('soraz_find_weather', 'number', ['string'], [str(text, 'text')]);
   Soraz.keyPasses = (box, ch) => {
     const r = loaded().ccall('soraz_key_passes', 'number', ['string', 'number'], [box, String(ch).codePointAt(0)]);
     if (r < 0) throw new Error('no box ' + box);

@@ -429,6 +429,9 @@ EMSCRIPTEN_KEEPALIVE const char* soraz_box_leave(const char* box, const char* te
   return Give(Object().Add("text", left.text).Add("value", left.value).Text());
 }
 
+// The weather code a typed text finds, -1 none.
+EMSCRIPTEN_KEEPALIVE int soraz_find_weather(const char* typed) { return EntryDesk::FindWeather(typed); }
+
 // 1 passes, 0 not, -1 no such box.
 EMSCRIPTEN_KEEPALIVE int soraz_key_passes(const char* box, int code_point) {
   const NumericLimits* l = BoxLimits(box);

@@ -1,7 +1,6 @@
 #include "render/cairo_canvas.h"
 
 #include <cairo-ft.h>
-#include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -17,41 +16,12 @@ namespace soraz {
 
 namespace {
 
-// Where Debian's fonts-ipafont-gothic puts the font: read from there the
-// font needs no fontconfig, whose set-up (its configuration and caches) alone
-// costs more than the whole SVG of a map.
-constexpr const char* kFontFiles[] = {
-    "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf",
-    "/usr/share/fonts/truetype/fonts-japanese-gothic.ttf",
-};
-
-// The file fontconfig offers for IPA Gothic, elsewhere.
-std::string FontconfigFile() {
-  std::string file;
-  FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("IPAGothic"));
-  if (pattern == nullptr) return file;
-  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-  FcDefaultSubstitute(pattern);
-  FcResult result;
-  if (FcPattern* match = FcFontMatch(nullptr, pattern, &result)) {
-    FcChar8* path = nullptr;
-    if (FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch) file = reinterpret_cast<const char*>(path);
-    FcPatternDestroy(match);
-  }
-  FcPatternDestroy(pattern);
-  return file;
-}
-
 cairo_font_face_t* LoadFace() {
   FT_Library library;
   if (FT_Init_FreeType(&library) != 0) return nullptr;
   FT_Face face = nullptr;
-  for (const char* file : kFontFiles)
-    if (FT_New_Face(library, file, 0, &face) == 0) break;
-  if (face == nullptr) {
-    const std::string file = FontconfigFile();
-    if (file.empty() || FT_New_Face(library, file.c_str(), 0, &face) != 0) return nullptr;
-  }
+  const std::string file = LabelFontFile();
+  if (file.empty() || FT_New_Face(library, file.c_str(), 0, &face) != 0) return nullptr;
   // The face and its library live as long as the program: cairo keeps
   // glyphs of the face in its caches.
   cairo_font_face_t* cairo_face = cairo_ft_font_face_create_for_ft_face(face, 0);
@@ -75,52 +45,11 @@ double SpanOf(double start, double end) {
   return span;
 }
 
-// Length of the UTF-8 sequence that starts with `lead`, 0 for a byte that
-// starts none.
-int SequenceLength(unsigned char lead) {
-  if (lead < 0x80) return 1;
-  if (lead >= 0xC2 && lead <= 0xDF) return 2;
-  if (lead >= 0xE0 && lead <= 0xEF) return 3;
-  if (lead >= 0xF0 && lead <= 0xF4) return 4;
-  return 0;
-}
-
-bool ValidSequence(const unsigned char* s, int n) {
-  for (int k = 1; k < n; ++k)
-    if ((s[k] & 0xC0) != 0x80) return false;
-  // Overlong forms, surrogates and code points past U+10FFFF.
-  if (n == 3 && s[0] == 0xE0 && s[1] < 0xA0) return false;
-  if (n == 3 && s[0] == 0xED && s[1] >= 0xA0) return false;
-  if (n == 4 && s[0] == 0xF0 && s[1] < 0x90) return false;
-  if (n == 4 && s[0] == 0xF4 && s[1] >= 0x90) return false;
-  return true;
-}
-
 }  // namespace
 
 cairo_font_face_t* LabelFontFace() {
   static cairo_font_face_t* const face = LoadFace();
   return face;
-}
-
-std::string ValidUtf8(const std::string& text) {
-  std::string out;
-  out.reserve(text.size());
-  const auto* s = reinterpret_cast<const unsigned char*>(text.data());
-  const std::size_t size = text.size();
-  for (std::size_t i = 0; i < size;) {
-    const int n = SequenceLength(s[i]);
-    if (n > 0 && i + n <= size && ValidSequence(s + i, n)) {
-      // Cairo takes no NUL inside a string; the window ends the text there.
-      if (s[i] == 0) break;
-      out.append(text, i, static_cast<std::size_t>(n));
-      i += static_cast<std::size_t>(n);
-    } else {
-      out += "\xEF\xBF\xBD";
-      ++i;
-    }
-  }
-  return out;
 }
 
 CairoCanvas::CairoCanvas(cairo_t* cr, Mode mode, double area_width, double area_height)

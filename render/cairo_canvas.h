@@ -22,17 +22,13 @@
 
 #include "engine/canvas.h"
 #include "image/bmp_pixels.h"
+#include "render/label_font.h"
 
 namespace soraz {
 
-// The font of the labels as a cairo font face; nullptr when no IPA Gothic
-// (nor any font fontconfig offers for it) can be read. Loaded once.
+// The font of the labels (LabelFontFile) as a cairo font face; nullptr when
+// it cannot be read. Loaded once.
 cairo_font_face_t* LabelFontFace();
-
-// Text as cairo takes it: valid UTF-8, each byte that is not part of a
-// character replaced by U+FFFD, as the window shows it. Cairo refuses
-// anything else and then draws nothing more on the context.
-std::string ValidUtf8(const std::string& text);
 
 class CairoCanvas : public Canvas {
  public:

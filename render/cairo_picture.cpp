@@ -1,11 +1,9 @@
 #include "render/cairo_picture.h"
 
-#include <cairo-pdf.h>
 #include <cairo.h>
 
 #include <cstdint>
 
-#include "engine/chart_page.h"
 #include "engine/recording_canvas.h"
 #include "render/cairo_canvas.h"
 #include "render/png_writer.h"
@@ -13,11 +11,6 @@
 namespace soraz {
 
 namespace {
-
-cairo_status_t Append(void* closure, const unsigned char* data, unsigned int length) {
-  static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
-  return CAIRO_STATUS_SUCCESS;
-}
 
 // Keeps what the engine draws; each output draws it in its own medium, so a
 // run that asks for no PNG rasterises nothing.
@@ -39,29 +32,9 @@ class CairoPicture : public Picture {
     return true;
   }
 
-  std::optional<std::string> Pdf(const ObservationStore& store, const std::string& title) override {
-    std::string pdf;
-    cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(Append, &pdf, kPdfPageWidth, kPdfPageHeight);
-    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "Soraz");
-    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, ValidUtf8(TitleLine(title)).c_str());
-    cairo_t* cr = cairo_create(surface);
-    // The layout works in points from the printable area's corner.
-    cairo_translate(cr, kPdfMargin, kPdfMargin);
-    ChartPageSetup setup;
-    setup.width = kPdfPageWidth - 2 * kPdfMargin;
-    setup.height = kPdfPageHeight - 2 * kPdfMargin;
-    setup.title = title;
-    CairoCanvas page(cr, CairoCanvas::Mode::Vector, setup.width, setup.height);
-    DrawChartPage(
-        store, setup, [&](Canvas& map) { Replay(kept_.primitives, map); }, page);
-    page.Flush();
-    const bool drawn = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
-    cairo_destroy(cr);
-    cairo_surface_finish(surface);
-    const bool written = cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
-    cairo_surface_destroy(surface);
-    if (!drawn || !written || pdf.empty()) return std::nullopt;
-    return pdf;
+  std::optional<std::string> Pdf(const ObservationStore& store, const std::string& title, std::string& why) override {
+    return ChartPagePdf(
+        store, title, [&](Canvas& map) { Replay(kept_.primitives, map); }, why);
   }
 
  private:

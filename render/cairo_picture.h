@@ -1,20 +1,15 @@
 // The renderer's picture without the toolkit: the map kept primitive for
-// primitive, drawn on a cairo image for the PNG and on a cairo PDF page for
-// the chart page.
+// primitive, drawn on a cairo image for the PNG and on the renderer's own
+// PDF page for the chart page.
 #pragma once
 
 #include <vector>
 
 #include "engine/recording_canvas.h"
+#include "render/pdf_canvas.h"
 #include "render/picture.h"
 
 namespace soraz {
-
-// The page of the PDF in points: A4 landscape, with margins of 10 mm, the
-// page the window's PDF export makes.
-constexpr double kPdfPageWidth = 841.8897637795275;   // 297 mm
-constexpr double kPdfPageHeight = 595.2755905511812;  // 210 mm
-constexpr double kPdfMargin = 28.346456692913385;     // 10 mm
 
 std::unique_ptr<Picture> MakeCairoPicture();
 

@@ -1,6 +1,5 @@
-// The map as a picture of pixels. Only a PNG (or the PDF page, which the
-// toolkit's PDF writer makes) needs one, and only a picture
-// needs the toolkit (its painter and its fonts), so the renderer asks for one
+// The map as a picture of pixels. Only a PNG (or the PDF page) needs one,
+// and only a picture needs the toolkit (its painter and its fonts), so the renderer asks for one
 // only then: the SVG, the isobar file and the rest are drawn by the core
 // alone, without starting, or even loading, the toolkit.
 #pragma once
@@ -30,8 +29,9 @@ class Picture {
   // cannot be encoded.
   virtual std::optional<std::string> Png() = 0;
   // The printed page of what was drawn (the title line, the map, the reports
-  // of `store`) as a PDF file; nullopt when it cannot be made.
-  virtual std::optional<std::string> Pdf(const ObservationStore& store, const std::string& title) = 0;
+  // of `store`) as a PDF file; nullopt with the reason in `why` when it
+  // cannot be made.
+  virtual std::optional<std::string> Pdf(const ObservationStore& store, const std::string& title, std::string& why) = 0;
   // Lays a satellite picture under the drawing, at its natural size from the
   // top left corner; false when this picture cannot show one.
   virtual bool SetBackgroundPicture(const BmpPixels&) { return false; }

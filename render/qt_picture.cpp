@@ -20,10 +20,13 @@ class QtPicture : public Picture {
     return EncodePngRgb(rgb.constBits(), rgb.width(), rgb.height(), static_cast<std::size_t>(rgb.bytesPerLine()));
   }
 
-  std::optional<std::string> Pdf(const ObservationStore& store, const std::string& title) override {
+  std::optional<std::string> Pdf(const ObservationStore& store, const std::string& title, std::string& why) override {
     // The page shows the map as drawn on the picture, primitive for primitive.
     std::string pdf = ChartPdf(store, title, false, [&](Canvas& map) { Replay(image_.Shown(), map); });
-    if (pdf.empty()) return std::nullopt;
+    if (pdf.empty()) {
+      why = "the toolkit's PDF writer failed";
+      return std::nullopt;
+    }
     return pdf;
   }
 

@@ -32,8 +32,9 @@ std::optional<std::string> CntBytes(const Drawing& d, const std::string&, std::o
 }
 
 std::optional<std::string> PdfBytes(const Drawing& d, const std::string& path, std::ostream& err) {
-  std::optional<std::string> pdf = d.picture ? d.picture->Pdf(d.store, d.title) : std::nullopt;
-  if (!pdf) err << "soraz-render: " << path << ": the page could not be made\n";
+  std::string why = "no picture to print";
+  std::optional<std::string> pdf = d.picture ? d.picture->Pdf(d.store, d.title, why) : std::nullopt;
+  if (!pdf) err << "soraz-render: " << path << ": the page could not be made: " << why << "\n";
   return pdf;
 }
 

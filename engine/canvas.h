@@ -6,6 +6,8 @@
 // 0x00BBGGRR.
 #pragma once
 
+#include <cmath>
+#include <numbers>
 #include <string>
 
 #include "store/observation_store.h"
@@ -15,6 +17,23 @@ namespace soraz {
 // How lines, circles and arcs are drawn: width in canvas units, solid or
 // dashed. The picture area's drawing is all one-pixel solid lines; the
 // official chart style thickens and dashes some isobars.
+// The span of an arc as every canvas draws it: counter-clockwise from start
+// to end, a whole turn at most. By remainders, not by steps of a turn, so an
+// angle far from zero takes no longer and an infinite one cannot hang the
+// drawing; within a turn or two either way the result is the same bits.
+inline double ArcSpan(double start, double end) {
+  const double two_pi = 2 * std::numbers::pi;
+  double span = end - start;
+  if (span < 0) {
+    span = std::fmod(span, two_pi);
+    if (span < 0) span += two_pi;
+  } else if (span > two_pi) {
+    span = std::fmod(span, two_pi);
+    if (span == 0) span = two_pi;
+  }
+  return span;
+}
+
 struct Stroke {
   double width = 1;
   bool dashed = false;

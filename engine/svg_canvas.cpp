@@ -181,10 +181,7 @@ void SvgCanvas::DrawArc(double cx, double cy, double radius, double start, doubl
                         bool radius_at_end, Colour colour) {
   // The same span as the picture area draws: from start counter-clockwise
   // to end, a whole turn at most.
-  const double two_pi = 2 * std::numbers::pi;
-  double span = end - start;
-  while (span < 0) span += two_pi;
-  while (span > two_pi) span -= two_pi;
+  const double span = ArcSpan(start, end);
   // Screen y runs down, so counter-clockwise on the screen is -sin.
   auto rim = [&](double a) { return Point(cx + radius * PortableCos(a), cy - radius * PortableSin(a)); };
   const std::string r = SvgNumber(radius) + " " + SvgNumber(radius);

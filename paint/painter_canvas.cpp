@@ -39,10 +39,7 @@ void PainterCanvas::DrawCircle(double cx, double cy, double radius, Colour colou
 void PainterCanvas::DrawArc(double cx, double cy, double radius, double start, double end, bool radius_at_start,
                             bool radius_at_end, Colour colour) {
   UsePen(colour);
-  const double two_pi = 2 * M_PI;
-  double span = end - start;
-  while (span < 0) span += two_pi;
-  while (span > two_pi) span -= two_pi;
+  const double span = ArcSpan(start, end);
   auto rim = [&](double a) { return QPointF(cx + radius * std::cos(a), cy - radius * std::sin(a)); };
   QPainterPath path;
   const QRectF box(cx - radius, cy - radius, 2 * radius, 2 * radius);

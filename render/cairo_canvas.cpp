@@ -35,16 +35,6 @@ void SetColour(cairo_t* cr, Colour c) {
   cairo_set_source_rgb(cr, RedOf(c) / 255.0, GreenOf(c) / 255.0, BlueOf(c) / 255.0);
 }
 
-// The span of an arc as the picture area takes it: counter-clockwise from
-// start, a whole turn at most.
-double SpanOf(double start, double end) {
-  const double two_pi = 2 * std::numbers::pi;
-  double span = end - start;
-  while (span < 0) span += two_pi;
-  while (span > two_pi) span -= two_pi;
-  return span;
-}
-
 }  // namespace
 
 cairo_font_face_t* LabelFontFace() {
@@ -248,7 +238,7 @@ void CairoCanvas::DrawArc(double cx, double cy, double radius, double start, dou
                           bool radius_at_end, Colour colour) {
   Flush();
   UseStroke(colour);
-  const double span = SpanOf(start, end);
+  const double span = ArcSpan(start, end);
   const double x = PenAt(cx), y = PenAt(cy);
   // Screen y runs down: the engine's counter-clockwise is cairo's negative
   // direction, from -start to -(start + span).

@@ -20,23 +20,6 @@ bool Drawable(double v, T... rest) {
   return Drawable(v) && Drawable(rest...);
 }
 
-// The span of an arc as the picture area takes it: counter-clockwise from
-// start, a whole turn at most.
-double SpanOf(double start, double end) {
-  const double two_pi = 2 * std::numbers::pi;
-  double span = end - start;
-  // By remainders, not by steps of a turn: angles far from zero take no
-  // longer.
-  if (span < 0) {
-    span = std::fmod(span, two_pi);
-    if (span < 0) span += two_pi;
-  } else if (span > two_pi) {
-    span = std::fmod(span, two_pi);
-    if (span == 0) span = two_pi;
-  }
-  return span;
-}
-
 constexpr char kHex[] = "0123456789ABCDEF";
 
 void AppendHex16(std::string& out, unsigned v) {
@@ -253,7 +236,7 @@ void PdfCanvas::DrawArc(double cx, double cy, double radius, double start, doubl
   if (!Drawable(cx, cy, radius, cx + radius, cy + radius, cx - radius, cy - radius) || !std::isfinite(end - start) ||
       !UseStroke(colour))
     return;
-  const double span = SpanOf(start, end);
+  const double span = ArcSpan(start, end);
   // Screen y runs down: the engine's counter-clockwise angle a is at
   // (cx + r cos a, cy - r sin a).
   auto rim_x = [&](double a) { return cx + radius * std::cos(a); };

@@ -55,6 +55,31 @@ TEST(SvgCanvas, DrawsArcsCounterClockwiseOnTheScreenWithTheirRadii) {
   }
 }
 
+// Every canvas takes an arc's span from here; the old step-by-a-turn loop
+// never ended for an infinite angle and took 1e300 / 2 pi steps for a huge
+// one, and for the angles the engine passes the span must not change a bit.
+TEST(ArcSpan, IsCounterClockwiseWithinOneTurnForAnyAngle) {
+  const double two_pi = 2 * kPiHere;
+  struct Case {
+    double start, end, span;
+  } cases[] = {
+      {0, kPiHere / 2, kPiHere / 2},
+      {kPiHere / 2, 0, 3 * kPiHere / 2},
+      {0, two_pi, two_pi},
+      {0, 2 * two_pi, two_pi},
+      {1, 1 + two_pi + 0.25, (1 + two_pi + 0.25 - 1) - two_pi},
+      {0.5, 0.5 - 0.75 - two_pi, (-0.75 - two_pi) + two_pi + two_pi},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ArcSpan(c.start, c.end), c.span) << c.start << " to " << c.end;
+  for (double far : {1e300, -1e300, 123456789.0, -98765.4321}) {
+    const double span = ArcSpan(0, far);
+    EXPECT_GE(span, 0) << far;
+    EXPECT_LE(span, two_pi) << far;
+  }
+  EXPECT_TRUE(std::isnan(ArcSpan(0, INFINITY)));
+  EXPECT_TRUE(std::isnan(ArcSpan(0, NAN)));
+}
+
 TEST(SvgCanvas, ClearErasesTheDrawingAndTheDocumentHasItsPage) {
   SvgCanvas c;
   c.SetBackColour(Rgb(255, 255, 224));

@@ -2,14 +2,18 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPushButton>
 #include <QScreen>
+#include <algorithm>
 
 #include "dialogs/OPENSAVE.h"
 #include "ui/display_text.h"
+#include "ui/window_place.h"
 
 namespace soraz {
 
@@ -23,6 +27,26 @@ QMessageBox* MakeBox(QWidget* parent, const std::string& text, const std::string
   box->setText(DisplayText(text));
   box->setIcon(icon == MessageIcon::Warning ? QMessageBox::Warning : QMessageBox::NoIcon);
   return box;
+}
+
+// A dialog as wide as its title needs, so the window manager writes it
+// whole. It writes the title in its own font, which the program cannot ask
+// for: the program's font in bold is no narrower on the usual desktops, and
+// the title bar's icon and buttons take about five of its heights beside it.
+// The dialog's margins left and right of its contents, about.
+constexpr int kDialogMargins = 24;
+
+void WideEnoughForTitle(QDialog& dialog) {
+  QFont bold = dialog.font();
+  bold.setBold(true);
+  const QFontMetrics m(bold);
+  const int needed = m.horizontalAdvance(dialog.windowTitle()) + 5 * (m.height() + 6);
+  // An input dialog's layout sets its window's size from its contents:
+  // its label carries the width.
+  if (auto* label = dialog.findChild<QLabel*>())
+    label->setMinimumWidth(std::max(label->minimumSizeHint().width(), needed - kDialogMargins));
+  else
+    dialog.setMinimumWidth(std::max(dialog.minimumSizeHint().width(), needed));
 }
 
 }  // namespace
@@ -83,6 +107,7 @@ std::string QtUi::Input(const std::string& prompt, const std::string& title, con
   dialog.setWindowTitle(QString::fromStdString(title));
   dialog.setLabelText(DisplayText(prompt));
   dialog.setTextValue(QString::fromStdString(default_text));
+  WideEnoughForTitle(dialog);
   if (dialog.exec() != QDialog::Accepted) return std::string();
   return dialog.textValue().toStdString();
 }
@@ -111,8 +136,12 @@ bool QtUi::ChoosePrinter(QPrinter& printer) {
 
 std::string QtUi::ChooseFolder(const std::string& title, const std::string& start) {
   Returning back(parent_);
-  return QFileDialog::getExistingDirectory(back.owner(), QString::fromStdString(title), QString::fromStdString(start))
-      .toStdString();
+  QFileDialog dialog(back.owner(), QString::fromStdString(title), QString::fromStdString(start));
+  dialog.setFileMode(QFileDialog::Directory);
+  dialog.setOption(QFileDialog::ShowDirsOnly);
+  PlaceBesideMap(dialog);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::string();
+  return dialog.selectedFiles().constFirst().toStdString();
 }
 
 void QtUi::BeginWait(const std::string& caption) {

@@ -27,6 +27,7 @@
 
 #include "paint/image_canvas.h"
 #include "ui/twips.h"
+#include "ui/window_place.h"
 
 namespace soraz {
 
@@ -488,6 +489,7 @@ QString frmOpenSave::SelectedFile() const {
 
 FileChoice RunOpenSaveDialog(const FileRequest& request, QWidget* parent) {
   frmOpenSave dialog(request, parent);
+  PlaceBesideMap(dialog);
   dialog.exec();
   return dialog.choice();
 }

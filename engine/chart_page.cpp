@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/map_geometry.h"
 #include "engine/point_list.h"
 #include "store/codes.h"
 #include "store/observation_entry.h"
@@ -323,6 +324,9 @@ void DrawChartPage(const ObservationStore& store, const ChartPageSetup& setup,
       map.Circle(x, y, kStationMarkRadius, kInk);
       map.Text(x + kStationMarkRadius + 1, y - kStationNameSize / 2, PrintedStationName(store.TitenMei[i]));
     }
+    // The degrees of the grid at the frame, so a ship's report heard can be
+    // plotted between the lines.
+    for (const GridLabel& l : GridLabels(store)) map.TextInBox(l.x1, l.y1, l.x2, l.y2, l.text, l.align);
   }
   const PageBox& m = layout.map;
   page.SetStroke({kFrameLineWidth, false});

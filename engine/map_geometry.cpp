@@ -1,6 +1,8 @@
 #include "engine/map_geometry.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/chart_style.h"
 #include "engine/portable_math.h"
@@ -75,6 +77,110 @@ void DrawMap(const ObservationStore& store, Canvas& canvas) {
     const MapPoint& q = store.TizuSen[i + 1];
     if (p.x > 0 && p.y > 0 && q.x > 0 && q.y > 0) canvas.Line(p.x, p.y, q.x, q.y, colour);
   }
+}
+
+namespace {
+
+constexpr double kPoleX = 263, kPoleY = -237;
+// How far, at most, a grid line of the outline lies from the projection of
+// its degree: the outline's far western meridians were drawn up to 15
+// pixels beside it, while neighbouring degrees lie 40 pixels apart or more.
+constexpr double kGridLineFit = 20;
+// The text of a label, in map pixels, as the station names beside them.
+constexpr double kGridLabelSize = 6;
+
+bool OnFrame(const MapPoint& p) {
+  return p.x <= kGridLeft || p.x >= kGridRight || p.y <= kGridTop || p.y >= kGridBottom;
+}
+
+double Angle(double lon) { return ((lon - 135) / 180) * kPi; }
+
+// How far a point lies from the meridian `lon`: a straight line from the
+// projection's pole.
+double FromMeridian(const MapPoint& p, double lon) {
+  const double a = Angle(lon);
+  const double dx = PortableSin(a * 0.9), dy = PortableCos(a);
+  return std::abs((p.x - kPoleX) * dy - (p.y - kPoleY) * dx) / std::sqrt(dx * dx + dy * dy);
+}
+
+// How far a point lies above or below the parallel `lat`, at its x.
+double FromParallel(const MapPoint& p, double lat) {
+  const double r = LatitudeRadius(lat);
+  if (r == 0) return std::numeric_limits<double>::infinity();
+  const double s = (p.x - kPoleX) / r;
+  if (s < -1 || s > 1) return std::numeric_limits<double>::infinity();
+  const double a = PortableAtan2(s, std::sqrt(1 - s * s)) / 0.9;
+  return std::abs(p.y - (r * PortableCos(a) + kPoleY));
+}
+
+struct Fit {
+  bool meridian = false;
+  int degrees = 0;
+  double off = std::numeric_limits<double>::infinity();
+};
+
+Fit BestFit(const std::vector<MapPoint>& line) {
+  Fit best;
+  auto consider = [&](bool meridian, int degrees) {
+    double off = 0;
+    for (const MapPoint& p : line) off = std::max(off, meridian ? FromMeridian(p, degrees) : FromParallel(p, degrees));
+    if (off < best.off) best = {meridian, degrees, off};
+  };
+  for (int lon = 80; lon <= 180; lon += 10) consider(true, lon);
+  for (int lat = 10; lat <= 50; lat += 10) consider(false, lat);
+  return best;
+}
+
+}  // namespace
+
+std::vector<GridLabel> GridLabels(const ObservationStore& store) {
+  std::vector<GridLabel> out;
+  std::vector<MapPoint> line;
+  auto finish = [&] {
+    if (line.size() >= 2 && OnFrame(line.front()) && OnFrame(line.back()) &&
+        (line.front().x != line.back().x || line.front().y != line.back().y)) {
+      const Fit fit = BestFit(line);
+      const bool taken = std::any_of(out.begin(), out.end(), [&](const GridLabel& l) {
+        return l.meridian == fit.meridian && l.degrees == fit.degrees;
+      });
+      if (fit.off <= kGridLineFit && !taken) {
+        GridLabel l;
+        l.meridian = fit.meridian;
+        l.degrees = fit.degrees;
+        const double h = kGridLabelSize;
+        if (fit.meridian) {
+          const MapPoint& top = line.front().y <= line.back().y ? line.front() : line.back();
+          l.end_x = top.x, l.end_y = top.y;
+          l.x1 = top.x - 3 * h, l.x2 = top.x + 3 * h, l.y1 = top.y - h - 2, l.y2 = top.y - 2;
+          l.align = TextAlign::Centre;
+          l.text = std::to_string(fit.degrees) + "°";
+        } else {
+          const MapPoint& right = line.front().x >= line.back().x ? line.front() : line.back();
+          const MapPoint& left = line.front().x >= line.back().x ? line.back() : line.front();
+          if (right.x >= kGridRight) {
+            l.end_x = right.x, l.end_y = right.y;
+            l.x1 = right.x + 1, l.x2 = right.x + 4 * h, l.y1 = right.y - h / 2, l.y2 = right.y + h / 2;
+          } else {
+            l.end_x = left.x, l.end_y = left.y;
+            l.x1 = left.x + 2, l.x2 = left.x + 4 * h, l.y1 = left.y - h - 2, l.y2 = left.y - 2;
+          }
+          l.align = TextAlign::Left;
+          l.text = std::to_string(fit.degrees) + "°";
+        }
+        out.push_back(std::move(l));
+      }
+    }
+    line.clear();
+  };
+  for (int i = 0; i < kOutlinePoints; ++i) {
+    const MapPoint& p = store.TizuSen[i];
+    if (p.x > 0 && p.y > 0)
+      line.push_back(p);
+    else
+      finish();
+  }
+  finish();
+  return out;
 }
 
 }  // namespace soraz

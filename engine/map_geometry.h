@@ -2,6 +2,9 @@
 // longitude and latitude into map pixels, and the base map.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "engine/canvas.h"
 #include "store/observation_store.h"
 
@@ -27,5 +30,26 @@ void ClearMap(Canvas& canvas);
 // The built-in outline map with its meridians and parallels, over whatever
 // is drawn already.
 void DrawMap(const ObservationStore& store, Canvas& canvas);
+
+// The frame the outline's meridians and parallels run to, in map pixels.
+inline constexpr double kGridLeft = 7, kGridRight = 386, kGridTop = 29, kGridBottom = 398;
+
+// A degree label of the grid, for the blank form a ship is plotted on by
+// hand: the outline line it names (a meridian every ten degrees east, a
+// parallel every ten degrees north, as the projection places them), the end
+// of that line at the frame it is written at, and the box of its text (map
+// pixels). A meridian is named above the frame; a parallel to the right of
+// it, or where it does not reach the right, at its left end just above it.
+struct GridLabel {
+  bool meridian = false;
+  int degrees = 0;
+  double end_x = 0, end_y = 0;
+  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  TextAlign align = TextAlign::Left;
+  std::string text;  // "130°", "40°": the place on the frame tells which
+};
+// Only the lines the outline has get a label, each one at most; a line of
+// the outline no degree's projection runs along gets none.
+std::vector<GridLabel> GridLabels(const ObservationStore& store);
 
 }  // namespace soraz

@@ -13,6 +13,7 @@
 
 #include "entry/entry_window.h"
 #include "paint/image_canvas.h"
+#include "ui/menu_handover.h"
 #include "ui/window_place.h"
 
 namespace soraz {
@@ -25,6 +26,9 @@ Tenken::Tenken(BulletinModel& model, QWidget* owner) : QWidget(owner, Qt::Window
   setFont(FixedJapaneseFont(12));
   // Owned by the map window under X11 too, above it and minimised with it.
   setWindowFlags(kOwnedWindowType);
+  // With no menu of its own and no access keys but もどる's, Alt goes on to
+  // the map's menus.
+  new MenuHandover(this);
 
   auto* layout = new QVBoxLayout(this);
   lblTenken = new QLabel(this);

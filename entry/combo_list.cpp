@@ -157,14 +157,16 @@ void ComboList::OnTextEdited(const QString& text) {
   };
   for (int i = 0; i < list_->count(); ++i)
     if (list_->item(i)->text() == text) return choose(i);
-  // Rows begin with the station name: its first characters find it. The
-  // typed text stays, so the next character narrows the search.
-  if (kind_ != Kind::Rows || text.isEmpty()) return;
+  // A list with a finder (the stations' rows, the weathers) finds by its
+  // rule; rows without one by their first characters. The typed text
+  // stays, so the next character narrows the search.
+  if (text.isEmpty()) return;
   if (finder_) {
     const int found = finder_(text);
     if (found >= 0 && found < list_->count()) choose(found);
     return;
   }
+  if (kind_ != Kind::Rows) return;
   for (int i = 0; i < list_->count(); ++i)
     if (list_->item(i)->text().startsWith(text)) return choose(i);
 }

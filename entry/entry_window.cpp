@@ -293,6 +293,8 @@ void FillDirections(ComboList* list) {
 
 void FillWeathers(ComboList* list) {
   for (std::string_view name : kWeatherNames) list->AddItem(QString::fromUtf8(name.data(), name.size()));
+  // A weather typed in kana or kanji finds its name, as a station's does.
+  list->SetFinder([](const QString& typed) { return EntryDesk::FindWeather(typed.toStdString()); });
 }
 
 }  // namespace soraz

@@ -164,7 +164,7 @@ EditResult BulletinModel::AddMarker(int t, std::string_view marker, bool at_fron
   else
     items[t] = std::move(m);
   WriteItems();
-  items[t].row = MarkerRow(store_, t);
+  items[t].row = FisheryRowAtLoad(store_, t);
   Changed();
   return EditResult::Done;
 }
@@ -200,13 +200,13 @@ void BulletinModel::ReadFile(const ObservationFileData& data) {
   ApplyObservationFile(s, data);
   lists_.stations.clear();
   for (int i = 0; i < Bounded(s.TitenSu); ++i)
-    lists_.stations.push_back({s.TitenMei[i], StationOfStore(s, i), StationRowAfterRead(s, i)});
+    lists_.stations.push_back({s.TitenMei[i], StationOfStore(s, i), StationRowAtLoad(s, i)});
   lists_.ships.clear();
-  for (int k = 0; k < Bounded(s.SenpakuSu); ++k) lists_.ships.push_back({ShipOfStore(s, k), ShipRowAfterRead(s, k)});
+  for (int k = 0; k < Bounded(s.SenpakuSu); ++k) lists_.ships.push_back({ShipOfStore(s, k), ShipRowAtLoad(s, k)});
   lists_.items.clear();
   for (int k = 0; k < Bounded(s.GyogyouSu); ++k) {
     lists_.items.push_back(ItemOfStore(s, k));
-    lists_.items.back().row = FisheryRowAfterRead(s, k);
+    lists_.items.back().row = FisheryRowAtLoad(s, k);
   }
   WriteAll();
   // A point list made before is no longer the entries': it ends at the
@@ -291,6 +291,18 @@ bool BulletinModel::Restore(BulletinLists lists, bool saved) {
       lists.stations.size() + lists.ships.size() + lists.items.size() > static_cast<std::size_t>(kLastPointIndex))
     return false;
   lists_ = std::move(lists);
+  // Rows kept by an earlier version are laid out anew, so a restored list
+  // lines up with what is typed next; a station not taken down shows its
+  // name alone and a marker keeps its word.
+  for (StationLine& l : lists_.stations)
+    if (l.row != l.name) l.row = StationRow(l.name, l.report);
+  for (ShipLine& l : lists_.ships) l.row = ShipRow(l.report);
+  for (FisheryLine& l : lists_.items) {
+    std::string_view shown = l.kind;
+    for (std::string_view marker : {kFromCentre, kFromThere})
+      if (l.row.ends_with(marker)) shown = marker;
+    l.row = FisheryRow(shown, l.latitude, l.longitude, l.pressure);
+  }
   undo_.clear();
   redo_.clear();
   WriteAll();

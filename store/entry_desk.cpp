@@ -1,6 +1,7 @@
 #include "store/entry_desk.h"
 
 #include <algorithm>
+#include <array>
 
 #include "store/bulletin_text.h"
 #include "store/bulletin_writer.h"
@@ -217,20 +218,16 @@ DeskChange EntryDesk::EnterStation(int selected, const StationTexts& t) {
   // emptied box brings its value back): that is not the summit's report.
   const std::string_view pressure =
       ReportsSeaLevelPressure(model_.stations()[i].name) ? std::string_view(t.pressure) : std::string_view();
-  std::string row = StationRowFromTugi(model_.stations()[i].name, DirectionName(t.direction), t.force,
-                                       WeatherName(t.weather), pressure, t.temperature);
-  const EditResult r = model_.PutStation(
-      i, TypedStationReport(t.direction, t.force, t.weather, pressure, t.temperature), std::move(row));
+  const StationReport report = TypedStationReport(t.direction, t.force, t.weather, pressure, t.temperature);
+  const EditResult r = model_.PutStation(i, report, StationRow(model_.stations()[i].name, report));
   if (r != EditResult::Done) return Refused(r);
   return Done(i, i + 1 < n ? i + 1 : i);
 }
 
 DeskChange EntryDesk::EnterShip(int selected, const ShipTexts& t) {
   const int k = ShipTarget(selected, Count(model_.ships()));
-  std::string row =
-      ShipRow(t.latitude, t.longitude, DirectionName(t.direction), t.force, WeatherName(t.weather), t.pressure);
-  const EditResult e = model_.PutShip(
-      k, TypedShipReport(t.latitude, t.longitude, t.direction, t.force, t.weather, t.pressure), std::move(row));
+  const ShipReport report = TypedShipReport(t.latitude, t.longitude, t.direction, t.force, t.weather, t.pressure);
+  const EditResult e = model_.PutShip(k, report, ShipRow(report));
   if (e != EditResult::Done) return Refused(e);
   return Done(k, std::min(selected + 1, Count(model_.ships()) - 1));
 }
@@ -246,7 +243,7 @@ DeskChange EntryDesk::EnterItem(int selected, const FisheryTexts& t) {
   line.latitude = LeadingInteger(t.latitude);
   line.longitude = LeadingInteger(t.longitude);
   line.pressure = FisheryPressure(t.kind, t.pressure);
-  line.row = FisheryRowFromTugi(t.latitude, t.longitude, t.pressure, t.kind);
+  line.row = FisheryRow(line.kind, line.latitude, line.longitude, line.pressure);
   const EditResult e = model_.EnterItem(k, line);
   if (e != EditResult::Done) return Refused(e);
   const int r = std::min(selected, n - 1);
@@ -439,6 +436,45 @@ int EntryDesk::FindStation(std::string_view typed) const {
     }
     for (const StationAlias& a : kStationAliases)
       if (a.index == i) f.push_back(SearchForm(a.name));
+    return f;
+  };
+  for (int i = 0; i < n; ++i)
+    for (const std::string& f : forms(i))
+      if (f == t) return i;
+  for (int i = 0; i < n; ++i)
+    for (const std::string& f : forms(i))
+      if (f.starts_with(t)) return i;
+  return -1;
+}
+
+namespace {
+
+// Each weather of the list (kWeatherNames, in its order) with the other
+// words it is written or read as.
+constexpr std::array<std::array<std::string_view, 3>, kWeatherNames.size()> kWeatherWords = {{
+    {"かいせい", "", ""},
+    {"はれ", "晴", ""},
+    {"曇り", "曇", ""},
+    {"あめ", "", ""},
+    {"ゆき", "", ""},
+    {"霙", "", ""},
+    {"霰", "", ""},
+    {"雹", "", ""},
+    {"かみなり", "", ""},
+    {"きり", "", ""},
+    {"ふめい", "", ""},
+}};
+
+}  // namespace
+
+int EntryDesk::FindWeather(std::string_view typed) {
+  const std::string t = SearchForm(typed);
+  if (t.empty()) return -1;
+  const int n = static_cast<int>(kWeatherNames.size());
+  auto forms = [](int i) {
+    std::vector<std::string> f = {SearchForm(kWeatherNames[i])};
+    for (std::string_view w : kWeatherWords[i])
+      if (!w.empty()) f.push_back(SearchForm(w));
     return f;
   };
   for (int i = 0; i < n; ++i)

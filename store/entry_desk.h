@@ -142,6 +142,11 @@ class EntryDesk {
   // half- or full-width characters; a whole name before the first name it
   // begins. -1 when none.
   int FindStation(std::string_view typed) const;
+  // The weather code a typed text finds, by the same rule: the list's names,
+  // their kana readings and their kanji (はれ and 晴 find 晴れ, 曇 くもり,
+  // あめ 雨, 霙 みぞれ); a whole word before the first word it begins. -1
+  // when none.
+  static int FindWeather(std::string_view typed);
 
   // ---- Texts -----------------------------------------------------------------
   static HelpText Help(EntryList list);

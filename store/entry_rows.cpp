@@ -18,64 +18,56 @@ int CharacterCount(std::string_view utf8) {
 
 }  // namespace
 
-std::string StationRow(std::string_view name, int name_width, std::string_view direction, std::string_view force,
-                       std::string_view weather, std::string_view pressure, std::string_view temperature) {
-  return PadRight(name, name_width) + PadRight(direction, 6) + PadLeft(force, 3) + " " + PadRight(weather, 6) +
-         PadLeft(pressure, 5) + PadLeft(temperature, 3);
+namespace {
+
+// A number of a row: the digits alone, so the column's padding decides
+// where it stands.
+std::string Number(int32_t v) { return std::to_string(v); }
+
+std::string_view Direction(int32_t force, int32_t direction) {
+  return force == 0 ? kCalmDirection : DirectionName(direction);
 }
 
-std::string StationRowFromTugi(std::string_view name, std::string_view direction, std::string_view force,
-                               std::string_view weather, std::string_view pressure, std::string_view temperature) {
-  const bool calm = LeadingInteger(force) == 0;
-  const bool no_report = calm && LeadingInteger(pressure) == 0 && LeadingInteger(temperature) == 0;
-  return StationRow(name, 10, calm ? kCalmDirection : direction, force, no_report ? std::string_view() : weather,
-                    pressure, temperature);
+}  // namespace
+
+std::string StationRow(std::string_view name, const StationReport& r) {
+  const bool reported = StationReported(r);
+  const std::string pressure = ReportsSeaLevelPressure(name) ? Number(r.pressure) : std::string();
+  return PadRight(name, kStationNameColumn) + PadRight(Direction(r.force, r.direction), 6) +
+         PadLeft(Number(r.force), 3) + " " + PadRight(reported ? WeatherName(r.weather) : std::string_view(), 6) +
+         PadLeft(pressure, 5) + " " + PadLeft(Number(r.temperature), 3);
+}
+
+std::string ShipRow(const ShipReport& r) {
+  return PadLeft(Number(r.latitude), 4) + PadLeft(Number(r.longitude), 4) +
+         PadRight(Direction(r.force, r.direction), 6) + PadLeft(Number(r.force), 3) + " " +
+         PadRight(WeatherName(r.weather), 6) + PadLeft(Number(r.pressure), 5);
+}
+
+std::string FisheryRow(std::string_view kind, int32_t latitude, int32_t longitude, int32_t pressure) {
+  const bool shown = pressure != 0 && !IsFront(kind) && !IsMarker(kind);
+  return PadLeft(Number(latitude), 4) + PadLeft(Number(longitude), 4) + PadLeft(shown ? Number(pressure) : "", 5) +
+         " " + std::string(kind);
 }
 
 std::string StationRowAtLoad(const ObservationStore& store, int i) {
   if (!Valid(i)) return std::string();
   const auto& d = store.TenkiData[i];
-  const bool calm = d[field::kForce] == 0;
-  const bool no_report = calm && d[field::kPressure] == 0 && d[field::kTemperature] == 0;
-  return StationRow(store.TitenMei[i], 8, calm ? kCalmDirection : DirectionName(d[field::kDirection]),
-                    ShortNumber(d[field::kForce]), no_report ? std::string_view() : WeatherName(d[field::kWeather]),
-                    ShortNumber(d[field::kPressure]), ShortNumber(d[field::kTemperature]));
-}
-
-std::string ShipRow(std::string_view latitude, std::string_view longitude, std::string_view direction,
-                    std::string_view force, std::string_view weather, std::string_view pressure) {
-  const bool calm = LeadingInteger(force) == 0;
-  return PadLeft(latitude, 4) + PadLeft(longitude, 4) + PadRight(calm ? kCalmDirection : direction, 6) +
-         PadLeft(force, 3) + " " + PadRight(weather, 6) + PadLeft(pressure, 5);
+  return StationRow(store.TitenMei[i], {d[field::kDirection], d[field::kForce], d[field::kWeather], d[field::kPressure],
+                                        d[field::kTemperature]});
 }
 
 std::string ShipRowAtLoad(const ObservationStore& store, int k) {
   if (!Valid(k)) return std::string();
   const auto& d = store.SenpakuData[k];
-  return ShipRow(ShortNumber(store.SenpakuIti[k][field::kLatitude]),
-                 ShortNumber(store.SenpakuIti[k][field::kLongitude]), DirectionName(d[field::kDirection]),
-                 ShortNumber(d[field::kForce]), WeatherName(d[field::kWeather]), ShortNumber(d[field::kPressure]));
-}
-
-std::string FisheryRowFromTugi(std::string_view latitude, std::string_view longitude, std::string_view pressure,
-                               std::string_view kind) {
-  return PadLeft(latitude, 4) + PadLeft(longitude, 4) + PadLeft(IsFront(kind) ? std::string_view() : pressure, 5) +
-         " " + std::string(kind);
+  return ShipRow({store.SenpakuIti[k][field::kLatitude], store.SenpakuIti[k][field::kLongitude], d[field::kDirection],
+                  d[field::kForce], d[field::kWeather], d[field::kPressure]});
 }
 
 std::string FisheryRowAtLoad(const ObservationStore& store, int k) {
   if (!Valid(k)) return std::string();
-  const int32_t p = store.GyogyouKiatu[k];
-  return PadLeft(ShortNumber(store.GyogyouIti[k][field::kLatitude]), 4) +
-         PadLeft(ShortNumber(store.GyogyouIti[k][field::kLongitude]), 5) +
-         PadLeft(p == 0 ? std::string() : ShortNumber(p), 5) + " " + store.GyogyouSyurui[k];
-}
-
-std::string MarkerRow(const ObservationStore& store, int t) {
-  if (!Valid(t)) return std::string();
-  return PadLeft(ShortNumber(store.GyogyouIti[t][field::kLatitude]), 4) +
-         PadLeft(ShortNumber(store.GyogyouIti[t][field::kLongitude]), 4) + std::string(5, ' ') + " " +
-         store.GyogyouSyurui[t];
+  return FisheryRow(store.GyogyouSyurui[k], store.GyogyouIti[k][field::kLatitude],
+                    store.GyogyouIti[k][field::kLongitude], store.GyogyouKiatu[k]);
 }
 
 int32_t FisheryPressure(std::string_view kind, std::string_view pressure_text) {

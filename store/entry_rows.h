@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "store/observation_entry.h"
 #include "store/observation_store.h"
 
 namespace soraz {
@@ -20,38 +21,29 @@ inline constexpr std::string_view kCalmDirection = "　　　";
 
 // ---- Row texts -------------------------------------------------------------
 
-// A station row from column texts already chosen: name (right-padded to
-// name_width), direction (6), force (3, right-aligned), one blank, weather
-// (6), pressure (5, right-aligned), temperature (3, right-aligned).
-std::string StationRow(std::string_view name, int name_width, std::string_view direction, std::string_view force,
-                       std::string_view weather, std::string_view pressure, std::string_view temperature);
+// One layout for each list's rows, however the report came (typed, read
+// from a file or a bulletin text, restored, rebuilt when a window opens), so
+// the columns of a list line up whatever filled it. Columns in Shift-JIS
+// bytes, numbers right-aligned, a blank between any two numbers:
+// station: name (kStationNameColumn), direction (6; kCalmDirection when the
+//   force is 0), force (3), blank, weather (6; none when nothing is
+//   reported), pressure (5; blank for a station that reports none), blank,
+//   temperature (3);
+// ship: latitude (4), longitude (4), direction (6, calm as above), force
+//   (3), blank, weather (6), pressure (5);
+// fishery: latitude (4), longitude (4), pressure (5; blank for a front, a
+//   marker or none given), blank, the kind.
+inline constexpr int kStationNameColumn = 10;
 
-// The row `Tugi` writes for a station: the texts of the controls as they
-// stand; the direction gives way to kCalmDirection when the force reads 0,
-// the weather is left out when force, pressure and temperature all read 0.
-std::string StationRowFromTugi(std::string_view name, std::string_view direction, std::string_view force,
-                               std::string_view weather, std::string_view pressure, std::string_view temperature);
+std::string StationRow(std::string_view name, const StationReport& report);
+std::string ShipRow(const ShipReport& report);
+std::string FisheryRow(std::string_view kind, int32_t latitude, int32_t longitude, int32_t pressure);
 
-// The row of station i rebuilt from the store when the window loads (name
-// column 8 wide, list names of the stored codes).
+// The rows of station i, ship k and item k as the store holds them (empty
+// outside the tables).
 std::string StationRowAtLoad(const ObservationStore& store, int i);
-
-// A ship row: latitude (4), longitude (4), direction (6, kCalmDirection when
-// the force reads 0), force (3), one blank, weather (6), pressure (5).
-std::string ShipRow(std::string_view latitude, std::string_view longitude, std::string_view direction,
-                    std::string_view force, std::string_view weather, std::string_view pressure);
-// Report k from the store, in the same layout.
 std::string ShipRowAtLoad(const ObservationStore& store, int k);
-
-// The row `Tugi` writes for a fishery item: latitude (4), longitude (4),
-// pressure (5; left out for a front), one blank, the kind.
-std::string FisheryRowFromTugi(std::string_view latitude, std::string_view longitude, std::string_view pressure,
-                               std::string_view kind);
-// Item k rebuilt at load: longitude 5 wide, pressure left out when 0.
 std::string FisheryRowAtLoad(const ObservationStore& store, int k);
-// The row of a continuation marker at entry t: the stored position, five
-// blanks for the pressure, one blank, the marker word.
-std::string MarkerRow(const ObservationStore& store, int t);
 
 // The pressure a fishery item keeps: none for a front.
 int32_t FisheryPressure(std::string_view kind, std::string_view pressure_text);

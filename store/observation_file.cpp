@@ -19,8 +19,6 @@ constexpr std::string_view kFisheryTitle = "漁業気象";
 constexpr std::string_view kStationHeading = " 地 名　　　風向　風力　天気　 気圧　気温";
 constexpr std::string_view kShipHeading = " 北緯 東経   風向   風力  天気　気圧";
 constexpr std::string_view kFisheryHeading = "  種 類 　北緯　東経　 気圧";
-// The entry windows' rows show a calm wind as three full-width blanks.
-constexpr std::string_view kCalmInRow = "　　　";
 
 int Bounded(int count) { return std::clamp(count, 0, kCapacity); }
 
@@ -36,10 +34,6 @@ std::string_view ShipWeather(const std::array<int32_t, 6>& d) {
 // In the file a calm wind has no direction.
 std::string_view FileDirection(const std::array<int32_t, 6>& d) {
   return d[field::kForce] == 0 ? std::string_view() : DirectionName(d[field::kDirection]);
-}
-
-std::string_view RowDirection(const std::array<int32_t, 6>& d) {
-  return d[field::kForce] == 0 ? kCalmInRow : DirectionName(d[field::kDirection]);
 }
 
 template <std::size_t N>
@@ -205,25 +199,6 @@ void ApplyObservationFile(ObservationStore& s, const ObservationFileData& data) 
   }
   s.KiatuTenSu = s.TitenSu;
   s.InvalidatePressureField();
-}
-
-std::string StationRowAfterRead(const ObservationStore& s, int i) {
-  const auto& d = s.TenkiData[i];
-  return PadRight(s.TitenMei[i], 8) + PadRight(RowDirection(d), 6) + IntegerColumn(d[field::kForce], 3) + " " +
-         PadRight(WeatherName(d[field::kWeather]), 6) + IntegerColumn(d[field::kPressure], 5) +
-         IntegerColumn(d[field::kTemperature], 3);
-}
-
-std::string ShipRowAfterRead(const ObservationStore& s, int i) {
-  const auto& d = s.SenpakuData[i];
-  return IntegerColumn(s.SenpakuIti[i][field::kLatitude], 4) + IntegerColumn(s.SenpakuIti[i][field::kLongitude], 4) +
-         PadRight(RowDirection(d), 6) + IntegerColumn(d[field::kForce], 3) + " " +
-         PadRight(WeatherName(d[field::kWeather]), 6) + IntegerColumn(d[field::kPressure], 5);
-}
-
-std::string FisheryRowAfterRead(const ObservationStore& s, int i) {
-  return IntegerColumn(s.GyogyouIti[i][field::kLatitude], 4) + IntegerColumn(s.GyogyouIti[i][field::kLongitude], 5) +
-         IntegerColumn(s.GyogyouKiatu[i], 5) + " " + s.GyogyouSyurui[i];
 }
 
 }  // namespace soraz

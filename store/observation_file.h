@@ -5,8 +5,8 @@
 // The save command: NormaliseNegatives, set the counts from the entry
 // windows' lists, WriteObservationFile, SaveAtomically. The read command:
 // ReadWholeFile, ParseObservationFile (nothing changes when it fails),
-// ApplyObservationFile, then the entry windows' rows from the *RowAfterRead
-// builders.
+// ApplyObservationFile, then the entry windows' rows from the store
+// (store/entry_rows.h, the same rows as typed reports get).
 #pragma once
 
 #include <cstdint>
@@ -66,11 +66,5 @@ std::variant<ObservationFileData, FileError> ParseObservationFile(std::string_vi
 // ship and fishery values are cleared first, as their list rows go.
 // KiatuTenSu becomes TitenSu and the pressure field counts as not computed.
 void ApplyObservationFile(ObservationStore& store, const ObservationFileData& data);
-
-// The entry windows' list rows as rebuilt after a read (UTF-8; widths count
-// Shift-JIS bytes), for station, ship or item i (0 <= i < kCapacity).
-std::string StationRowAfterRead(const ObservationStore& store, int i);
-std::string ShipRowAfterRead(const ObservationStore& store, int i);
-std::string FisheryRowAfterRead(const ObservationStore& store, int i);
 
 }  // namespace soraz

@@ -158,6 +158,14 @@ void PlaceBesideOnce(QWidget* window, const QWidget* map_window, Beside preferre
   window->move(place);
 }
 
+void PlaceBesideMap(QWidget& dialog) {
+  QWidget* map = dialog.parentWidget() ? dialog.parentWidget()->window() : nullptr;
+  while (map && map->parentWidget()) map = map->parentWidget()->window();
+  if (!map || !map->isVisible()) return;
+  dialog.adjustSize();
+  PlaceBesideOnce(&dialog, map, Beside::Right);
+}
+
 void KeepBesideMap(const QWidget* map_window) {
   const QScreen* screen = map_window->screen();
   if (!screen) return;

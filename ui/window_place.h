@@ -65,6 +65,12 @@ QPoint PlaceBeside(const QRect& room, const QRect& map, const QSize& size, const
 // openings leave it where the user put it. The size never changes.
 void PlaceBesideOnce(QWidget* window, const QWidget* map_window, Beside preferred);
 
+// A dialog of one of the program's windows, put beside the map window (the
+// window at the top of its owners) where the screen has room for it, as
+// the map's own windows are, instead of over the map at the screen's
+// centre. A window without an owner stays where it is.
+void PlaceBesideMap(QWidget& dialog);
+
 // After the map window grew: every shown owned window that it now covers, or
 // that lies partly off the screen, moves to the best place beside it again.
 void KeepBesideMap(const QWidget* map_window);

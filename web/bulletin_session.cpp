@@ -21,6 +21,7 @@ Change BulletinSession::PutStation(int selected, const StationTexts& t) { return
 Change BulletinSession::PutShip(int selected, const ShipTexts& t) { return desk_.EnterShip(selected, t); }
 Change BulletinSession::PutFishery(int selected, const FisheryTexts& t) { return desk_.EnterItem(selected, t); }
 Change BulletinSession::AddMarker(int selected, std::string_view marker) { return desk_.AddMarker(selected, marker); }
+Change BulletinSession::AddMarkerAgain(int selected) { return desk_.AddMarkerAgain(selected); }
 Change BulletinSession::DeleteShip(int selected) { return desk_.DeleteShip(selected); }
 Change BulletinSession::DeleteFishery(int selected) { return desk_.DeleteItem(selected); }
 

@@ -67,6 +67,7 @@ class BulletinSession {
   Change PutShip(int selected, const ShipTexts& t);
   Change PutFishery(int selected, const FisheryTexts& t);
   Change AddMarker(int selected, std::string_view marker);
+  Change AddMarkerAgain(int selected);
   Change DeleteShip(int selected);
   Change DeleteFishery(int selected);
   Change Clear();

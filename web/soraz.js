@@ -233,6 +233,9 @@
         call('soraz_add_marker', ['number', 'number', 'string'], [this.id, selected, str(marker, 'marker')]),
       );
     }
+    addMarkerAgain(selected) {
+      return resultJson(call('soraz_add_marker_again', ['number', 'number'], [this.id, selected]));
+    }
     deleteShip(selected) {
       return resultJson(call('soraz_delete_ship', ['number', 'number'], [this.id, selected]));
     }
@@ -352,6 +355,7 @@
         [box, str(text, 'text'), str(maeText, 'maeText')],
       ),
     );
+  Soraz.findWeather = (text) => loaded().ccall('soraz_find_weather', 'number', ['string'], [str(text, 'text')]);
   Soraz.keyPasses = (box, ch) => {
     const r = loaded().ccall('soraz_key_passes', 'number', ['string', 'number'], [box, String(ch).codePointAt(0)]);
     if (r < 0) throw new Error('no box ' + box);

@@ -430,6 +430,9 @@ EMSCRIPTEN_KEEPALIVE const char* soraz_box_leave(const char* box, const char* te
   return Give(Object().Add("text", left.text).Add("value", left.value).Text());
 }
 
+// The weather code a typed text finds, -1 none.
+EMSCRIPTEN_KEEPALIVE int soraz_find_weather(const char* typed) { return EntryDesk::FindWeather(typed); }
+
 // 1 passes, 0 not, -1 no such box.
 EMSCRIPTEN_KEEPALIVE int soraz_key_passes(const char* box, int code_point) {
   const NumericLimits* l = BoxLimits(box);
@@ -524,6 +527,11 @@ EMSCRIPTEN_KEEPALIVE const char* soraz_add_marker(int id, int selected, const ch
   if (!s) return NoSession();
   if (marker != kFromCentre && marker != kFromThere) return Give(Error(std::string("no marker ") + marker));
   return Give(ChangeJson(s->AddMarker(selected, marker)));
+}
+
+EMSCRIPTEN_KEEPALIVE const char* soraz_add_marker_again(int id, int selected) {
+  BulletinSession* s = SessionOf(id);
+  return s ? Give(ChangeJson(s->AddMarkerAgain(selected))) : NoSession();
 }
 
 EMSCRIPTEN_KEEPALIVE const char* soraz_delete_ship(int id, int selected) {

@@ -18,10 +18,7 @@ void ApplyStations(ObservationStore& store, const BulletinText& text, BulletinRo
   for (const BulletinStation& s : text.stations) {
     if (s.index >= store.TitenSu) continue;
     PutStationReport(store, s.index, {s.direction, s.force, s.weather, s.pressure, s.temperature});
-    std::string row = s.no_report ? store.TitenMei[s.index]
-                                  : StationRowFromTugi(store.TitenMei[s.index], DirectionName(s.direction),
-                                                       std::to_string(s.force), WeatherName(s.weather),
-                                                       std::to_string(s.pressure), std::to_string(s.temperature));
+    std::string row = s.no_report ? store.TitenMei[s.index] : StationRowAtLoad(store, s.index);
     // A later sentence of a station wins, in its row.
     auto same =
         std::find_if(rows.stations.begin(), rows.stations.end(), [&s](const auto& r) { return r.first == s.index; });
@@ -39,8 +36,7 @@ void ApplyShips(ObservationStore& store, const BulletinText& text, BulletinRows&
     const BulletinShip& s = text.ships[k];
     store.SenpakuData[k] = {};
     PutShipReport(store, static_cast<int>(k), {s.latitude, s.longitude, s.direction, s.force, s.weather, s.pressure});
-    rows.ships.push_back(ShipRow(std::to_string(s.latitude), std::to_string(s.longitude), DirectionName(s.direction),
-                                 std::to_string(s.force), WeatherName(s.weather), std::to_string(s.pressure)));
+    rows.ships.push_back(ShipRowAtLoad(store, static_cast<int>(k)));
   }
   store.SenpakuSu = static_cast<int16_t>(rows.ships.size());
 }
@@ -57,14 +53,12 @@ void ApplyItems(ObservationStore& store, const BulletinText& text, BulletinRows&
     store.GyogyouKiatu[k] = IsFront(item.kind) ? 0 : item.pressure;
     if (item.marker.empty()) {
       store.GyogyouSyurui[k] = item.kind;
-      const std::string pressure = item.pressure == 0 ? std::string() : std::to_string(item.pressure);
-      rows.items.push_back(
-          FisheryRowFromTugi(std::to_string(item.latitude), std::to_string(item.longitude), pressure, item.kind));
+      rows.items.push_back(FisheryRowAtLoad(store, static_cast<int>(k)));
     } else {
       // The marker row is made first and keeps its word; the front point
       // entered after it gives the store the front's kind.
       store.GyogyouSyurui[k] = item.marker;
-      rows.items.push_back(MarkerRow(store, static_cast<int>(k)));
+      rows.items.push_back(FisheryRowAtLoad(store, static_cast<int>(k)));
       store.GyogyouSyurui[k] = item.kind;
     }
   }

@@ -600,7 +600,7 @@ TEST(BulletinText, ApplyingKeepsWhatTheTextDoesNotName) {
   EXPECT_FALSE(rows.ships_replaced);
   EXPECT_FALSE(store.FieldComputed());
   ASSERT_EQ(rows.stations.size(), 2u);
-  EXPECT_EQ(rows.stations[0], (std::pair<int, std::string>(1, "那覇      北北東  3 快晴   1015 22")));
+  EXPECT_EQ(rows.stations[0], (std::pair<int, std::string>(1, "那覇      北北東  3 快晴   1015  22")));
   EXPECT_EQ(rows.stations[1], (std::pair<int, std::string>(0, "石垣島")));
 }
 

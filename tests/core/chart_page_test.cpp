@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/map_geometry.h"
 #include "engine/recording_canvas.h"
 #include "store/codes.h"
 
@@ -240,6 +241,118 @@ TEST(ChartPage, TheBlankFormMarksEveryStationOnItsMap) {
       }
     }
     EXPECT_GE(named, kStationCount - 4) << "names on the map";
+  }
+}
+
+// Where the projection of a degree meets the frame side `side` ('t' top,
+// 'r' right, 'l' left): x along the top, y along a side. Sampled from
+// ProjectPoint itself, independently of how the labels were placed.
+double ProjectedAtFrame(bool meridian, int degrees, char side) {
+  double best = 1e9, at = 1e9;
+  for (double t = 0; t <= 1; t += 1.0 / 20000) {
+    const auto p = meridian ? ProjectPoint(degrees, 10 + 46 * t) : ProjectPoint(80 + 100 * t, degrees);
+    if (p[0] == 0 && p[1] == 0) continue;
+    const double off =
+        side == 't' ? std::abs(p[1] - kGridTop) : std::abs(p[0] - (side == 'r' ? kGridRight : kGridLeft));
+    if (off < best) best = off, at = side == 't' ? p[0] : p[1];
+  }
+  return best <= 2 ? at : 1e9;
+}
+
+TEST(ChartPage, TheBlankFormNamesEachGridLineWhereItMeetsTheFrame) {
+  ObservationStore s;
+  const struct {
+    bool meridian;
+    int degrees;
+    char side;
+  } expected[] = {
+      {true, 90, 't'},  {true, 100, 't'}, {true, 110, 't'}, {true, 120, 't'}, {true, 130, 't'},
+      {true, 140, 't'}, {true, 150, 't'}, {true, 160, 't'}, {false, 50, 'r'}, {false, 40, 'r'},
+      {false, 30, 'r'}, {false, 20, 'r'}, {false, 10, 'l'},
+  };
+  const std::vector<GridLabel> labels = GridLabels(s);
+  ASSERT_EQ(labels.size(), std::size(expected));
+  for (const auto& e : expected) {
+    SCOPED_TRACE((e.meridian ? "meridian " : "parallel ") + std::to_string(e.degrees));
+    const auto l = std::find_if(labels.begin(), labels.end(),
+                                [&](const GridLabel& g) { return g.meridian == e.meridian && g.degrees == e.degrees; });
+    ASSERT_NE(l, labels.end());
+    EXPECT_EQ(l->text, std::to_string(e.degrees) + "°");
+    // The label's line is one the outline draws: its end is an end of one of
+    // the outline's lines, on the frame side the label names it at.
+    bool drawn = false;
+    for (int i = 0; i < kOutlinePoints; ++i) {
+      const MapPoint& p = s.TizuSen[i];
+      const bool end = (i == 0 || s.TizuSen[i - 1].x == 0) || s.TizuSen[i + 1].x == 0;
+      drawn = drawn || (p.x > 0 && end && p.x == l->end_x && p.y == l->end_y);
+    }
+    EXPECT_TRUE(drawn) << l->end_x << "," << l->end_y;
+    const double along = e.side == 't' ? l->end_x : l->end_y;
+    const double across = e.side == 't' ? l->end_y : l->end_x;
+    EXPECT_EQ(across, e.side == 't' ? kGridTop : e.side == 'r' ? kGridRight : kGridLeft);
+    // Its degree's projection meets the frame on that line, and farther
+    // from the lines of the degrees beside it.
+    const double own = std::abs(ProjectedAtFrame(e.meridian, e.degrees, e.side) - along);
+    EXPECT_LE(own, 16);
+    for (int next : {e.degrees - 10, e.degrees + 10}) {
+      const double other = ProjectedAtFrame(e.meridian, next, e.side);
+      if (other < 1e8) {
+        EXPECT_LT(own, std::abs(other - along)) << next;
+      }
+    }
+    // The text beside that end: over the frame above a meridian, past it
+    // right of a parallel, just over the line at its left end.
+    if (e.side == 't') {
+      EXPECT_DOUBLE_EQ((l->x1 + l->x2) / 2, l->end_x);
+      EXPECT_EQ(l->align, TextAlign::Centre);
+      EXPECT_LT(l->y2, l->end_y);
+      EXPECT_GE(l->y1, 0);
+    } else {
+      EXPECT_EQ(l->align, TextAlign::Left);
+      EXPECT_GT(l->x1, l->end_x);
+      EXPECT_LT(l->x1 - l->end_x, 3);
+      EXPECT_LE(l->y1, l->end_y);
+      EXPECT_GE(l->y2 + 3, l->end_y);
+    }
+  }
+
+  // Only where a line is: without the outline's 130° meridian, no label
+  // of it, and the others stay.
+  ObservationStore without = s;
+  for (int i = 0; i + 1 < kOutlinePoints; ++i) {
+    if (without.TizuSen[i].x == 243 && without.TizuSen[i].y == 29) {
+      without.TizuSen[i] = {};
+      without.TizuSen[i + 1] = {};
+    }
+  }
+  const std::vector<GridLabel> fewer = GridLabels(without);
+  EXPECT_EQ(fewer.size(), labels.size() - 1);
+  for (const GridLabel& l : fewer) EXPECT_FALSE(l.meridian && l.degrees == 130);
+}
+
+TEST(ChartPage, OnlyTheBlankFormPrintsTheGridsDegrees) {
+  const ObservationStore s = Reported();
+  for (const bool blank : {true, false}) {
+    SCOPED_TRACE(blank ? "blank" : "filled in");
+    const ChartPageLayout l = LayOutChartPage(kA4Long, kA4Short, TableRows(ReportSections(s, blank)));
+    const double k = l.map.width / 400;
+    RecordingCanvas page;
+    DrawChartPage(
+        s, {kA4Long, kA4Short, "", blank}, [](Canvas&) {}, page);
+    for (const GridLabel& g : GridLabels(s)) {
+      SCOPED_TRACE(g.text + (g.meridian ? " meridian" : " parallel"));
+      int found = 0;
+      for (const Primitive& p : page.Of(Kind::TextBox)) {
+        if (p.text != g.text) continue;
+        EXPECT_DOUBLE_EQ(p.a, l.map.x + g.x1 * k);
+        EXPECT_DOUBLE_EQ(p.b, l.map.y + g.y1 * k);
+        EXPECT_DOUBLE_EQ(p.c, l.map.x + g.x2 * k);
+        EXPECT_DOUBLE_EQ(p.d, l.map.y + g.y2 * k);
+        ++found;
+      }
+      // Each degree printed once, at its own line.
+      EXPECT_EQ(found, blank ? 1 : 0);
+    }
   }
 }
 

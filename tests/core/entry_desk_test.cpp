@@ -109,6 +109,64 @@ TEST(EntryDesk, AChosenRowShowsItsReportSoACorrectionKeepsTheRest) {
   EXPECT_EQ(d.model.stations()[1].report.temperature, 17);
 }
 
+int StationIndex(const BulletinModel& model, std::string_view name) {
+  for (std::size_t i = 0; i < model.stations().size(); ++i)
+    if (model.stations()[i].name == name) return static_cast<int>(i);
+  ADD_FAILURE() << "no station " << name;
+  return 0;
+}
+
+TEST(EntryDesk, ARowTypedIsTheRowReadFromTheFileOrTheText) {
+  // The same reports typed, read back from the file they saved to, and read
+  // from a bulletin text: each list shows the same rows, column for column.
+  const struct {
+    const char* station;
+    StationTexts typed;
+  } stations[] = {
+      {"那覇", {14, 1, "3", "1013", "20"}},    {"南大東島", {7, 3, "5", "1008", "24"}},
+      {"ﾊﾊﾞﾛﾌｽｸ", {4, 4, "4", "1026", "-22"}}, {"富士山", {4, 4, "12", "", "-15"}},
+      {"石垣島", {0, 2, "0", "1012", "25"}},
+  };
+  Desk typed;
+  for (const auto& s : stations)
+    ASSERT_TRUE(typed.desk.EnterStation(StationIndex(typed.model, s.station), s.typed).ok) << s.station;
+  ASSERT_TRUE(typed.desk.EnterShip(-1, {"30", "135", 7, 3, "5", "1002"}).ok);
+  ASSERT_TRUE(typed.desk.EnterShip(0, {"36", "140", 0, 1, "0", "1016"}).ok);
+  ASSERT_TRUE(typed.desk.EnterItem(-1, {"40", "140", "990", "低気圧"}).ok);
+  ASSERT_TRUE(typed.desk.AddMarker(0, kFromCentre).ok);
+  ASSERT_TRUE(typed.desk.EnterItem(1, {"35", "135", "1013", "寒冷前線"}).ok);
+  ASSERT_TRUE(typed.desk.EnterItem(2, {"45", "150", "1030", "高気圧"}).ok);
+
+  auto parsed = ParseObservationFile(WriteObservationFile(StoreOfEntries(typed.model)));
+  ASSERT_TRUE(std::holds_alternative<ObservationFileData>(parsed));
+  Desk read;
+  read.model.ReadFile(std::get<ObservationFileData>(parsed));
+  for (const auto& s : stations) {
+    const int i = StationIndex(typed.model, s.station);
+    EXPECT_EQ(read.model.stations()[i].row, typed.model.stations()[i].row) << s.station;
+  }
+  ASSERT_EQ(read.model.ships().size(), typed.model.ships().size());
+  for (std::size_t k = 0; k < typed.model.ships().size(); ++k)
+    EXPECT_EQ(read.model.ships()[k].row, typed.model.ships()[k].row) << "ship " << k;
+  // The marker's row names its word only as typed; the file keeps the front.
+  ASSERT_EQ(read.model.items().size(), typed.model.items().size());
+  for (std::size_t k : {0u, 2u, 3u}) EXPECT_EQ(read.model.items()[k].row, typed.model.items()[k].row) << "item " << k;
+
+  Desk text;
+  ASSERT_TRUE(
+      text.desk
+          .ReadText(ParseBulletinText("那覇では、北東の風、風力3、晴れ、1013ヘクトパスカル、20度。\n"
+                                      "ハバロフスクでは、西の風、風力4、雪、1026ヘクトパスカル、氷点下22度。\n"),
+                    "a.txt")
+          .ok);
+  for (const char* name : {"那覇", "ﾊﾊﾞﾛﾌｽｸ"}) {
+    const int i = StationIndex(typed.model, name);
+    EXPECT_EQ(text.model.stations()[i].row, typed.model.stations()[i].row) << name;
+  }
+  // The rows a text read pressure and frost apart.
+  EXPECT_NE(text.model.stations()[StationIndex(text.model, "ﾊﾊﾞﾛﾌｽｸ")].row.find("1026 -22"), std::string::npos);
+}
+
 TEST(EntryDesk, TheSummitKeepsNoPressureWhateverItsBoxShows) {
   // The box brings the last station's value back when it is emptied, so
   // 富士山 arrives with one; no other station loses its pressure.
@@ -276,6 +334,19 @@ TEST(EntryDesk, ATextThatGivesNothingSaysWhy) {
   EXPECT_FALSE(d.model.CanUndo());
 }
 
+TEST(EntryDesk, AWeatherIsFoundByItsNameItsKanaAndItsKanji) {
+  const struct {
+    const char* typed;
+    int weather;  // 0 快晴, 1 晴れ, 2 くもり, 3 雨, 4 雪, 5 みぞれ, 6 あられ, 8 雷, 9 霧
+  } cases[] = {
+      {"晴れ", 1}, {"はれ", 1}, {"晴", 1},     {"ハレ", 1},     {"ﾊﾚ", 1},   {"は", 1},   {"くもり", 2},
+      {"曇", 2},   {"曇り", 2}, {"クモリ", 2}, {"あめ", 3},     {"雨", 3},   {"あ", 3},   {"あら", 6},
+      {"ゆき", 4}, {"霙", 5},   {"みぞれ", 5}, {"かみなり", 8}, {"かい", 0}, {"快晴", 0}, {"きり", 9},
+      {"霧", 9},   {"xyz", -1}, {"", -1},      {"　", -1},
+  };
+  for (const auto& c : cases) EXPECT_EQ(EntryDesk::FindWeather(c.typed), c.weather) << c.typed;
+}
+
 TEST(EntryDesk, AStationIsFoundByEveryNameTheListenerMayKnow) {
   Desk d;
   struct Case {
@@ -403,11 +474,14 @@ TEST(BulletinOwner, RestoredEntriesNeverSavedStayUnsavedWhateverUndoDoes) {
     BulletinLists lists;
     for (int i = 0; i < kStationCount; ++i) lists.stations.push_back({d.store.TitenMei[i], {}, d.store.TitenMei[i]});
     lists.stations[1].report = {0, 5, 1, 1021, 16};
-    lists.stations[1].row = "那覇 as shown";
+    // Laid out as an earlier version kept it: the row is laid out anew.
+    lists.stations[1].row = "那覇    北      5 晴れ   1021 16";
     lists.ships.push_back({{30, 140, 3, 6, 2, 1004}, "ship as shown"});
     ASSERT_TRUE(d.model.Restore(lists, saved));
     EXPECT_EQ(d.model.Unsaved(), !saved);
-    EXPECT_EQ(d.model.stations()[1].row, "那覇 as shown");
+    EXPECT_EQ(d.model.stations()[1].row, "那覇      北      5 晴れ   1021  16");
+    EXPECT_EQ(d.model.stations()[2].row, d.store.TitenMei[2]) << "a station not taken down shows its name";
+    EXPECT_EQ(d.model.ships()[0].row, "  30 140西北西  6 くもり 1004");
     EXPECT_EQ(d.store.TenkiData[1][field::kPressure], 1021);
     EXPECT_EQ(d.store.SenpakuSu, 1);
     EXPECT_FALSE(d.model.CanUndo());

@@ -68,61 +68,97 @@ TEST(NumericKeyPasses, LetsControlCharactersAndTheBoxsCharactersThrough) {
   }
 }
 
-TEST(StationRow, LaysOutTheColumnsInShiftJisBytes) {
-  // 那覇, direction 北, force 3, 晴れ, 1013 hPa, 20 degrees: the same row
-  // whether the boxes hold what was typed or what the scroll bars wrote.
-  const std::string naha = "那覇      北      3 晴れ   1013 20";
-  EXPECT_EQ(StationRowFromTugi("那覇", "北", "3", "晴れ", "1013", "20"), naha);
-  EXPECT_EQ(StationRowFromTugi("那覇", "北", " 3", "晴れ", " 1013", " 20"), naha);
-  // Calm: three full-width blanks for the direction; with pressure and
-  // temperature 0 as well, no weather.
-  EXPECT_EQ(StationRowFromTugi("ﾎﾟﾛﾅｲｽｸ", "北", "0", "雨", " 1002", "-3"), "ﾎﾟﾛﾅｲｽｸ   　　　  0 雨     1002 -3");
-  EXPECT_EQ(StationRowFromTugi("那覇", "北", "0", "雨", "0", "0"),
-            "那覇      　　　  0" + std::string(11, ' ') + "0  0");
-  // A temperature typed with a fraction is not cut.
-  EXPECT_EQ(StationRowFromTugi("那覇", "北", "3", "晴れ", "1013", "12.5"), "那覇      北      3 晴れ   101312.5");
-}
-
-TEST(StationRow, RebuiltAtLoadHasAnEightWideName) {
+TEST(StationRow, OneLayoutInShiftJisBytesWithABlankBetweenNumbers) {
+  // Direction codes: 0 北, 4 西, 14 北東; weather: 1 晴れ, 2 くもり, 3 雨, 4 雪.
+  const std::string nothing = std::string(11, ' ') + "0   0";  // no weather, pressure 0, temperature 0
+  const struct {
+    const char* name;
+    StationReport report;
+    std::string row;
+  } cases[] = {
+      {"那覇", {0, 3, 1, 1013, 20}, "那覇      北      3 晴れ   1013  20"},
+      // The longest name keeps a blank before its direction.
+      {"南大東島", {14, 3, 1, 1012, 25}, "南大東島  北東    3 晴れ   1012  25"},
+      // Calm: three full-width blanks for the direction.
+      {"ﾎﾟﾛﾅｲｽｸ", {0, 0, 3, 1002, -3}, "ﾎﾟﾛﾅｲｽｸ   　　　  0 雨     1002  -3"},
+      // A four-digit pressure and a two-digit frost stay two numbers.
+      {"ﾊﾊﾞﾛﾌｽｸ", {4, 12, 4, 1026, -22}, "ﾊﾊﾞﾛﾌｽｸ   西     12 雪     1026 -22"},
+      // Nothing reported: no weather, whatever the list showed.
+      {"那覇", {0, 0, 3, 0, 0}, "那覇      　　　  0" + nothing},
+      // The summit reports no sea-level pressure: its column stays blank,
+      // as the file leaves it out, even when an old store holds one.
+      {"富士山", {4, 12, 4, 640, -15}, "富士山    西     12 雪          -15"},
+      {"富士山", {4, 12, 4, 0, -15}, "富士山    西     12 雪          -15"},
+      // A weather code the list has no name for shows none.
+      {"名瀬", {0, 2, 11, 990, -5}, "名瀬      北      2         990  -5"},
+  };
   ObservationStore store;
-  store.TenkiData[1] = {0, 14, 3, 1, 1013, 20};
-  EXPECT_EQ(StationRowAtLoad(store, 1), "那覇    北東    3 晴れ   1013 20");
-  store.TenkiData[2] = {0, 5, 0, 4, 0, 0};  // calm, nothing reported
-  EXPECT_EQ(StationRowAtLoad(store, 2), "南大東島　　　  0" + std::string(11, ' ') + "0  0");
-  store.TenkiData[3] = {0, 0, 2, 11, 990, -5};  // a weather code without a name
-  EXPECT_EQ(StationRowAtLoad(store, 3), "名瀬    北      2         990 -5");
+  for (std::size_t k = 0; k < std::size(cases); ++k) {
+    const auto& c = cases[k];
+    SCOPED_TRACE(c.row);
+    EXPECT_EQ(StationRow(c.name, c.report), c.row);
+    // The store's row of the same report is the same row.
+    const int i = static_cast<int>(k);
+    store.TitenMei[i] = c.name;
+    store.TenkiData[i] = {
+        0, c.report.direction, c.report.force, c.report.weather, c.report.pressure, c.report.temperature};
+    EXPECT_EQ(StationRowAtLoad(store, i), c.row);
+  }
   EXPECT_EQ(StationRowAtLoad(store, kCapacity), "");
 }
 
-TEST(ShipRow, MatchesBetweenTugiAndLoad) {
-  const std::string row = "  34 135北西    5 くもり 1008";
-  EXPECT_EQ(ShipRow("34", "135", "北西", "5", "くもり", "1008"), row);
-  EXPECT_EQ(ShipRow(" 34", " 135", "北西", " 5", "くもり", " 1008"), row);
+TEST(ShipRow, OneLayoutFromTheReportOrTheStore) {
+  const struct {
+    ShipReport report;
+    const char* row;
+  } cases[] = {
+      {{34, 135, 2, 5, 2, 1008}, "  34 135北西    5 くもり 1008"},
+      {{34, 135, 2, 0, 2, 1008}, "  34 135　　　  0 くもり 1008"},
+      // A three-character direction fills its column.
+      {{30, 135, 7, 5, 3, 1002}, "  30 135南南西  5 雨     1002"},
+      {{25, 128, 2, 0, 1, 0}, "  25 128　　　  0 晴れ      0"},
+      {{36, 140, 0, 3, 11, 1008}, "  36 140北      3        1008"},
+  };
   ObservationStore store;
-  store.SenpakuIti[0] = {135, 34};
-  store.SenpakuData[0] = {0, 2, 5, 2, 1008, 0};
-  EXPECT_EQ(ShipRowAtLoad(store, 0), row);
-  store.SenpakuData[0][2] = 0;
-  EXPECT_EQ(ShipRowAtLoad(store, 0), "  34 135　　　  0 くもり 1008");
+  for (std::size_t k = 0; k < std::size(cases); ++k) {
+    const auto& c = cases[k];
+    SCOPED_TRACE(c.row);
+    EXPECT_EQ(ShipRow(c.report), c.row);
+    const int i = static_cast<int>(k);
+    store.SenpakuIti[i] = {c.report.longitude, c.report.latitude};
+    store.SenpakuData[i] = {0, c.report.direction, c.report.force, c.report.weather, c.report.pressure, 0};
+    EXPECT_EQ(ShipRowAtLoad(store, i), c.row);
+  }
+  EXPECT_EQ(ShipRowAtLoad(store, -1), "");
 }
 
 TEST(FisheryRow, LeavesThePressureOutForFrontsAndMarkers) {
-  EXPECT_EQ(FisheryRowFromTugi(" 40", " 140", " 990", "低気圧"), "  40 140  990 低気圧");
-  EXPECT_EQ(FisheryRowFromTugi(" 35", " 135", " 1013", "寒冷前線"), "  35 135      寒冷前線");
-  EXPECT_EQ(FisheryRowFromTugi("35", "135", "1016", "等圧線"), "  35 135 1016 等圧線");
+  const struct {
+    const char* kind;
+    int32_t latitude, longitude, pressure;
+    const char* row;
+  } cases[] = {
+      {"低気圧", 40, 140, 990, "  40 140  990 低気圧"},
+      {"寒冷前線", 35, 135, 1013, "  35 135      寒冷前線"},
+      {"等圧線", 35, 135, 1016, "  35 135 1016 等圧線"},
+      {"中心から", 40, 140, 0, "  40 140      中心から"},
+      {"そこから", 32, 135, 0, "  32 135      そこから"},
+      // A high read without its pressure shows none, never a 0.
+      {"高気圧", 34, 135, 0, "  34 135      高気圧"},
+  };
+  ObservationStore store;
+  for (std::size_t k = 0; k < std::size(cases); ++k) {
+    const auto& c = cases[k];
+    SCOPED_TRACE(c.row);
+    EXPECT_EQ(FisheryRow(c.kind, c.latitude, c.longitude, c.pressure), c.row);
+    const int i = static_cast<int>(k);
+    store.GyogyouIti[i] = {c.longitude, c.latitude};
+    store.GyogyouKiatu[i] = c.pressure;
+    store.GyogyouSyurui[i] = c.kind;
+    EXPECT_EQ(FisheryRowAtLoad(store, i), c.row);
+  }
   EXPECT_EQ(FisheryPressure("温暖前線", " 1013"), 0);
   EXPECT_EQ(FisheryPressure("台風", " 965"), 965);
-
-  ObservationStore store;
-  store.GyogyouIti[0] = {135, 34};
-  store.GyogyouKiatu[0] = 1020;
-  store.GyogyouSyurui[0] = "高気圧";
-  store.GyogyouIti[1] = {140, 40};
-  store.GyogyouSyurui[1] = "中心から";
-  // Rebuilt at load: the longitude one column wider than in a Tugi row.
-  EXPECT_EQ(FisheryRowAtLoad(store, 0), "  34  135 1020 高気圧");
-  EXPECT_EQ(FisheryRowAtLoad(store, 1), "  40  140      中心から");
-  EXPECT_EQ(MarkerRow(store, 1), "  40 140      中心から");
 }
 
 TEST(PointListRoom, CountsStationsShipsAndItemsTogether) {

@@ -4,6 +4,7 @@
 
 #include <sstream>
 
+#include "store/entry_rows.h"
 #include "store/text_rules.h"
 
 namespace soraz {
@@ -303,22 +304,27 @@ TEST(ObservationFileRead, RefusesBrokenFilesNamingTheProblem) {
             "漁業気象の件数 47 が多すぎます（各地の天気、船舶の報告と合わせて 100 件まで）。");
 }
 
-TEST(ObservationFileRows, RebuildTheEntryWindowsRowsFromTheStore) {
-  ObservationStore s = SmallBulletin();
-  s.TenkiData[2][3] = 10;  // as read back: no report is "不明"
+TEST(ObservationFileRows, TheStoreAsReadGivesTheEntryWindowsRows) {
+  auto parsed = ParseObservationFile(Sjis(kSmallBulletinFile));
+  ASSERT_TRUE(std::holds_alternative<ObservationFileData>(parsed));
+  ObservationStore s;
+  s.TitenMei[3] = "富士山";
+  ApplyObservationFile(s, std::get<ObservationFileData>(parsed));
   struct Case {
     std::string row;
-    const char* expected;
+    std::string expected;
   } cases[] = {
-      {StationRowAfterRead(s, 0), "石垣島  北東    3 晴れ   1012 25"},
-      {StationRowAfterRead(s, 1), "那覇    　　　  0 くもり 1010  3"},
-      {StationRowAfterRead(s, 2), "南大東島　　　  0 不明      0  0"},
-      {StationRowAfterRead(s, 3), "富士山  西     12 雪      640-15"},
-      {ShipRowAfterRead(s, 0), "  30 135南南西  5 雨     1002"},
-      {ShipRowAfterRead(s, 1), "  25 128　　　  0 晴れ      0"},
-      {ShipRowAfterRead(s, 2), "  36 140北      3        1008"},
-      {FisheryRowAfterRead(s, 0), "  40  140  990 低気圧"},
-      {FisheryRowAfterRead(s, 1), "  35  135    0 寒冷前線"},
+      {StationRowAtLoad(s, 0), "石垣島    北東    3 晴れ   1012  25"},
+      {StationRowAtLoad(s, 1), "那覇      　　　  0 くもり 1010   3"},
+      // "不明": nothing reported, no weather shown.
+      {StationRowAtLoad(s, 2), "南大東島  　　　  0" + std::string(11, ' ') + "0   0"},
+      // The summit's pressure is left out of the file and of its row.
+      {StationRowAtLoad(s, 3), "富士山    西     12 雪          -15"},
+      {ShipRowAtLoad(s, 0), "  30 135南南西  5 雨     1002"},
+      {ShipRowAtLoad(s, 1), "  25 128　　　  0 不明      0"},
+      {ShipRowAtLoad(s, 2), "  36 140北      3        1008"},
+      {FisheryRowAtLoad(s, 0), "  40 140  990 低気圧"},
+      {FisheryRowAtLoad(s, 1), "  35 135      寒冷前線"},
   };
   for (const auto& c : cases) EXPECT_EQ(c.row, c.expected);
 }

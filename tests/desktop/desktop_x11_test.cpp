@@ -7,11 +7,13 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <map>
 #include <sstream>
 
 #include "desktop/x_session.h"
@@ -83,6 +85,52 @@ Picture SettledMap(const XSession& x) {
     return same;
   });
   return last;
+}
+
+// The title as the window manager wrote it in the window's title bar: the
+// run of columns around the bar's middle that differ from the bar itself
+// (each row's commonest colour), letters a few columns apart kept together.
+Picture TitleLetters(const XSession& x, WindowId id) {
+  const Frame f = x.FrameOf(id);
+  const Picture bar = x.ShotOfScreen(f.x, f.y, f.width, f.title);
+  if (bar.width == 0 || bar.height == 0) return {};
+  auto at = [&](int col, int row) { return &bar.rgb[(static_cast<size_t>(row) * bar.width + col) * 3]; };
+  std::vector<bool> ink(bar.width, false);
+  for (int row = 0; row < bar.height; ++row) {
+    std::map<std::array<unsigned char, 3>, int> seen;
+    for (int col = 0; col < bar.width; ++col) {
+      const unsigned char* p = at(col, row);
+      ++seen[{p[0], p[1], p[2]}];
+    }
+    const auto common = std::max_element(seen.begin(), seen.end(), [](const auto& a, const auto& b) {
+                          return a.second < b.second;
+                        })->first;
+    for (int col = 0; col < bar.width; ++col) {
+      const unsigned char* p = at(col, row);
+      int off = 0;
+      for (int c = 0; c < 3; ++c) off += std::abs(p[c] - common[c]);
+      if (off > 60) ink[col] = true;
+    }
+  }
+  int first = -1;
+  for (int d = 0; d < bar.width / 4 && first < 0; ++d) {
+    if (ink[bar.width / 2 - d])
+      first = bar.width / 2 - d;
+    else if (ink[bar.width / 2 + d])
+      first = bar.width / 2 + d;
+  }
+  if (first < 0) return {};
+  constexpr int kGap = 8;
+  int left = first, right = first;
+  for (int c = left - 1; c >= 0 && left - c <= kGap; --c)
+    if (ink[c]) left = c;
+  for (int c = right + 1; c < bar.width && c - right <= kGap; ++c)
+    if (ink[c]) right = c;
+  Picture letters;
+  letters.width = right - left + 1;
+  letters.height = bar.height;
+  for (int row = 0; row < bar.height; ++row) letters.rgb.insert(letters.rgb.end(), at(left, row), at(right, row) + 3);
+  return letters;
 }
 
 class Desktop : public ::testing::Test {
@@ -348,6 +396,74 @@ TEST_F(Desktop, TheComparisonIsSavedToANewFileAndReplacesOneOnlyWhenAsked) {
   ASSERT_TRUE(x->Activate(*again));
   x->Keys({"Return"});
   EXPECT_TRUE(x->WaitForNoWindow("照合の結果", 5));
+}
+
+TEST_F(Desktop, TheIntervalQuestionIsWideEnoughForItsTitle) {
+  Open(1280, 1024);
+  ASSERT_TRUE(x->Menu("cntTKankaku"));
+  const std::string title = "等圧線の間隔（かんかく）の変更";
+  const auto question = x->WaitForWindow(title);
+  ASSERT_TRUE(question);
+  ASSERT_TRUE(x->Activate(*question));
+  const Frame shown = x->FrameOf(*question);
+  const Picture letters = TitleLetters(*x, *question);
+  ASSERT_GT(letters.width, 0);
+  // The same title in a window far wider than it: what the whole title
+  // looks like. As shown, none of it may be cut for an ellipsis.
+  x->Tool({"xdotool", "windowsize", std::to_string(*question), "900", std::to_string(shown.height - shown.title)});
+  ASSERT_TRUE(XSession::WaitUntil([&] { return x->FrameOf(*question).width > 890; }, 5));
+  Pause(0.3);
+  const Picture whole = TitleLetters(*x, *question);
+  EXPECT_GT(whole.width, 0);
+  EXPECT_TRUE(letters == whole) << "the title was cut: " << letters.width << " columns of " << whole.width
+                                << " in a window " << Describe(shown);
+  x->Keys({"Escape"});
+  EXPECT_TRUE(x->WaitForNoWindow(title, 5));
+}
+
+TEST_F(Desktop, AltInTheDataCheckGoesOnToTheMapsMenus) {
+  Open(1280, 1024);
+  ASSERT_TRUE(x->Menu("cntTenken"));
+  const auto check = x->WaitForWindow("データの点検");
+  ASSERT_TRUE(check);
+  ASSERT_TRUE(x->Activate(*check));
+  x->Keys({"alt"});
+  // The map comes to the front with its first menu marked; Down opens it
+  // and Return takes its first item, the observation file's dialog.
+  ASSERT_TRUE(XSession::WaitUntil(
+      [&] {
+        return std::strtoul(x->Tool({"xdotool", "getactivewindow"}).out.c_str(), nullptr, 10) == x->map();
+      },
+      5));
+  x->Keys({"Down", "Return"});
+  const auto dialog = x->WaitForWindow("観測データ読みこみ", 10);
+  ASSERT_TRUE(dialog) << "Alt in the check reached no menu";
+  ASSERT_TRUE(x->Activate(*dialog));
+  x->Keys({"Escape"});
+  EXPECT_TRUE(x->WaitForNoWindow("観測データ読みこみ", 5));
+}
+
+TEST_F(Desktop, TheFileDialogsOpenBesideTheMap) {
+  Open(1280, 1024);
+  const struct {
+    const char* command;
+    const char* dialog;
+  } cases[] = {
+      {"cntLoad", "観測データ読みこみ"}, {"cntSave", "観測データ保存"}, {"cntBunLoad", "気象通報の文の読みこみ"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    ASSERT_TRUE(x->Menu(c.command));
+    const auto dialog = x->WaitForWindow(c.dialog);
+    ASSERT_TRUE(dialog);
+    const Frame map = x->FrameOf(x->map()), beside = x->FrameOf(*dialog);
+    EXPECT_FALSE(beside.Overlaps(map)) << Describe(beside) << " over the map at " << Describe(map);
+    EXPECT_TRUE(beside.x == map.Right() || beside.y == map.Bottom())
+        << Describe(beside) << " far from the map at " << Describe(map);
+    EXPECT_TRUE(beside.Inside(x->width(), x->height())) << Describe(beside);
+    ASSERT_TRUE(x->Activate(*dialog));
+    x->Keys({"Escape"});
+    ASSERT_TRUE(x->WaitForNoWindow(c.dialog, 5));
+  }
 }
 
 }  // namespace

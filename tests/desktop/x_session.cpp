@@ -343,10 +343,10 @@ Frame XSession::FrameNow(WindowId id) const {
   return f;
 }
 
-Picture XSession::Shot(WindowId id) const {
-  const std::string file = home_ + "/shot.ppm";
+namespace {
+
+Picture ReadPpm(const std::string& file) {
   Picture p;
-  if (Tool({"import", "-window", Hex(id), "-depth", "8", "ppm:" + file}).status != 0) return p;
   std::ifstream in(file, std::ios::binary);
   std::string magic;
   int max = 0;
@@ -357,6 +357,23 @@ Picture XSession::Shot(WindowId id) const {
   in.read(reinterpret_cast<char*>(p.rgb.data()), static_cast<std::streamsize>(p.rgb.size()));
   if (!in) return {};
   return p;
+}
+
+}  // namespace
+
+Picture XSession::Shot(WindowId id) const {
+  const std::string file = home_ + "/shot.ppm";
+  if (Tool({"import", "-window", Hex(id), "-depth", "8", "ppm:" + file}).status != 0) return {};
+  return ReadPpm(file);
+}
+
+Picture XSession::ShotOfScreen(int x, int y, int width, int height) const {
+  const std::string file = home_ + "/screen.ppm";
+  const std::string area =
+      std::to_string(width) + "x" + std::to_string(height) + "+" + std::to_string(x) + "+" + std::to_string(y);
+  if (Tool({"import", "-window", "root", "-crop", area, "+repage", "-depth", "8", "ppm:" + file}).status != 0)
+    return {};
+  return ReadPpm(file);
 }
 
 void XSession::Keys(const std::vector<std::string>& keys) const {

@@ -81,6 +81,8 @@ class XSession {
   Frame FrameOf(WindowId id) const;
   // The window's inside, without its decoration.
   Picture Shot(WindowId id) const;
+  // A part of the screen as shown, decorations included.
+  Picture ShotOfScreen(int x, int y, int width, int height) const;
 
   // XTEST keys to whatever has the focus; `Activate` gives it to a window.
   void Keys(const std::vector<std::string>& keys) const;

@@ -14,6 +14,7 @@
 #include "fuzz_check.h"
 #include "map_drawing.h"
 #include "store/codes.h"
+#include "store/entry_rows.h"
 #include "store/observation_file.h"
 
 namespace soraz {
@@ -75,9 +76,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ApplyObservationFile(store, file);
   CheckCountsInTables(store);
   FUZZ_CHECK(!store.FieldComputed());
-  for (int i = 0; i < store.TitenSu; ++i) StationRowAfterRead(store, i);
-  for (int i = 0; i < store.SenpakuSu; ++i) ShipRowAfterRead(store, i);
-  for (int i = 0; i < store.GyogyouSu; ++i) FisheryRowAfterRead(store, i);
+  for (int i = 0; i < store.TitenSu; ++i) StationRowAtLoad(store, i);
+  for (int i = 0; i < store.SenpakuSu; ++i) ShipRowAtLoad(store, i);
+  for (int i = 0; i < store.GyogyouSu; ++i) FisheryRowAtLoad(store, i);
 
   DrawWholeMap(store);
 

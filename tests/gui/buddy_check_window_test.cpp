@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenuBar>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -156,6 +157,41 @@ TEST_F(BuddyCheckWindow, EveryColumnShowsAtItsSizeAndTheWindowGrowsWithIt) {
   for (int c = 0; c < list->columnCount(); ++c) {
     SCOPED_TRACE(c);
     EXPECT_LE(header->sectionViewportPosition(c) + list->columnWidth(c), shown);
+  }
+}
+
+TEST_F(BuddyCheckWindow, AltAloneGoesOnToTheMapsMenusAndAltWithAKeyStays) {
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  const struct {
+    std::vector<Qt::Key> keys;  // pressed in turn, Alt held down for the whole of them
+    bool to_the_menus;
+  } cases[] = {
+      {{}, true},            // Alt tapped alone
+      {{Qt::Key_M}, false},  // Alt+M: もどる
+      {{Qt::Key_X}, false},  // Alt with a key that means nothing here
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keys.empty() ? "Alt" : "Alt+" + QKeySequence(c.keys[0]).toString().toStdString());
+    w.menuBar()->setActiveAction(nullptr);
+    w.Run("cntTenken");
+    QWidget* check = w.tenken();
+    check->activateWindow();
+    QApplication::setActiveWindow(check);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(check));
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    QTest::keyPress(focus, Qt::Key_Alt, Qt::AltModifier);
+    for (Qt::Key k : c.keys) QTest::keyClick(focus, k, Qt::AltModifier);
+    QTest::keyRelease(QApplication::focusWidget() ? QApplication::focusWidget() : focus, Qt::Key_Alt);
+    if (c.to_the_menus) {
+      // The map in front with its first menu marked: the cursor keys go on
+      // from there.
+      EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &w; }, 5000));
+      EXPECT_EQ(w.menuBar()->activeAction(), w.Action("cntFile"));
+    } else {
+      EXPECT_EQ(w.menuBar()->activeAction(), nullptr);
+    }
   }
 }
 

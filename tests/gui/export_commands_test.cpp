@@ -231,6 +231,9 @@ TEST_F(ExportCommands, TheBlankFormHasTheStationsAndNoValues) {
   EXPECT_NE(text.find(s.TitenMei[53]), std::string::npos);
   EXPECT_EQ(text.find(std::to_string(s.TenkiData[0][4])), std::string::npos);
   EXPECT_EQ(text.find("高"), std::string::npos);  // no analysis on the blank map
+  // The grid's degrees, to plot a ship by hand.
+  for (const char* degrees : {"90°", "130°", "160°", "50°", "10°"})
+    EXPECT_NE(text.find(degrees), std::string::npos) << degrees;
   for (const Asked& a : ui.asked) EXPECT_NE(a.kind, Asked::Kind::Input);
 }
 

@@ -13,6 +13,7 @@
 #include "entry/TENKI.h"
 #include "store/file_io.h"
 #include "store/isobar_file.h"
+#include "store/entry_rows.h"
 #include "store/observation_file.h"
 #include "store/text_rules.h"
 #include "support/scripted_ui.h"
@@ -131,12 +132,12 @@ TEST_F(FileCommands, ReadingObservationsReplacesTheStoreAndRebuildsTheRows) {
   EXPECT_EQ(s.GyogyouSu, 3);
   EXPECT_EQ(s.KiatuTenSu, s.TitenSu);
   EXPECT_EQ(s.GyogyouSyurui[2], "寒冷前線");
-  EXPECT_EQ(w.tenki()->RowText(0), QString::fromStdString(StationRowAfterRead(s, 0)));
-  EXPECT_EQ(w.tenki()->RowText(0), "石垣島  北東    3 晴れ   1012 25");
+  EXPECT_EQ(w.tenki()->RowText(0), QString::fromStdString(StationRowAtLoad(s, 0)));
+  EXPECT_EQ(w.tenki()->RowText(0), "石垣島    北東    3 晴れ   1012  25");
   EXPECT_EQ(w.kaiyou()->RowCount(), 2);
-  EXPECT_EQ(w.kaiyou()->RowText(1), QString::fromStdString(ShipRowAfterRead(s, 1)));
+  EXPECT_EQ(w.kaiyou()->RowText(1), QString::fromStdString(ShipRowAtLoad(s, 1)));
   EXPECT_EQ(w.gyogyou()->RowCount(), 3);
-  EXPECT_EQ(w.gyogyou()->RowText(0), QString::fromStdString(FisheryRowAfterRead(s, 0)));
+  EXPECT_EQ(w.gyogyou()->RowText(0), QString::fromStdString(FisheryRowAtLoad(s, 0)));
 }
 
 TEST_F(FileCommands, ABrokenObservationFileIsNamedAndChangesNothing) {

@@ -265,7 +265,7 @@ TEST_F(GyogyouTest, ClosingAndReloadingShowsConvertedMarkersAsTheirFront) {
   Enter(kCold, 35, 135);
   EXPECT_TRUE(w->close());
   EXPECT_EQ(Rows()->Count(), 0);
-  EXPECT_EQ(AllRows(), QStringList({"  40  140  990 低気圧", "  40  140      寒冷前線", "  35  135      寒冷前線"}));
+  EXPECT_EQ(AllRows(), QStringList({"  40 140  990 低気圧", "  40 140      寒冷前線", "  35 135      寒冷前線"}));
   EXPECT_EQ(Rows()->Selected(), 2);
   EXPECT_EQ(Box("Hokui")->text(), "34");
   EXPECT_EQ(Box("Kiatu")->text(), "1013");

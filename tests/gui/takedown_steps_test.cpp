@@ -47,6 +47,18 @@ std::vector<std::string> Parts(const QJsonValue& v) {
   return out;
 }
 
+// The fishery window's button for each marker word of the table.
+const char* MarkerButton(const QString& word) {
+  const struct {
+    const char* word;
+    const char* button;
+  } buttons[] = {{"中心から", "cmdTyuusin"}, {"そこから", "cmdSoko"}, {"また、そこから", "cmdAgainFromThere"}};
+  for (const auto& b : buttons)
+    if (word == QString::fromUtf8(b.word)) return b.button;
+  ADD_FAILURE() << "no button for the marker " << word.toStdString();
+  return "";
+}
+
 class Desktop {
  public:
   explicit Desktop(const QString& dir) : dir_(dir.toStdString()) {}
@@ -57,8 +69,7 @@ class Desktop {
     if (step.contains("type")) Type(step.value("type").toObject());
     if (step.contains("enter")) Click(window_, "Tugi");
     if (step.contains("delete")) Click(window_, "cmdDelete");
-    if (step.contains("marker"))
-      Click(window_, step.value("marker").toString() == "中心から" ? "cmdTyuusin" : "cmdSoko");
+    if (step.contains("marker")) Click(window_, MarkerButton(step.value("marker").toString()));
     if (step.contains("search")) Search(step.value("search").toString());
     if (step.contains("read")) Read(step.value("read"), step.value("answer").toString());
     if (step.contains("undo")) w_.Run("cntUndo");

@@ -213,7 +213,7 @@ TEST_F(Tenki1Test, KeyboardEntryOfNahaWritesTheStoreAndItsRow) {
   ASSERT_EQ(Focused(w.get()), "Tugi");
   Key(Qt::Key_Return);
 
-  EXPECT_EQ(Row(1), "那覇      北      3 晴れ   1013 20");
+  EXPECT_EQ(Row(1), "那覇      北      3 晴れ   1013  20");
   const auto& d = store.TenkiData[1];
   EXPECT_EQ(d[1], 0);
   EXPECT_EQ(d[2], 3);
@@ -225,7 +225,7 @@ TEST_F(Tenki1Test, KeyboardEntryOfNahaWritesTheStoreAndItsRow) {
   // presses the button as well.
   EXPECT_EQ(Box("Huuryoku")->text(), " 3");
   Key(Qt::Key_Space);
-  EXPECT_EQ(Row(2), "南大東島  北      3 晴れ   1013 20");
+  EXPECT_EQ(Row(2), "南大東島  北      3 晴れ   1013  20");
   EXPECT_EQ(store.TenkiData[2][2], 3);
   EXPECT_EQ(Rows()->Selected(), 3);
 }
@@ -238,7 +238,7 @@ TEST_F(Tenki1Test, TugiTargetsTheSelectedStationOrStationZero) {
   EXPECT_EQ(store.TenkiData[0][4], 1005);
   EXPECT_EQ(Box("Kiatu")->text(), " 1005");
   // Force 0: a blank direction column, the direction code still stored.
-  EXPECT_EQ(Row(0), "石垣島    　　　  0 快晴   1005 20");
+  EXPECT_EQ(Row(0), "石垣島    　　　  0 快晴   1005  20");
   EXPECT_EQ(store.TenkiData[0][1], 7);
   EXPECT_EQ(Rows()->Selected(), 1);
 
@@ -247,7 +247,7 @@ TEST_F(Tenki1Test, TugiTargetsTheSelectedStationOrStationZero) {
   EXPECT_EQ(Rows()->Selected(), 53);
   // The last station, 富士山, takes no pressure: the box's value was the
   // station's before.
-  EXPECT_EQ(Row(53), "富士山    　　　  0 快晴        20");
+  EXPECT_EQ(Row(53), "富士山    　　　  0 快晴         20");
   EXPECT_EQ(store.TenkiData[53][4], 0);
 }
 
@@ -297,7 +297,7 @@ TEST_F(Tenki1Test, TextNamingNoItemNeverBecomesACode) {
   Click(w.get(), "Tugi");
   EXPECT_EQ(store.TenkiData[0][1], 4);
   EXPECT_EQ(store.TenkiData[0][3], 4);
-  EXPECT_EQ(Row(0), "石垣島    西      2 雪     1013 20");
+  EXPECT_EQ(Row(0), "石垣島    西      2 雪     1013  20");
 
   // A control-click cannot leave a code list without a selection.
   QListWidget* list = huukou->List();
@@ -313,7 +313,7 @@ TEST_F(Tenki1Test, PressureAboveTheBarIsStoredAsTyped) {
   EXPECT_EQ(Box("Kiatu")->text(), "1100");
   EXPECT_EQ(Bar("KiatuVS")->Value(), 1070);
   EXPECT_EQ(store.TenkiData[0][4], 1100);
-  EXPECT_EQ(Row(0), "石垣島    　　　  0 快晴   1100 20");
+  EXPECT_EQ(Row(0), "石垣島    　　　  0 快晴   1100  20");
   ClickArrow(Bar("KiatuVS"), false);
   EXPECT_EQ(Box("Kiatu")->text(), " 1069");
 }
@@ -323,8 +323,8 @@ TEST_F(Tenki1Test, LoadRebuildsOnlyTheStationRowsTheStoreCounts) {
   store.TenkiData[2] = {0, 2, 4, 3, 1002, 18};
   store.KiatuTenSu = 2;
   w->Load();
-  EXPECT_EQ(Row(0), "石垣島  　　　  0" + QString(11, ' ') + "0  0");
-  EXPECT_EQ(Row(1), "那覇    北東    3 晴れ   1013 20");
+  EXPECT_EQ(Row(0), "石垣島    　　　  0" + QString(11, ' ') + "0   0");
+  EXPECT_EQ(Row(1), "那覇      北東    3 晴れ   1013  20");
   EXPECT_EQ(Row(2), "南大東島");
 
   // A point list counting ships and items adds no rows, and the store is
@@ -332,7 +332,7 @@ TEST_F(Tenki1Test, LoadRebuildsOnlyTheStationRowsTheStoreCounts) {
   store.KiatuTenSu = 150;
   w->Load();
   EXPECT_EQ(w->RowCount(), 54);
-  EXPECT_EQ(Row(2), "南大東島北西    4 雨     1002 18");
+  EXPECT_EQ(Row(2), "南大東島  北西    4 雨     1002  18");
   store.TitenSu = 10;
   w->Load();
   EXPECT_EQ(w->RowCount(), 10);
@@ -374,8 +374,8 @@ TEST_F(Tenki1Test, ModoruOnlyHidesTheWindow) {
 }
 
 TEST_F(Tenki1Test, SetRowAndClearingWorkOnTheStationRows) {
-  w->SetRow(1, "那覇    北東    3 晴れ   1013 20");
-  EXPECT_EQ(Row(1), "那覇    北東    3 晴れ   1013 20");
+  w->SetRow(1, "那覇      北東    3 晴れ   1013  20");
+  EXPECT_EQ(Row(1), "那覇      北東    3 晴れ   1013  20");
   w->SetRow(54, "extra");
   EXPECT_EQ(w->RowCount(), 55);
   w->model().Clear();

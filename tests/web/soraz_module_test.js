@@ -350,6 +350,44 @@ test('entries follow the desktop rules, and undo brings back every earlier state
   s.dispose();
 });
 
+test('a weather is found by its kana or kanji, and a row typed is the row read back', async () => {
+  await Soraz.ready;
+  for (const [typed, code] of [
+    ['はれ', 1],
+    ['曇', 2],
+    ['あめ', 3],
+    ['ゆき', 4],
+    ['xyz', -1],
+  ])
+    assert.strictEqual(Soraz.findWeather(typed), code, typed);
+  const typed = Soraz.newSession();
+  // ハバロフスク, 北西 4, 雪, 1026 hPa, -22 degrees; a ship; a low.
+  const station = Soraz.codes.stations.indexOf('ﾊﾊﾞﾛﾌｽｸ');
+  assert.ok(station >= 0);
+  assert.ok(
+    typed.putStation(station, { direction: 2, force: '4', weather: 4, pressure: '1026', temperature: '-22' }).ok,
+  );
+  assert.ok(
+    typed.putShip(-1, { latitude: '41', longitude: '146', direction: 1, force: '7', weather: 4, pressure: '984' }).ok,
+  );
+  assert.ok(typed.putFishery(-1, { latitude: '45', longitude: '153', pressure: '970', kind: '低気圧' }).ok);
+  const row = typed.state().stations[station].row;
+  assert.ok(row.includes('1026 -22'), row);
+  const read = Soraz.newSession();
+  assert.ok(read.read(typed.saveDat(), 'TYPED.DAT').ok);
+  // The station's row as typed; a station never taken down reads back as
+  // one entered without a report.
+  assert.strictEqual(read.state().stations[station].row, row);
+  for (const list of ['ships', 'fishery'])
+    assert.deepStrictEqual(
+      read.state()[list].map((r) => r.row),
+      typed.state()[list].map((r) => r.row),
+      list,
+    );
+  typed.dispose();
+  read.dispose();
+});
+
 test('a full table refuses the entry with the desktop message and changes nothing', async () => {
   await Soraz.ready;
   const s = Soraz.newSession();

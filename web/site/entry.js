@@ -27,6 +27,7 @@ export function createEntryWindows(app) {
         control = el('select', { id });
         Soraz.codes[codes].forEach((c, i) => control.append(el('option', { value: String(i), text: c })));
         wrap.append(control);
+        if (codes === 'weathers') wrap.append(weatherBox(w, control));
       } else {
         const limits = Soraz.limits[id];
         control = el('input', {
@@ -106,6 +107,47 @@ export function createEntryWindows(app) {
     w.root = root;
     resetControls(w);
     return w;
+  }
+
+  // The weather typed by name, in kana or kanji (はれ, 曇, あめ), as the
+  // desktop's weather box takes it: a key typed on the list goes on here,
+  // where an input method can compose, and the weather found is chosen.
+  function weatherBox(w, list) {
+    const box = el('input', {
+      id: 'TenkiKensaku',
+      class: 'search',
+      type: 'search',
+      placeholder: '天気名',
+      'aria-label': '天気名で選ぶ',
+      tabindex: '-1',
+      autocomplete: 'off',
+    });
+    box.addEventListener('input', () => {
+      const i = Soraz.findWeather(box.value);
+      if (i >= 0) list.selectedIndex = i;
+    });
+    box.addEventListener('keydown', (e) => {
+      if (e.isComposing) return;
+      if (e.key === 'Enter' || (e.key === 'Tab' && !e.shiftKey)) {
+        // The weather chosen, the next box of the window comes next.
+        e.preventDefault();
+        e.stopPropagation();
+        w.cycle[(w.cycle.indexOf(list) + 1) % w.cycle.length].focus();
+      } else if (e.key === 'Escape' || (e.key === 'Tab' && e.shiftKey)) {
+        e.preventDefault();
+        e.stopPropagation();
+        list.focus();
+      }
+    });
+    list.addEventListener('keydown', (e) => {
+      const typed = e.key.length === 1 && e.key !== ' ' && !e.ctrlKey && !e.altKey && !e.metaKey;
+      if (typed || e.key === 'Process') {
+        box.value = '';
+        box.focus();
+      }
+    });
+    w.controls.TenkiKensaku = box;
+    return box;
   }
 
   function searchBox(w) {

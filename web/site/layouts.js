@@ -79,6 +79,7 @@ export const kWindows = {
       ['cmdDelete', '削除', 'd', (session, row) => session.deleteFishery(row)],
       ['cmdTyuusin', '中心から', 'c', (session, row) => session.addMarker(row, '中心から')],
       ['cmdSoko', 'そこから', 's', (session, row) => session.addMarker(row, 'そこから')],
+      ['cmdAgainFromThere', 'また、そこから', 'a', (session, row) => session.addMarkerAgain(row)],
     ],
     list: 'fishery',
     report: 'fishery',

@@ -187,6 +187,8 @@ test('the page on devices', async (t) => {
     const form = execFileSync('pdftotext', ['-raw', blank, '-']).toString('utf8');
     for (const st of stations) assert.ok(form.includes(st.name), st.name);
     assert.ok(!form.includes('1021'), 'no pressures on the empty form');
+    // The grid's degrees at the frame, as the desktop's form has them.
+    for (const degrees of ['90°', '130°', '160°', '50°', '10°']) assert.ok(form.includes(degrees), degrees);
     await context.close();
   });
 

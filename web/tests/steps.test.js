@@ -12,6 +12,7 @@ const s = require('./support');
 
 const kTable = JSON.parse(fs.readFileSync(path.join(s.kRoot, 'tests', 'fixtures', 'takedown_steps.json'), 'utf8'));
 const kTabs = { Tenki1: '#tabTenki1', Kaiyou1: '#tabKaiyou1', Gyogyou: '#tabGyogyou' };
+const kMarkerButtons = { 中心から: 'cmdTyuusin', そこから: 'cmdSoko', 'また、そこから': 'cmdAgainFromThere' };
 
 // What the page shows now, for the expectations.
 function seen(page) {
@@ -98,7 +99,10 @@ async function run(page, steps, dir) {
     }
     if (step.enter) await page.click('#entrywindow #Tugi');
     if (step.delete) await page.click('#entrywindow #cmdDelete');
-    if (step.marker) await page.click(`#entrywindow #${step.marker === '中心から' ? 'cmdTyuusin' : 'cmdSoko'}`);
+    if (step.marker) {
+      assert.ok(step.marker in kMarkerButtons, `${at}: no button ${step.marker}`);
+      await page.click(`#entrywindow #${kMarkerButtons[step.marker]}`);
+    }
     if (step.search !== undefined) {
       await page.click('#entrywindow #TitenKensaku', { count: 3 });
       await page.$eval('#entrywindow #TitenKensaku', (box) => {
@@ -161,6 +165,56 @@ test('the table of take-down steps in the page', async (t) => {
       await page.close();
     });
   }
+});
+
+test('a weather typed by name, in kana or kanji, is chosen as on the desktop', async (t) => {
+  const server = await s.serve();
+  const { browser, close } = await s.launch();
+  t.after(async () => {
+    await close();
+    await server.stop();
+  });
+  const page = await s.openPage(browser, server.url);
+  const focused = () => page.evaluate(() => document.activeElement && document.activeElement.id);
+  const chosen = () => page.$eval('#entrywindow #Tenki', (l) => l.selectedIndex);
+  for (const [name, typed, code] of [
+    ['Tenki1', 'はれ', 1],
+    ['Tenki1', '曇', 2],
+    ['Kaiyou1', 'あめ', 3],
+    ['Kaiyou1', 'ゆき', 4],
+    ['Kaiyou1', 'xyz', 0], // nothing found: the weather stays
+  ]) {
+    const at = `${name} ${typed}`;
+    await page.click(kTabs[name]);
+    await page.waitForSelector(`#entrywindow #${name}`);
+    await page.select('#entrywindow #Tenki', '0');
+    await page.focus('#entrywindow #Tenki');
+    // A key typed on the list goes on to the weather's name box.
+    await page.keyboard.press('x');
+    assert.equal(await focused(), 'TenkiKensaku', at);
+    await page.$eval('#entrywindow #TenkiKensaku', (box) => box.select());
+    await page.keyboard.sendCharacter(typed);
+    assert.equal(await chosen(), code, at);
+    // Enter goes on to the pressure, and データ入力 takes the weather found.
+    await page.keyboard.press('Enter');
+    assert.equal(await focused(), 'Kiatu', at);
+    // The station chosen takes it; a ship is a new report.
+    const row = await page.evaluate(() => {
+      const li = document.querySelector('#entrywindow #KansokuData li[aria-selected="true"]');
+      return li ? Number(li.dataset.i) : 0;
+    });
+    await page.click('#entrywindow #Tugi');
+    const weather = await page.evaluate(
+      (window, i) => {
+        const st = Soraz.session.state();
+        return window === 'Tenki1' ? st.stations[i].weather : st.ships[st.ships.length - 1].weather;
+      },
+      name,
+      row,
+    );
+    assert.equal(weather, code, at);
+  }
+  assert.deepEqual(page.errors, []);
 });
 
 test("the keyboard leaves an entry window through 観測日時, and each window has the module's help", async (t) => {

@@ -267,7 +267,10 @@ test('files in the page', async (t) => {
       const text = ['気象通報です。', '', 'はじめに各地の天気です。', ...stations, '', 'これで気象通報を終わります。'];
       fs.writeFileSync(file, text.join('\n') + '\n');
       const desktop = s.render(['--inspect', file]).toString('utf8').trimEnd().split('\n');
-      assert.ok(desktop.some((l) => l.startsWith('点検せず\t')), desktop.join('\n'));
+      assert.ok(
+        desktop.some((l) => l.startsWith('点検せず\t')),
+        desktop.join('\n'),
+      );
       const page = await s.openPage(browser, server.url);
       await s.openFile(page, file);
       await page.waitForFunction(
@@ -281,10 +284,7 @@ test('files in the page', async (t) => {
       const shown = await shownFindings(page);
       assert.deepEqual(shown.rows, asWindowShows(desktop));
       assert.equal(shown.summary, summaryOf(desktop));
-      assert.deepEqual(
-        await page.$$eval('#lstTenken > li.note', (l) => l.map((li) => li.children.length)),
-        [1],
-      );
+      assert.deepEqual(await page.$$eval('#lstTenken > li.note', (l) => l.map((li) => li.children.length)), [1]);
       await page.close();
     }
   });

@@ -877,22 +877,39 @@ const std::array<std::array<double, 2>, 16>& DirectionUnits() {
   return unit;
 }
 
-std::optional<WindExpectation> IsobarWind(const Report& r, const Estimate& e) {
-  if (!e.sloped) return std::nullopt;
+// The direction a wind at a report blows from in a field of the given
+// slope (per 100 pixels, east and south on the map), as a unit vector
+// (east, north), with the slope itself; nothing on the projection's pole or
+// in a flat field.
+struct FieldWind {
+  double east, north, slope;
+};
+
+std::optional<FieldWind> WindOfSlope(const Report& r, double slope_east, double slope_south) {
   // The map's y runs south; north is towards the projection pole.
   double nx = 263 - r.x, ny = -237 - r.y;
   const double len = std::sqrt(nx * nx + ny * ny);
   if (len == 0) return std::nullopt;
   nx /= len;
   ny /= len;
-  const double north = e.east * nx + e.south * ny, east = e.east * -ny + e.south * nx;
+  const double north = slope_east * nx + slope_south * ny, east = slope_east * -ny + slope_south * nx;
   const double slope = std::sqrt(east * east + north * north);
-  if (slope < L::kWindMinGradient || slope < L::kWindSlopeSigmas * e.slope_error) return std::nullopt;
+  if (slope == 0) return std::nullopt;
   // Along the isobars with the low on the left, turned towards the low.
   const double to_east = -north, to_north = east;
   static const double cos_turn = CosOf(L::kWindTurn), sin_turn = PortableSin(L::kWindTurn * kPi / 180);
   const double te = to_east * cos_turn - to_north * sin_turn;
   const double tn = to_east * sin_turn + to_north * cos_turn;
+  // The wind blows from the other way than it blows to.
+  return FieldWind{-te / slope, -tn / slope, slope};
+}
+
+std::optional<WindExpectation> IsobarWind(const Report& r, const Estimate& e) {
+  if (!e.sloped) return std::nullopt;
+  const std::optional<FieldWind> w = WindOfSlope(r, e.east, e.south);
+  if (!w) return std::nullopt;
+  const double slope = w->slope;
+  if (slope < L::kWindMinGradient || slope < L::kWindSlopeSigmas * e.slope_error) return std::nullopt;
   // The allowed angle widens by the slope's uncertainty in direction,
   // atan(u) with u = error / slope: cos(A + atan u) = (cos A - u sin A) /
   // sqrt(1 + u^2). Past a half turn no direction is off.
@@ -901,8 +918,7 @@ std::optional<WindExpectation> IsobarWind(const Report& r, const Estimate& e) {
   // A + atan u reaches 180 degrees where u = tan(180 - A) = sin A / -cos A.
   static_assert(L::kWindMaxAngle > 90 && L::kWindMaxAngle < 180, "the half turn is reached as for an obtuse limit");
   const double cos_allowed = u * -cos_a >= sin_a ? -1 : (cos_a - u * sin_a) / std::sqrt(1 + u * u);
-  // The wind blows from the other way than it blows to.
-  return WindExpectation{-te / slope, -tn / slope, cos_allowed};
+  return WindExpectation{w->east, w->north, cos_allowed};
 }
 
 // The direction the neighbours' winds blow from, as the mean of their unit
@@ -992,6 +1008,53 @@ std::optional<Finding> CheckWind(const Report& r, const std::optional<WindExpect
                  reason + "ずれた風"};
 }
 
+// The log of the modified Bessel function I0, the von Mises density's
+// normaliser, by its series (the concentrations here stay below 10).
+double LogBesselI0(double k) {
+  const double q = k * k / 4;
+  double term = 1, sum = 1;
+  for (int m = 1; m < 40 && term > 1e-12 * sum; ++m) {
+    term *= q / (double(m) * m);
+    sum += term;
+  }
+  return std::log(sum);
+}
+
+// How much better the winds around report `self` fit the field with its
+// pressure at `meant` than with the pressure it gives: the log of the ratio
+// of their likelihoods, each wind a von Mises draw about the direction the
+// plane of its own neighbours' pressures gives it. The pressure is put back
+// before the answer.
+template <typename IsobarEstimate>
+double WindEvidence(const std::vector<Report>& reports, const Reach& reach, const std::vector<Segment>& fronts,
+                    Values& pressures, size_t self, double meant, IsobarEstimate isobars) {
+  constexpr double kReach2 = L::kWindNeighbourRadius * L::kWindNeighbourRadius;
+  const auto& unit = DirectionUnits();
+  const double given = pressures.value[self];
+  const auto log_likelihood = [](const Report& o, const Estimate& e, const std::array<double, 2>& blows) {
+    const std::optional<FieldWind> w = WindOfSlope(o, e.east, e.south);
+    if (!w) return 0.0;
+    const double k = L::kWindConcentration * std::min(1.0, double(o.force) / L::kWindFullForce) *
+                     std::min(1.0, w->slope / L::kWindMinGradient);
+    return k * (w->east * blows[0] + w->north * blows[1]) - LogBesselI0(k);
+  };
+  double ratio = 0;
+  const Reach::Near& near = reach.near[self];
+  for (int k = 0; k < near.count && near.d2[k] <= kReach2; ++k) {
+    const size_t j = size_t(near.at[k]);
+    const Report& o = reports[j];
+    if (o.direction < 0 || o.direction > 15 || o.force < L::kWindEvidenceForce || o.mountain) continue;
+    if (AcrossFront(fronts, reports[self], o) || NearFront(fronts, o) || NearCentre(reports, o)) continue;
+    const Estimate as_given = isobars(pressures, j);
+    pressures.value[self] = meant;
+    const Estimate as_meant = isobars(pressures, j);
+    pressures.value[self] = given;
+    if (!as_given.sloped || !as_meant.sloped) continue;
+    ratio += log_likelihood(o, as_meant, unit[o.direction]) - log_likelihood(o, as_given, unit[o.direction]);
+  }
+  return ratio;
+}
+
 }  // namespace
 
 std::vector<Finding> BuddyCheck(const ObservationStore& store) {
@@ -1052,8 +1115,29 @@ std::vector<Finding> BuddyCheck(const ObservationStore& store) {
   // that changed is estimated again, so it stands on the values as they
   // end, except for the reports found wrong themselves.
   std::vector<Estimate> pressure_last(n), temperature_last(n);
-  JudgeInTurn(reports, reach, pressures, judge_pressure, JudgePressure, DescribePressure, pressure_estimate, pressure,
-              alone, pressure_last);
+  // A pressure off its estimate by less than the limit, too little to be
+  // sure of from the pressures alone, is flagged where the neighbours'
+  // plane of the pressures as they stand (no trend taken out) finds it off
+  // the same way, and the winds around it fit the field of the estimate
+  // better than the field of the value: near a deep low the trend's bowl
+  // may have the wrong width, and a value only the trend finds off is not
+  // flagged on a smaller difference.
+  const auto judge_pressure_with_winds = [&](const Report& r, const Estimate& e) {
+    std::optional<Verdict> v = JudgePressure(r, e);
+    if (v || !e.detrended || e.count < L::kMinNeighbours || r.extreme != Extreme::None) return v;
+    if (!Deviates(r.pressure, e, L::kWindEvidenceLimit, L::kTrendPressureSigmas)) return v;
+    const size_t i = size_t(&r - reports.data());
+    const Estimate as_they_stand = isobar_estimate(pressures, i);
+    if (as_they_stand.count < L::kMinNeighbours ||
+        !Deviates(r.pressure, as_they_stand, L::kWindEvidenceLimit, L::kPressureSigmas) ||
+        (r.pressure - as_they_stand.value) * (r.pressure - e.value) <= 0)
+      return v;
+    if (WindEvidence(reports, reach, fronts, pressures, i, e.value, isobar_estimate) < L::kWindLogLikelihoodRatio)
+      return v;
+    return std::optional<Verdict>(Verdict{FindingKind::Pressure, std::abs(r.pressure - e.value), kNone, e});
+  };
+  JudgeInTurn(reports, reach, pressures, judge_pressure, judge_pressure_with_winds, DescribePressure, pressure_estimate,
+              pressure, alone, pressure_last);
   // Neighbours of the same climate where there are enough of them; else any
   // within reach, with the wider limit that a mix of climates needs.
   static const double reach2 = L::kTemperatureRadius * L::kTemperatureRadius;

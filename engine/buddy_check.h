@@ -86,6 +86,37 @@ struct BuddyCheckLimits {
   // 64; 7 and 3: 363, 57; 8 and 3: 341, 0.
   static constexpr double kTrendPressureLimit = 7.5;
   static constexpr double kTrendPressureSigmas = 2.75;
+  // A pressure closer to its estimate than kTrendPressureLimit, but further
+  // than kWindEvidenceLimit and kTrendPressureSigmas spreads, is flagged
+  // when two other witnesses agree. The plane of its neighbours' pressures
+  // as they stand (no trend taken out) must find it off the same way,
+  // beyond kWindEvidenceLimit and kPressureSigmas spreads: near a deep low
+  // the trend's bowl may be of the wrong width. And the winds around it
+  // must fit the field of the estimate better than the field of the value:
+  // a slip of 10 hPa turns the isobars between the report and its
+  // neighbours, and their winds blow along the isobars with the low on the
+  // left (turned kWindTurn towards it). Each wind of force
+  // kWindEvidenceForce or more within kWindNeighbourRadius counts as a von
+  // Mises draw about the direction the plane of its own neighbours'
+  // pressures gives it, of concentration kWindConcentration for a wind of
+  // force kWindFullForce in a field of kWindMinGradient or more (less for a
+  // lighter wind or a flatter field, whose direction says less); the log of
+  // the ratio of their likelihoods under the two fields must reach
+  // kWindLogLikelihoodRatio (the winds favour the estimate by a factor of
+  // 1.6). On the trials' ten bulletins (+10 hPa slips found of 400, of them
+  // on the six real ones of 240; clean copies with a new finding of 2,000):
+  // without this 364, 211, 8; with it 368, 214, 8, the same for any limit
+  // from 5 to 6 hPa and a ratio from 0.25 to 0.75, while 4.5 hPa raises 11
+  // and a ratio of 0 raises 42. Either witness alone gains less or cries
+  // wolf: the winds alone at 5 hPa and a ratio of 2 find 365 and raise 9,
+  // at a ratio of 1 find 366 and raise 46; the plane as they stand alone at
+  // 6.5 hPa finds 369 and raises 11 and three more findings in other
+  // reports.
+  static constexpr double kWindEvidenceLimit = 5.5;
+  static constexpr int kWindEvidenceForce = 2;
+  static constexpr int kWindFullForce = 4;
+  static constexpr double kWindConcentration = 2;
+  static constexpr double kWindLogLikelihoodRatio = 0.5;
   // Pressures outside this range were never observed at sea level.
   static constexpr int kLowestPressure = 870;
   static constexpr int kHighestPressure = 1085;

@@ -125,6 +125,7 @@ double Slope(const ObservationStore& field, double x, double y) {
 
 struct Bulletin {
   const char* file;
+  bool generated;  // drawn by a script from the family of fields the check's trend fits
   ObservationStore store;
   std::vector<Finding> clean;
 };
@@ -133,16 +134,29 @@ std::vector<Bulletin>& Bulletins() {
   static std::vector<Bulletin> all = [] {
     std::vector<Bulletin> b;
     // The samples' texts are their files again, so they add layouts, not
-    // evenings; the four months after JUNE.TXT are evenings of their own,
-    // each of a kind of weather the samples lack (a typhoon coming ashore
-    // in September, a low deepening over the Sea of Japan in April, the
-    // Pacific high of August with its flat field and light winds, a winter
-    // monsoon behind a deep low off the Kurils), so that a limit tuned on a
-    // few evenings is tried on others.
-    for (const char* file : {"samples/WINTER.DAT", "samples/TYPHOON.DAT", "samples/SPRING.DAT", "samples/WINTER.TXT",
-                             "samples/SPRING.TXT", "tests/fixtures/JUNE.TXT", "tests/fixtures/SEPTEMBER.TXT",
-                             "tests/fixtures/APRIL.TXT", "tests/fixtures/AUGUST.TXT", "tests/fixtures/FEBRUARY.TXT"}) {
-      Bulletin one{file, FromFile(file), {}};
+    // evenings. The four months after JUNE.TXT were not taken down from a
+    // broadcast nor drawn by a forecaster: a script laid a smooth field of
+    // bowls and domes over the network and wrote the bulletin from it.
+    // They are here for the kinds of
+    // weather the samples lack (a typhoon coming ashore in September, a low
+    // deepening over the Sea of Japan in April, the Pacific high of August
+    // with its flat field and light winds, a winter monsoon behind a deep
+    // low off the Kurils), so that a limit tuned on a few evenings is tried
+    // on others. But the check's trend is a field of bowls too, so it fits
+    // them better than a real evening, and they flatter it: the slips
+    // found are also counted on the real bulletins alone.
+    for (const auto& [file, generated] :
+         std::initializer_list<std::pair<const char*, bool>>{{"samples/WINTER.DAT", false},
+                                                             {"samples/TYPHOON.DAT", false},
+                                                             {"samples/SPRING.DAT", false},
+                                                             {"samples/WINTER.TXT", false},
+                                                             {"samples/SPRING.TXT", false},
+                                                             {"tests/fixtures/JUNE.TXT", false},
+                                                             {"tests/fixtures/SEPTEMBER.TXT", true},
+                                                             {"tests/fixtures/APRIL.TXT", true},
+                                                             {"tests/fixtures/AUGUST.TXT", true},
+                                                             {"tests/fixtures/FEBRUARY.TXT", true}}) {
+      Bulletin one{file, generated, FromFile(file), {}};
       one.clean = BuddyCheck(one.store);
       b.push_back(std::move(one));
     }
@@ -165,14 +179,18 @@ struct Draws {
 // off, each report with each of them at odds of one in three.
 // A new finding in at most 1 copy in 100. The slips found: what the check
 // reaches on these bulletins today, a floor that a change of the check may
-// raise but not lower (364 of 400 slips of +10 hPa, 8 of 2,000 clean
-// copies with a new finding; 388 turned winds, 383 flipped temperatures).
+// raise but not lower (368 of 400 slips of +10 hPa, 214 of the 240 on the
+// real bulletins; 8 of 2,000 clean copies with a new finding; 388 turned
+// winds, 230 on the real ones; 383 flipped temperatures, 227).
 // The slips still missed lie next to the winter low over Sakhalin, where
 // the neighbours scatter 5 hPa about any plane, and at the network's edge.
 constexpr int kNewFindingsPerMille = 10;
-constexpr int kPressureSlipsFoundPercent = 91;
+constexpr int kPressureSlipsFoundPercent = 92;
 constexpr int kTurnedWindsFoundPercent = 97;
 constexpr int kFlippedTemperaturesFoundPercent = 95;
+constexpr int kPressureSlipsFoundOnRealPercent = 89;
+constexpr int kTurnedWindsFoundOnRealPercent = 95;
+constexpr int kFlippedTemperaturesFoundOnRealPercent = 94;
 
 TEST(BuddyCheckTrials, AnEveningsSmallDifferencesRaiseNoNewFinding) {
   constexpr int kCopies = 200;
@@ -218,6 +236,7 @@ struct SlipKind {
   std::vector<FindingKind> found_as;
   bool nothing_else;  // no other report may be flagged for it
   int at_least_percent;
+  int at_least_percent_real;  // on the bulletins no script generated
 };
 
 TEST(BuddyCheckTrials, PlantedSlipsAreFoundWhereTheyWereMade) {
@@ -242,7 +261,8 @@ TEST(BuddyCheckTrials, PlantedSlipsAreFoundWhereTheyWereMade) {
        [](std::array<int32_t, 6>& v) { v[field::kPressure] += 10; },
        {FindingKind::Pressure, FindingKind::Shorthand},
        false,
-       kPressureSlipsFoundPercent},
+       kPressureSlipsFoundPercent,
+       kPressureSlipsFoundOnRealPercent},
       {"9xx for 10xx and the reverse",
        [&](const Bulletin& b, Row r) {
          const int p = Values(const_cast<ObservationStore&>(b.store), r)[field::kPressure];
@@ -251,6 +271,7 @@ TEST(BuddyCheckTrials, PlantedSlipsAreFoundWhereTheyWereMade) {
        [](std::array<int32_t, 6>& v) { v[field::kPressure] += v[field::kPressure] >= 1000 ? -100 : 100; },
        {FindingKind::Shorthand},
        true,
+       100,
        100},
       {"wind turned round",
        [&](const Bulletin& b, Row r) {
@@ -267,7 +288,8 @@ TEST(BuddyCheckTrials, PlantedSlipsAreFoundWhereTheyWereMade) {
        [](std::array<int32_t, 6>& v) { v[field::kDirection] = (v[field::kDirection] + 8) % 16; },
        {FindingKind::Wind},
        false,
-       kTurnedWindsFoundPercent},
+       kTurnedWindsFoundPercent,
+       kTurnedWindsFoundOnRealPercent},
       {"temperature sign flipped",
        [&](const Bulletin& b, Row r) {
          const int t = Values(const_cast<ObservationStore&>(b.store), r)[field::kTemperature];
@@ -277,7 +299,8 @@ TEST(BuddyCheckTrials, PlantedSlipsAreFoundWhereTheyWereMade) {
        [](std::array<int32_t, 6>& v) { v[field::kTemperature] = -v[field::kTemperature]; },
        {FindingKind::Temperature},
        false,
-       kFlippedTemperaturesFoundPercent},
+       kFlippedTemperaturesFoundPercent,
+       kFlippedTemperaturesFoundOnRealPercent},
       {"snow at 25 degrees",
        [](const Bulletin&, Row r) { return r.kind == ReportKind::Station; },
        [](std::array<int32_t, 6>& v) {
@@ -286,11 +309,12 @@ TEST(BuddyCheckTrials, PlantedSlipsAreFoundWhereTheyWereMade) {
        },
        {FindingKind::Contradiction},
        false,
+       100,
        100},
   };
   Draws draws(4171);
   for (const SlipKind& kind : kinds) {
-    int planted = 0, found = 0, others = 0;
+    int planted = 0, found = 0, others = 0, planted_real = 0, found_real = 0;
     std::string missed;
     for (Bulletin& b : Bulletins()) {
       std::vector<Row> fit;
@@ -305,8 +329,10 @@ TEST(BuddyCheckTrials, PlantedSlipsAreFoundWhereTheyWereMade) {
         kind.plant(Values(s, r));
         const std::set<Flag> after = Flags(BuddyCheck(s));
         ++planted;
+        planted_real += !b.generated;
         bool hit = false;
         for (FindingKind k : kind.found_as) hit = hit || after.count({k, r.kind, r.index});
+        found_real += hit && !b.generated;
         if (hit)
           ++found;
         else if (missed.size() < 400)
@@ -316,10 +342,11 @@ TEST(BuddyCheckTrials, PlantedSlipsAreFoundWhereTheyWereMade) {
       }
       std::cout << "  " << b.file << ": " << found - found_before << " of " << kSlipsPerBulletin << "\n";
     }
-    std::cout << kind.name << ": found " << found << " of " << planted << ", " << others
-              << " findings in other reports\n";
-    ASSERT_GT(planted, 0) << kind.name;
+    std::cout << kind.name << ": found " << found << " of " << planted << " (" << found_real << " of " << planted_real
+              << " on the real bulletins), " << others << " findings in other reports\n";
+    ASSERT_GT(planted_real, 0) << kind.name;
     EXPECT_GE(found * 100, planted * kind.at_least_percent) << kind.name << " missed:" << missed;
+    EXPECT_GE(found_real * 100, planted_real * kind.at_least_percent_real) << kind.name << " missed:" << missed;
     if (kind.nothing_else) {
       EXPECT_EQ(others, 0) << kind.name;
     }

@@ -139,6 +139,41 @@ TEST(BuddyCheck, PlantedSlipsAreFlaggedAndNothingElse) {
 
 // Winds are judged where the field knows them: on either side of the June
 // front, but not on it, not on a summit and not at the network's edge.
+// A slip of 10 hPa that lands a station only a little above its
+// neighbours' estimate is found by the winds around it, which blow along
+// the isobars of the value meant: with those winds turned round the same
+// pressure no longer stands out, so the winds, not the pressures alone,
+// found it.
+TEST(BuddyCheck, TheWindsAroundWitnessASmallPressureSlip) {
+  const struct {
+    const char* file;
+    const char* station;
+  } cases[] = {{"WINTER.DAT", "西郷"}, {"SPRING.DAT", "ﾎﾟﾛﾅｲｽｸ"}};
+  for (const auto& c : cases) {
+    ObservationStore s = Sample(c.file);
+    const int k = Station(s, c.station);
+    ASSERT_GT(s.TenkiData[k][field::kPressure], 0) << c.station;
+    s.TenkiData[k][field::kPressure] += 10;
+    const auto as_heard = BuddyCheck(s);
+    EXPECT_TRUE(Flags(as_heard).count({FindingKind::Pressure, c.station})) << c.file << Listed(as_heard);
+    // Every wind within the reach of the winds around, turned round.
+    int turned = 0;
+    for (int j = 0; j < s.TitenSu; ++j) {
+      const double dx = s.TitenXY[j][0] - s.TitenXY[k][0], dy = s.TitenXY[j][1] - s.TitenXY[k][1];
+      auto& d = s.TenkiData[j][field::kDirection];
+      if (j == k ||
+          dx * dx + dy * dy > BuddyCheckLimits::kWindNeighbourRadius * BuddyCheckLimits::kWindNeighbourRadius ||
+          d < 0 || d > 15)
+        continue;
+      d = (d + 8) % 16;
+      ++turned;
+    }
+    ASSERT_GE(turned, BuddyCheckLimits::kMinNeighbours) << c.station;
+    const auto winds_turned = BuddyCheck(s);
+    EXPECT_FALSE(Flags(winds_turned).count({FindingKind::Pressure, c.station})) << c.file << Listed(winds_turned);
+  }
+}
+
 TEST(BuddyCheck, AWindIsJudgedOnlyWhereTheFieldKnowsIt) {
   const ObservationStore june = FromText(kJune);
   const auto turned = [&june](const char* name) {

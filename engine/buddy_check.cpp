@@ -1055,6 +1055,46 @@ double WindEvidence(const std::vector<Report>& reports, const Reach& reach, cons
   return ratio;
 }
 
+// Whether the trend makes the estimate of each report's pressure better,
+// chosen as a statistician chooses between two models: by the error each
+// makes on the neighbours, each of them estimated from its own neighbours
+// as they stand. Where the trend's bowls reach
+// beyond the reports that hold them up (the network's south-west edge, far
+// from the centres) its slope carries on where the field does not, and the
+// neighbours' plane of the pressures as they stand estimates them better.
+// The mean absolute error, each neighbour counted once: a squared error or
+// a weight by nearness lets one slipped neighbour decide the choice.
+std::vector<char> TrendHelpsAround(const std::vector<Report>& reports, const Reach& reach, const Values& pressures,
+                                   const PressureTrend& trend) {
+  const size_t n = reports.size();
+  std::vector<char> helps(n, 1);
+  if (!trend.fitted()) return helps;
+  const auto any = [](int, int, double) { return true; };
+  std::vector<double> with(n, kNone), without(n, kNone);
+  for (size_t i = 0; i < n; ++i) {
+    if (!pressures.usable[i] || reports[i].extreme != Extreme::None) continue;
+    const Estimate t = EstimateFor(reports, reach, pressures, i, any, L::kPressureScatter, &trend.at());
+    const Estimate r = EstimateFor(reports, reach, pressures, i, any, L::kPressureScatter);
+    if (t.count < L::kMinNeighbours || r.count < L::kMinNeighbours) continue;
+    with[i] = std::abs(reports[i].pressure - t.value);
+    without[i] = std::abs(reports[i].pressure - r.value);
+  }
+  for (size_t i = 0; i < n; ++i) {
+    const Reach::Near& near = reach.near[i];
+    double error_with = 0, error_without = 0;
+    int counted = 0;
+    for (int k = 0; k < near.count && k < L::kMaxNeighbours; ++k) {
+      const int j = near.at[k];
+      if (std::isnan(with[j])) continue;
+      error_with += with[j];
+      error_without += without[j];
+      ++counted;
+    }
+    if (counted > 0 && error_without < error_with) helps[i] = 0;
+  }
+  return helps;
+}
+
 }  // namespace
 
 std::vector<Finding> BuddyCheck(const ObservationStore& store) {
@@ -1103,9 +1143,15 @@ std::vector<Finding> BuddyCheck(const ObservationStore& store) {
   // round it as they stand (the trend holds it in its own bowl), and so is
   // every report where the bulletin has too few pressures for a trend.
   const PressureTrend trend(reports);
+  const std::vector<char> use_trend = TrendHelpsAround(reports, reach, pressures, trend);
   const auto pressure_estimate = [&](const Values& v, size_t i) {
-    const bool detrend = trend.fitted() && reports[i].extreme == Extreme::None;
-    return EstimateFor(reports, reach, v, i, any, L::kPressureScatter, detrend ? &trend.at() : nullptr);
+    const bool detrend = trend.fitted() && reports[i].extreme == Extreme::None && use_trend[i];
+    Estimate e = EstimateFor(reports, reach, v, i, any, L::kPressureScatter, detrend ? &trend.at() : nullptr);
+    // Where the neighbours' own plane is the better model it stands in for
+    // the trend's, judged by the trend's limits: the choice is of the
+    // estimate, not of how far a value may lie from it.
+    if (trend.fitted() && reports[i].extreme == Extreme::None) e.detrended = true;
+    return e;
   };
   // The isobars a wind is held against are the neighbours' own plane.
   const auto isobar_estimate = [&](const Values& v, size_t i) {

@@ -179,7 +179,7 @@ struct Draws {
 // off, each report with each of them at odds of one in three.
 // A new finding in at most 1 copy in 100. The slips found: what the check
 // reaches on these bulletins today, a floor that a change of the check may
-// raise but not lower (368 of 400 slips of +10 hPa, 214 of the 240 on the
+// raise but not lower (370 of 400 slips of +10 hPa, 215 of the 240 on the
 // real bulletins; 8 of 2,000 clean copies with a new finding; 388 turned
 // winds, 230 on the real ones; 383 flipped temperatures, 227).
 // The slips still missed lie next to the winter low over Sakhalin, where

@@ -94,6 +94,10 @@ function launchOptions(profile, downloads) {
         'browser.download.folderList': 2,
         'browser.download.useDownloadDir': true,
         'browser.download.always_ask_before_handling_new_types': false,
+        // The downloads panel opens over the page after a save and takes the
+        // focus from it: keys still reach the page but no box hears of the
+        // focus, as a person's clicking back into the page would give.
+        'browser.download.alwaysOpenPanel': false,
       },
     };
   }

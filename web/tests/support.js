@@ -64,12 +64,6 @@ const kEngine = process.env.SORAZ_BROWSER || 'chromium';
 const kFirefox = process.env.SORAZ_FIREFOX || '/usr/bin/firefox-esr';
 if (!['chromium', 'firefox'].includes(kEngine)) throw new Error(`SORAZ_BROWSER=${kEngine}: chromium or firefox`);
 
-// Why a check cannot be made in this engine, or false when it can: for
-// `t.test(name, { skip: s.unless('chromium', why) }, ...)`.
-function unless(engine, why) {
-  return kEngine === engine ? false : `needs ${engine}: ${why}`;
-}
-
 function launchOptions(profile, downloads) {
   const common = {
     headless: true,
@@ -274,7 +268,6 @@ async function openFile(page, file) {
 module.exports = {
   kWait,
   kEngine,
-  unless,
   kRoot,
   kSite,
   kRender,

@@ -423,6 +423,24 @@ DeskTextRead EntryDesk::ReadText(const BulletinText& text, std::string_view name
 
 // ---- The station search ------------------------------------------------------------
 
+namespace {
+
+// The first entry one of whose forms is what was typed, else the first one
+// of whose forms begins with it: a whole name wins over an earlier entry it
+// only begins.
+template <typename Forms>
+int FirstMatch(int n, const Forms& forms, const std::string& typed) {
+  for (int i = 0; i < n; ++i)
+    for (const std::string& f : forms(i))
+      if (f == typed) return i;
+  for (int i = 0; i < n; ++i)
+    for (const std::string& f : forms(i))
+      if (f.starts_with(typed)) return i;
+  return -1;
+}
+
+}  // namespace
+
 int EntryDesk::FindStation(std::string_view typed) const {
   const std::string t = SearchForm(typed);
   if (t.empty()) return -1;
@@ -438,13 +456,7 @@ int EntryDesk::FindStation(std::string_view typed) const {
       if (a.index == i) f.push_back(SearchForm(a.name));
     return f;
   };
-  for (int i = 0; i < n; ++i)
-    for (const std::string& f : forms(i))
-      if (f == t) return i;
-  for (int i = 0; i < n; ++i)
-    for (const std::string& f : forms(i))
-      if (f.starts_with(t)) return i;
-  return -1;
+  return FirstMatch(n, forms, t);
 }
 
 namespace {
@@ -477,13 +489,7 @@ int EntryDesk::FindWeather(std::string_view typed) {
       if (!w.empty()) f.push_back(SearchForm(w));
     return f;
   };
-  for (int i = 0; i < n; ++i)
-    for (const std::string& f : forms(i))
-      if (f == t) return i;
-  for (int i = 0; i < n; ++i)
-    for (const std::string& f : forms(i))
-      if (f.starts_with(t)) return i;
-  return -1;
+  return FirstMatch(n, forms, t);
 }
 
 // ---- Texts ------------------------------------------------------------------------------

@@ -174,74 +174,63 @@ test('files in the page', async (t) => {
     }
   });
 
-  // In Firefox the correction typed after choosing the finding is entered
-  // as the old value (1041), though the same keys on a page of their own
-  // give 1021 there; not yet understood, so not checked there.
-  const kCorrectionSkip = s.unless('chromium', 'the correction after a finding is not yet understood in Firefox');
-  await t.test(
-    "データの点検 lists the desktop's findings and choosing one goes to its row",
-    { skip: kCorrectionSkip },
-    async () => {
-      const page = await s.openPage(browser, server.url);
-      await s.openFile(page, kDat);
-      await page.waitForFunction(() => Soraz.session.state().stations.some((x) => x.reported));
-      // A pressure heard wrong at 那覇 (row 1): 1041 for 1021.
-      await page.focus('#KansokuData');
-      await page.keyboard.press('Home');
-      await page.keyboard.press('ArrowDown');
-      await page.keyboard.press('Tab');
-      for (let i = 0; i < 3; i++) await page.keyboard.press('Tab');
-      await page.keyboard.type('41');
-      await page.keyboard.press('Tab');
-      await page.keyboard.press('Tab');
-      await page.keyboard.press('Enter');
-      assert.equal(await page.evaluate(() => Soraz.session.state().stations[1].pressure), 1041);
+  await t.test("データの点検 lists the desktop's findings and choosing one goes to its row", async () => {
+    const page = await s.openPage(browser, server.url);
+    await s.openFile(page, kDat);
+    await page.waitForFunction(() => Soraz.session.state().stations.some((x) => x.reported));
+    // A pressure heard wrong at 那覇 (row 1): 1041 for 1021.
+    await page.focus('#KansokuData');
+    await page.keyboard.press('Home');
+    await page.keyboard.press('ArrowDown');
+    await page.keyboard.press('Tab');
+    for (let i = 0; i < 3; i++) await page.keyboard.press('Tab');
+    await page.keyboard.type('41');
+    await page.keyboard.press('Tab');
+    await page.keyboard.press('Tab');
+    await page.keyboard.press('Enter');
+    assert.equal(await page.evaluate(() => Soraz.session.state().stations[1].pressure), 1041);
 
-      const saved = await s.downloaded(page, async () => {
-        await page.click('#cntFile summary');
-        await page.click('#cntSave');
-      });
-      const file = path.join(dir, 'NAHA.DAT');
-      fs.writeFileSync(file, saved.bytes);
-      const desktop = s.render(['--inspect', file]).toString('utf8').trimEnd().split('\n');
+    const saved = await s.downloaded(page, async () => {
+      await page.click('#cntFile summary');
+      await page.click('#cntSave');
+    });
+    const file = path.join(dir, 'NAHA.DAT');
+    fs.writeFileSync(file, saved.bytes);
+    const desktop = s.render(['--inspect', file]).toString('utf8').trimEnd().split('\n');
 
-      await page.click('#cntInput summary');
-      await page.click('#cntTenken');
-      await page.waitForSelector('#Tenken:not([hidden])');
-      const { summary, head, rows: shown } = await shownFindings(page);
-      assert.deepEqual(shown, asWindowShows(desktop));
-      assert.equal(summary, summaryOf(desktop));
-      assert.deepEqual(head, ['項目', '報告', '入力', '周囲から', '理由']);
-      const at = shown.findIndex((l) => l.includes('那覇') && l.includes('1041'));
-      assert.ok(at >= 0, shown.join('\n'));
+    await page.click('#cntInput summary');
+    await page.click('#cntTenken');
+    await page.waitForSelector('#Tenken:not([hidden])');
+    const { summary, head, rows: shown } = await shownFindings(page);
+    assert.deepEqual(shown, asWindowShows(desktop));
+    assert.equal(summary, summaryOf(desktop));
+    assert.deepEqual(head, ['項目', '報告', '入力', '周囲から', '理由']);
+    const at = shown.findIndex((l) => l.includes('那覇') && l.includes('1041'));
+    assert.ok(at >= 0, shown.join('\n'));
 
-      // Keyboard: the list has the focus; the cursor keys walk it, Return chooses.
-      assert.equal(await page.evaluate(() => document.activeElement.id), 'lstTenken');
-      await page.keyboard.press('Home');
-      for (let i = 0; i < at; i++) await page.keyboard.press('ArrowDown');
-      await page.keyboard.press('Enter');
-      assert.equal(await page.evaluate(() => document.activeElement.id), 'KansokuData');
-      assert.equal(await page.$eval('#entrywindow .entry', (e) => e.id), 'Tenki1');
-      assert.equal(await page.$eval('#KansokuData li[aria-selected="true"]', (e) => e.dataset.i), '1');
+    // Keyboard: the list has the focus; the cursor keys walk it, Return chooses.
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'lstTenken');
+    await page.keyboard.press('Home');
+    for (let i = 0; i < at; i++) await page.keyboard.press('ArrowDown');
+    await page.keyboard.press('Enter');
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'KansokuData');
+    assert.equal(await page.$eval('#entrywindow .entry', (e) => e.id), 'Tenki1');
+    assert.equal(await page.$eval('#KansokuData li[aria-selected="true"]', (e) => e.dataset.i), '1');
 
-      // The row chosen shows its report; the slip mended by keyboard keeps the
-      // rest of it, and the open list follows the correction.
-      assert.equal(await page.$eval('#Kiatu', (e) => e.value), '1041');
-      await page.keyboard.press('Tab');
-      for (let i = 0; i < 3; i++) await page.keyboard.press('Tab');
-      await page.keyboard.type('21');
-      await page.keyboard.press('Tab');
-      await page.keyboard.press('Tab');
-      await page.keyboard.press('Enter');
-      const naha = await page.evaluate(() => Soraz.session.state().stations[1]);
-      assert.deepEqual(
-        [naha.direction, naha.force, naha.weather, naha.pressure, naha.temperature],
-        [0, 5, 2, 1021, 16],
-      );
-      const after = await page.$$eval('#lstTenken > li[role="option"]', (l) => l.map((li) => li.textContent));
-      assert.ok(!after.some((l) => l.includes('那覇') && l.includes('1041')), after.join('\n'));
-    },
-  );
+    // The row chosen shows its report; the slip mended by keyboard keeps the
+    // rest of it, and the open list follows the correction.
+    assert.equal(await page.$eval('#Kiatu', (e) => e.value), '1041');
+    await page.keyboard.press('Tab');
+    for (let i = 0; i < 3; i++) await page.keyboard.press('Tab');
+    await page.keyboard.type('21');
+    await page.keyboard.press('Tab');
+    await page.keyboard.press('Tab');
+    await page.keyboard.press('Enter');
+    const naha = await page.evaluate(() => Soraz.session.state().stations[1]);
+    assert.deepEqual([naha.direction, naha.force, naha.weather, naha.pressure, naha.temperature], [0, 5, 2, 1021, 16]);
+    const after = await page.$$eval('#lstTenken > li[role="option"]', (l) => l.map((li) => li.textContent));
+    assert.ok(!after.some((l) => l.includes('那覇') && l.includes('1041')), after.join('\n'));
+  });
 
   // Reports too far apart to be judged: the list says so once, in one line
   // across the columns as the desktop window has it, and the line above it

@@ -64,12 +64,6 @@ const kEngine = process.env.SORAZ_BROWSER || 'chromium';
 const kFirefox = process.env.SORAZ_FIREFOX || '/usr/bin/firefox-esr';
 if (!['chromium', 'firefox'].includes(kEngine)) throw new Error(`SORAZ_BROWSER=${kEngine}: chromium or firefox`);
 
-// Why a check cannot be made in this engine, or false when it can: for
-// `t.test(name, { skip: s.unless('chromium', why) }, ...)`.
-function unless(engine, why) {
-  return kEngine === engine ? false : `needs ${engine}: ${why}`;
-}
-
 function launchOptions(profile, downloads) {
   const common = {
     headless: true,
@@ -94,6 +88,10 @@ function launchOptions(profile, downloads) {
         'browser.download.folderList': 2,
         'browser.download.useDownloadDir': true,
         'browser.download.always_ask_before_handling_new_types': false,
+        // The downloads panel opens over the page after a save and takes the
+        // focus from it: keys still reach the page but no box hears of the
+        // focus, as a person's clicking back into the page would give.
+        'browser.download.alwaysOpenPanel': false,
       },
     };
   }
@@ -270,7 +268,6 @@ async function openFile(page, file) {
 module.exports = {
   kWait,
   kEngine,
-  unless,
   kRoot,
   kSite,
   kRender,

@@ -26,8 +26,11 @@ export function createEntryWindows(app) {
       if (kind === 'list') {
         control = el('select', { id });
         Soraz.codes[codes].forEach((c, i) => control.append(el('option', { value: String(i), text: c })));
-        wrap.append(control);
-        if (codes === 'weathers') wrap.append(weatherBox(w, control));
+        // The weather box beside its list, not under it: under it, the
+        // field stood a box taller than its neighbours and pushed the
+        // window's buttons and list down a row.
+        if (codes === 'weathers') wrap.append(el('span', { class: 'pick' }, [control, weatherBox(w, control)]));
+        else wrap.append(control);
       } else {
         const limits = Soraz.limits[id];
         control = el('input', {

@@ -30,7 +30,9 @@ test('the entry windows at three sizes', async (t) => {
       for (const window of kWindows) {
         await page.click(`#tab${window}`);
         await page.waitForSelector(`#entrywindow > #${window}`);
-        await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+        await page.evaluate(
+          () => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))),
+        );
         const seen = await page.$eval(`#entrywindow > #${window}`, (root) => {
           const box = root.getBoundingClientRect();
           const heights = [...root.querySelectorAll('.fields > .field')].map((f) => ({

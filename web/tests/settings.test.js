@@ -13,17 +13,6 @@ const s = require('./support');
 
 const kDat = path.join(s.kSamples, 'WINTER.DAT');
 
-// The map as 天気図を画像で保存 saves it as SVG.
-async function savedSvg(page) {
-  const file = await s.downloaded(page, async () => {
-    await page.click('#cntFile summary');
-    await page.click('#cntZuSave');
-    await page.click('#ZuSvg');
-  });
-  fs.rmSync(path.join(page.downloads, file.name));
-  return file.bytes.toString('utf8');
-}
-
 // soraz-render's SVG cut to the map area as the page saves its own map:
 // the document's and the background's size are the saved file's, every
 // drawn element soraz-render's.
@@ -117,7 +106,7 @@ test('colours, the welcome and 点検してから描く in the page', async (t) 
       s.render((list ? ['--colours', list] : []).concat(['--svg', out, dat]));
       return fs.readFileSync(out, 'utf8');
     };
-    const first = await savedSvg(page);
+    const first = await s.savedSvg(page);
     const start = asSaved(native(''), first);
     assert.ok(first === start);
 
@@ -151,10 +140,10 @@ test('colours, the welcome and 点検してから描く in the page', async (t) 
       );
     }
     // Until ＯＫ the map keeps its colours; キャンセル keeps them too.
-    assert.ok((await savedSvg(page)) === start);
+    assert.ok((await s.savedSvg(page)) === start);
     await page.click('#Command2');
     assert.equal(await page.$eval('#frmColor', (e) => e.hidden), true);
-    assert.ok((await savedSvg(page)) === start);
+    assert.ok((await s.savedSvg(page)) === start);
 
     await page.click('#cntLine summary');
     await page.click('#cntColor');
@@ -169,13 +158,13 @@ test('colours, the welcome and 点検してから描く in the page', async (t) 
     await redrawn(page, () => page.click('#Command1'));
     const mixed = asSaved(native(list.join(',')), start);
     assert.notEqual(mixed, start);
-    assert.ok((await savedSvg(page)) === mixed, list.join(','));
+    assert.ok((await s.savedSvg(page)) === mixed, list.join(','));
 
     // The listener's colours come back with the page, and so does the map.
     await page.reload({ waitUntil: 'load' });
     await s.waitReady(page);
     await page.waitForFunction(() => Soraz.session.state().stations.some((x) => x.reported));
-    assert.ok((await savedSvg(page)) === mixed);
+    assert.ok((await s.savedSvg(page)) === mixed);
 
     // はじめの色 and ＯＫ: the start-up colours, and the start-up map.
     await page.click('#cntLine summary');
@@ -186,7 +175,7 @@ test('colours, the welcome and 点検してから描く in the page', async (t) 
       'rgb(255, 255, 255)',
     );
     await redrawn(page, () => page.click('#Command1'));
-    assert.ok((await savedSvg(page)) === start);
+    assert.ok((await s.savedSvg(page)) === start);
     assert.deepEqual(page.errors, []);
     await context.close();
   });
@@ -219,7 +208,7 @@ test('colours, the welcome and 点検してから描く in the page', async (t) 
     await redrawn(page, () => page.click('#Kakunin2Cancel'));
     await answered;
     assert.equal(await page.$eval('#cntTouatu2', (e) => e.checked), false);
-    const withoutIsobars = await savedSvg(page);
+    const withoutIsobars = await s.savedSvg(page);
 
     // Asked for again: a Yes draws them.
     await page.click('#cntLine summary');
@@ -229,7 +218,7 @@ test('colours, the welcome and 点検してから描く in the page', async (t) 
     await redrawn(page, () => page.click('#Kakunin2Ok'));
     await answered;
     assert.equal(await page.$eval('#cntTouatu2', (e) => e.checked), true);
-    assert.notEqual(await savedSvg(page), withoutIsobars);
+    assert.notEqual(await s.savedSvg(page), withoutIsobars);
 
     // With nothing out of place the isobars come without a question.
     await page.click('#cntLine summary');

@@ -239,6 +239,19 @@ async function downloaded(page, action, timeout = kWait) {
   throw new Error('nothing was downloaded');
 }
 
+// The map as the page saves it with 天気図を画像で保存, as SVG: the bytes the
+// listener gets. The file is removed, so the next save of the same name is
+// a new file again.
+async function savedSvg(page) {
+  const file = await downloaded(page, async () => {
+    await page.click('#cntFile summary');
+    await page.click('#cntZuSave');
+    await page.click('#ZuSvg');
+  });
+  fs.rmSync(path.join(page.downloads, file.name));
+  return file.bytes.toString('utf8');
+}
+
 // soraz-render's output of one run, as bytes.
 function render(args) {
   return execFileSync(kRender, args, { maxBuffer: 64 * 1024 * 1024, stdio: ['ignore', 'pipe', 'pipe'] });
@@ -280,6 +293,7 @@ module.exports = {
   dialogClosed,
   storageChanged,
   downloaded,
+  savedSvg,
   render,
   tempDir,
   mapSvg,

@@ -28,19 +28,6 @@ function pictures(dir) {
   return { planes, sensorFile };
 }
 
-// The map as the page saves it with 天気図を画像で保存, as SVG: the bytes the
-// listener gets.
-async function savedSvg(page) {
-  const file = await s.downloaded(page, async () => {
-    await page.click('#cntFile summary');
-    await page.click('#cntZuSave');
-    await page.click('#ZuSvg');
-  });
-  // The next save of the same name is then a new file again.
-  fs.rmSync(path.join(page.downloads, file.name));
-  return file.bytes.toString('utf8');
-}
-
 async function drawnCount(page) {
   return page.$eval('#Picture1', (e) => Number(e.dataset.drawn || 0));
 }
@@ -187,7 +174,7 @@ test('the views in the page', async (t) => {
       } else {
         expected = native(step.args);
       }
-      assert.ok((await savedSvg(page)) === expected, step.what);
+      assert.ok((await s.savedSvg(page)) === expected, step.what);
     });
   }
 
@@ -223,17 +210,17 @@ test('the views in the page', async (t) => {
     await page.waitForFunction((n) => Number(document.querySelector('#Cont').dataset.done || 0) > n, {}, done);
     const out = path.join(dir, 'last.svg');
     s.render(['--svg', out, '--layers', 'map,isobars', cnts[1]]);
-    assert.ok((await savedSvg(page)) === fs.readFileSync(out, 'utf8'));
+    assert.ok((await s.savedSvg(page)) === fs.readFileSync(out, 'utf8'));
   });
 
   await t.test('a beta plane chosen alone is refused and the picture stays', async () => {
-    const before = await savedSvg(page);
+    const before = await s.savedSvg(page);
     const count = await page.$$eval('#notices > div', (l) => l.length);
     const input = await page.$('#HimawariFile');
     await input.uploadFile(planes[0]);
     await page.waitForFunction((n) => document.querySelectorAll('#notices > div').length > n, {}, count);
     assert.match(await page.$eval('#notices > div:last-child', (e) => e.textContent), /\.B1 \.R1 \.G1 \.E1/);
-    assert.equal(await savedSvg(page), before);
+    assert.equal(await s.savedSvg(page), before);
   });
 
   assert.deepEqual(page.errors, []);
